@@ -1,0 +1,27 @@
+# Compile flags shared by every target of ours.
+add_library(orbiq_build_flags INTERFACE)
+target_compile_options(orbiq_build_flags INTERFACE -Wall -Wextra -Wpedantic -Werror
+  # Designated initializers leave the fields they do not name at their defaults.
+  -Wno-missing-field-initializers)
+target_include_directories(orbiq_build_flags INTERFACE ${PROJECT_SOURCE_DIR})
+if(ORBIQ_SANITIZE)
+  target_compile_options(orbiq_build_flags INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(orbiq_build_flags INTERFACE -fsanitize=address,undefined)
+endif()
+
+# orbiq_layer(NAME DIR DEPS ...): a static library of every .cpp below DIR.
+# Files ending in _win.cpp are the Windows side of a platform unit and are
+# left out here. A layer without sources yet is an interface library.
+function(orbiq_layer name dir)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "_win\\.cpp$")
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} orbiq_build_flags)
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS} orbiq_build_flags)
+  endif()
+endfunction()

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "plugin/cli/command.h"
+
+namespace metadata::gateways {
+
+extern cli::Command CMD_GATEWAYS_LIST;
+extern cli::Command CMD_GATEWAYS_SHOW;
+extern cli::Command CMD_GATEWAYS_CREATE;
+extern cli::Command CMD_GATEWAYS_DELETE;
+extern cli::Command CMD_GATEWAYS_SET;
+
+// After metadata::common::Init.
+void Init();
+
+}  // namespace metadata::gateways

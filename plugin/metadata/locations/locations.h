@@ -1,0 +1,13 @@
+#pragma once
+
+#include "plugin/cli/command.h"
+
+namespace metadata::locations {
+
+extern cli::Command CMD_LOCATIONS_GET;
+extern cli::Command CMD_LOCATIONS_LIST;
+
+// After metadata::common::Init.
+void Init();
+
+}  // namespace metadata::locations

@@ -1,0 +1,14 @@
+// The plugin object that the entry serves requests with.
+#pragma once
+
+#include "sdk/plugin/plugin.h"
+
+namespace tgplugin {
+
+class TransitCliPlugin : public plugin::Plugin {
+ public:
+  plugin::PluginMetadata GetMetadata() override;
+  void Run(plugin::PluginContext& context, const std::vector<std::string>& args) override;
+};
+
+}  // namespace tgplugin

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that orbiq needs and builds it.
+#   scripts/setup.sh             install, then build ./build
+#   scripts/setup.sh --sanitize  install, then build ./build and ./build-asan
+#   scripts/setup.sh --install   install only
+# Safe to run again: installed packages are skipped and builds are incremental.
+set -euo pipefail
+
+PACKAGES=(
+  g++ cmake ninja-build pkg-config clang-format
+  libcurl4-openssl-dev nlohmann-json3-dev libre2-dev zlib1g-dev libutf8proc-dev
+  libcpp-httplib-dev libssl-dev openssl
+  libgtest-dev libgmock-dev libbenchmark-dev hyperfine
+)
+
+cd "$(dirname "$0")/.."
+
+missing=()
+for package in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  SUDO=""
+  if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" >/dev/null
+fi
+
+[[ "${1:-}" == "--install" ]] && exit 0
+
+build() {  # build DIR [cmake options...]
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir"
+}
+
+build build
+if [[ "${1:-}" == "--sanitize" ]]; then
+  build build-asan -DORBIQ_SANITIZE=ON
+fi

@@ -1,0 +1,145 @@
+#include "sdk/common/json/writer.h"
+
+#include "sdk/common/strconv/strconv.h"
+#include "sdk/common/utf8/utf8.h"
+
+namespace json {
+
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+void AppendUnicodeEscape(std::string& out, unsigned code) {
+  out += "\\u";
+  out += kHex[(code >> 12) & 0xF];
+  out += kHex[(code >> 8) & 0xF];
+  out += kHex[(code >> 4) & 0xF];
+  out += kHex[code & 0xF];
+}
+
+void AppendNewline(std::string& out, int indent, int depth) {
+  out += '\n';
+  out.append(static_cast<std::size_t>(indent) * static_cast<std::size_t>(depth), ' ');
+}
+
+void AppendValue(std::string& out, const Value& value, int indent, int depth) {
+  switch (value.type()) {
+    case Value::value_t::null:
+    case Value::value_t::discarded:
+      out += "null";
+      return;
+    case Value::value_t::boolean:
+      out += value.get<bool>() ? "true" : "false";
+      return;
+    case Value::value_t::number_integer:
+      out += std::to_string(value.get<std::int64_t>());
+      return;
+    case Value::value_t::number_unsigned:
+      out += std::to_string(value.get<std::uint64_t>());
+      return;
+    case Value::value_t::number_float:
+      out += strconv::FormatFloatJSON(value.get<double>());
+      return;
+    case Value::value_t::string:
+      AppendQuoted(out, value.get_ref<const std::string&>());
+      return;
+    case Value::value_t::binary:
+      out += "null";
+      return;
+    case Value::value_t::array: {
+      if (value.empty()) {
+        out += "[]";
+        return;
+      }
+      out += '[';
+      bool first = true;
+      for (const auto& element : value) {
+        if (!first) out += ',';
+        first = false;
+        if (indent > 0) AppendNewline(out, indent, depth + 1);
+        AppendValue(out, element, indent, depth + 1);
+      }
+      if (indent > 0) AppendNewline(out, indent, depth);
+      out += ']';
+      return;
+    }
+    case Value::value_t::object: {
+      if (value.empty()) {
+        out += "{}";
+        return;
+      }
+      out += '{';
+      bool first = true;
+      for (const auto& [key, member] : value.items()) {
+        if (!first) out += ',';
+        first = false;
+        if (indent > 0) AppendNewline(out, indent, depth + 1);
+        AppendQuoted(out, key);
+        out += indent > 0 ? ": " : ":";
+        AppendValue(out, member, indent, depth + 1);
+      }
+      if (indent > 0) AppendNewline(out, indent, depth);
+      out += '}';
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void AppendQuoted(std::string& out, std::string_view text) {
+  out += '"';
+  while (!text.empty()) {
+    auto byte = static_cast<unsigned char>(text[0]);
+    if (byte < 0x80) {
+      switch (byte) {
+        case '"':
+          out += "\\\"";
+          break;
+        case '\\':
+          out += "\\\\";
+          break;
+        case '\n':
+          out += "\\n";
+          break;
+        case '\r':
+          out += "\\r";
+          break;
+        case '\t':
+          out += "\\t";
+          break;
+        case '<':
+        case '>':
+        case '&':
+          AppendUnicodeEscape(out, byte);
+          break;
+        default:
+          if (byte < 0x20) {
+            AppendUnicodeEscape(out, byte);
+          } else {
+            out += static_cast<char>(byte);
+          }
+      }
+      text.remove_prefix(1);
+      continue;
+    }
+    utf8::Rune rune = utf8::DecodeRune(text);
+    if (!rune.valid) {
+      out += "\\ufffd";
+    } else if (rune.value == 0x2028 || rune.value == 0x2029) {
+      AppendUnicodeEscape(out, static_cast<unsigned>(rune.value));
+    } else {
+      out.append(text.substr(0, rune.size));
+    }
+    text.remove_prefix(rune.size);
+  }
+  out += '"';
+}
+
+std::string Encode(const Value& value, int indent) {
+  std::string out;
+  AppendValue(out, value, indent, 0);
+  return out;
+}
+
+}  // namespace json

@@ -1,0 +1,26 @@
+// The one JSON writer of the program. Every JSON that leaves the process (the
+// metadata answer, --output json, the host's configuration files) is written
+// here, byte for byte as Go's encoding/json writes it: members in the order
+// they were inserted, <, > and & as \u003c \u003e \u0026, U+2028 and U+2029
+// escaped, invalid UTF-8 as \ufffd, numbers in their shortest round-trip form,
+// and null kept apart from [].
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace json {
+
+// Objects keep the order in which their members were added.
+using Value = nlohmann::ordered_json;
+
+// Compact when indent is 0, otherwise each level indented by that many
+// spaces, with ": " after a key; empty lists and objects stay [] and {}.
+std::string Encode(const Value& value, int indent = 0);
+
+// Appends text as a quoted JSON string with the escapes described above.
+void AppendQuoted(std::string& out, std::string_view text);
+
+}  // namespace json

@@ -1,0 +1,77 @@
+// The metadata records that the host reads from a plugin: a wire format shared
+// with the host, so every field is written, in this order, under its own name.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sdk/common/json/writer.h"
+
+namespace plugin {
+
+// A list that the JSON form writes as null when absent and [] when empty.
+template <class T>
+using OptionalList = std::optional<std::vector<T>>;
+
+struct VersionType {
+  int Major = 0;
+  int Minor = 0;
+  int Build = 0;
+
+  // Always "%d.%d.%d", so 0.0.0 reads 0.0.0.
+  std::string String() const;
+};
+
+
+struct Namespace {
+  std::string ParentName;
+  std::string Name;
+  OptionalList<std::string> Aliases;
+  std::string Description;
+  std::string Stage;  // maturity stage; empty means none
+
+  std::vector<std::string> NameAndAliases() const;
+};
+
+struct Flag {
+  std::string Name;
+  std::string Description;
+  bool HasValue = false;
+  bool Hidden = false;
+};
+
+struct Command {
+  std::string Namespace;
+  std::string Name;
+  std::string Alias;
+  OptionalList<std::string> Aliases;
+  std::string Description;
+  std::string Usage;
+  OptionalList<Flag> Flags;
+  bool Hidden = false;
+  std::string Stage;  // maturity stage; empty means none
+
+  std::vector<std::string> NameAndAliases() const;
+};
+
+struct PluginMetadata {
+  std::string Name;
+  OptionalList<std::string> Aliases;
+  VersionType Version;
+  VersionType MinCliVersion;
+  OptionalList<Namespace> Namespaces;
+  OptionalList<Command> Commands;
+  VersionType SDKVersion;
+  bool DelegateBashCompletion = false;
+
+  std::vector<std::string> NameAndAliases() const;
+};
+
+json::Value ToJSON(const VersionType& version);
+json::Value ToJSON(const Namespace& ns);
+json::Value ToJSON(const Flag& flag);
+json::Value ToJSON(const Command& command);
+json::Value ToJSON(const PluginMetadata& metadata);
+
+}  // namespace plugin
