@@ -8,7 +8,7 @@
 #include "plugin/transit_cli_plugin.h"
 
 int main(int argc, char** argv) {
-  i18n::Init();
+  tgi18n::Init();
   metadata::Init();
 
   tgplugin::TransitCliPlugin plugin;

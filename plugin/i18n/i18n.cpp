@@ -1,6 +1,6 @@
 #include "plugin/i18n/i18n.h"
 
-namespace i18n {
+namespace tgi18n {
 
 namespace {
 
@@ -40,4 +40,4 @@ void Init() { translate = Identity; }
 
 std::string T(std::string_view id, const TemplateData& data) { return translate(id, data); }
 
-}  // namespace i18n
+}  // namespace tgi18n

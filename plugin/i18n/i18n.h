@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace i18n {
+namespace tgi18n {
 
 // Template data: a JSON object whose members fill {{.Member}} actions.
 using TemplateData = nlohmann::json;
@@ -18,4 +18,4 @@ void Init();
 
 std::string T(std::string_view id, const TemplateData& data = nullptr);
 
-}  // namespace i18n
+}  // namespace tgi18n

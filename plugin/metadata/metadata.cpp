@@ -10,7 +10,7 @@
 
 namespace metadata {
 
-using i18n::T;
+using tgi18n::T;
 
 std::vector<plugin::Namespace> Namespaces;
 std::vector<std::string> PluginAliases;

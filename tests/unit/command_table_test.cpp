@@ -10,7 +10,7 @@ namespace {
 class CommandTable : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    i18n::Init();
+    tgi18n::Init();
     metadata::Init();
   }
 };

@@ -4,7 +4,7 @@
 
 namespace metadata::common {
 
-using i18n::T;
+using tgi18n::T;
 
 cli::Flag FLAG_FORCE;
 cli::Flag OutputJSON;

@@ -6,7 +6,7 @@
 namespace metadata::connections {
 
 using common::Cliprefix;
-using i18n::T;
+using tgi18n::T;
 
 cli::Command CMD_CONNECTIONS_LIST;
 cli::Command CMD_CONNECTIONS_SHOW;

@@ -6,7 +6,7 @@
 namespace metadata::gateways {
 
 using common::Cliprefix;
-using i18n::T;
+using tgi18n::T;
 
 cli::Command CMD_GATEWAYS_LIST;
 cli::Command CMD_GATEWAYS_SHOW;

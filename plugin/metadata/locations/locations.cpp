@@ -6,7 +6,7 @@
 namespace metadata::locations {
 
 using common::Cliprefix;
-using i18n::T;
+using tgi18n::T;
 
 cli::Command CMD_LOCATIONS_GET;
 cli::Command CMD_LOCATIONS_LIST;

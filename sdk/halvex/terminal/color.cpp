@@ -1,0 +1,71 @@
+#include "sdk/halvex/terminal/color.h"
+
+#include <unistd.h>
+
+#include <re2/re2.h>
+
+#include <cstdlib>
+
+namespace terminal {
+
+std::string UserAskedForColors;
+bool TerminalSupportsColors = false;
+
+namespace {
+
+bool colors_on = false;
+
+std::string ColorEnvironment() {
+  for (const char* name : {"NIMBO_COLOR", "HALVEX_COLOR"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return "";
+}
+
+}  // namespace
+
+bool ColorsEnabled() {
+  const std::string env = ColorEnvironment();
+  bool user_did_not_disable = env != "false" && (UserAskedForColors != "false" || env == "true");
+  bool user_enabled = UserAskedForColors == "true" || env == "true";
+  return user_did_not_disable && (user_enabled || TerminalSupportsColors);
+}
+
+void InitColorSupport() {
+  TerminalSupportsColors = ::isatty(STDOUT_FILENO) == 1;
+  colors_on = ColorsEnabled();
+}
+
+void SetColorsForTesting(bool on) { colors_on = on; }
+
+std::string Colorize(std::string_view message, std::string_view attributes) {
+  if (!colors_on) return std::string(message);
+  std::string out;
+  out.reserve(message.size() + attributes.size() + 7);
+  out += "\x1b[";
+  out += attributes;
+  out += 'm';
+  out += message;
+  out += "\x1b[0m";
+  return out;
+}
+
+std::string HeaderColor(std::string_view m) { return Colorize(m, "1"); }
+std::string CommandColor(std::string_view m) { return Colorize(m, "33;1"); }
+std::string FailureColor(std::string_view m) { return Colorize(m, "31;1"); }
+std::string SuccessColor(std::string_view m) { return Colorize(m, "32;1"); }
+std::string EntityNameColor(std::string_view m) { return Colorize(m, "36;1"); }
+std::string PromptColor(std::string_view m) { return Colorize(m, "36;1"); }
+std::string TableContentHeaderColor(std::string_view m) { return Colorize(m, "36;1"); }
+std::string WarningColor(std::string_view m) { return Colorize(m, "35;1"); }
+
+std::string Decolorize(std::string_view message) {
+  // The pattern is the library's own, [m|K] included.
+  static const RE2 pattern(R"(\x1B\[([0-9]{1,2}(;[0-9]{1,2})?)?[m|K])");
+  std::string out(message);
+  RE2::GlobalReplace(&out, pattern, "");
+  return out;
+}
+
+}  // namespace terminal
