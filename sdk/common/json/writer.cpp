@@ -9,6 +9,11 @@ namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
 
+bool NeedsNoEscape(unsigned char byte) {
+  return byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\' && byte != '<' &&
+         byte != '>' && byte != '&';
+}
+
 void AppendUnicodeEscape(std::string& out, unsigned code) {
   out += "\\u";
   out += kHex[(code >> 12) & 0xF];
@@ -90,6 +95,12 @@ void AppendValue(std::string& out, const Value& value, int indent, int depth) {
 void AppendQuoted(std::string& out, std::string_view text) {
   out += '"';
   while (!text.empty()) {
+    // Copy the run of bytes that need no escape in one go.
+    std::size_t plain = 0;
+    while (plain < text.size() && NeedsNoEscape(static_cast<unsigned char>(text[plain]))) ++plain;
+    out.append(text.substr(0, plain));
+    text.remove_prefix(plain);
+    if (text.empty()) break;
     auto byte = static_cast<unsigned char>(text[0]);
     if (byte < 0x80) {
       switch (byte) {
@@ -138,6 +149,7 @@ void AppendQuoted(std::string& out, std::string_view text) {
 
 std::string Encode(const Value& value, int indent) {
   std::string out;
+  out.reserve(4096);
   AppendValue(out, value, indent, 0);
   return out;
 }
