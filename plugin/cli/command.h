@@ -2,16 +2,32 @@
 // what the parser routes and documents.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "sdk/common/errors/error.h"
+
 namespace cli {
+
+class Context;
+
+// What a command runs; its error decides the exit status (see ExitError).
+using ActionFunc = std::function<errors::Err(Context&)>;
 
 struct Flag {
   enum class Kind { String, Bool };
   Kind kind = Kind::String;
   std::string Name;   // without dashes; several names are separated by ", "
   std::string Usage;  // the option's one-line text
+
+  bool IsBool() const { return kind == Kind::Bool; }
+  // The names one by one.
+  std::vector<std::string> Names() const;
+  // "--name value", "-f" or "--help, -h": the names as typed, for help.
+  std::string PrefixedNames() const;
+  // The names, then a tab and the usage text: one line of the options list.
+  std::string String() const;
 };
 
 inline Flag StringFlag(std::string name, std::string usage) {
@@ -30,6 +46,9 @@ struct Command {
   std::string Usage;        // the usage line, "${COMMAND_NAME}" kept
   std::vector<Flag> Flags;
   std::vector<Command> Subcommands;
+  ActionFunc Action;
+
+  bool HasName(const std::string& word) const;
 };
 
 }  // namespace cli
