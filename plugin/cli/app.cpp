@@ -140,14 +140,18 @@ errors::Err NewExitError(std::string message, int code) {
   return std::make_shared<ExitError>(std::move(message), code);
 }
 
-bool Context::IsSet(const std::string& name) const { return values_.count(name) > 0; }
+bool Context::IsSet(const std::string& name) const {
+  return values_.count(name) > 0;
+}
 
 std::string Context::String(const std::string& name) const {
   auto it = values_.find(name);
   return it == values_.end() ? "" : it->second;
 }
 
-bool Context::Bool(const std::string& name) const { return String(name) == "true"; }
+bool Context::Bool(const std::string& name) const {
+  return String(name) == "true";
+}
 
 App::App() : Writer(&std::cout), ErrWriter(&std::cerr) {}
 
@@ -212,8 +216,8 @@ int App::Run(const std::vector<std::string>& arguments) {
   if (command == nullptr) {
     return HandleExitCoder(NewExitError("No help topic for '" + name + "'", kExitNoCommand));
   }
-  return RunCommand(*command,
-                    std::vector<std::string>(parsed.positional.begin() + 1, parsed.positional.end()));
+  return RunCommand(
+      *command, std::vector<std::string>(parsed.positional.begin() + 1, parsed.positional.end()));
 }
 
 int App::RunCommand(const Command& command, const std::vector<std::string>& args) {

@@ -32,8 +32,8 @@ class ExitError : public errors::Error {
 errors::Err NewExitError(std::string message, int code);
 
 // Exit statuses of the parser's own complaints.
-inline constexpr int kExitUsage = 2;       // a rejected option or a missing value
-inline constexpr int kExitNoCommand = 3;   // no command of that name
+inline constexpr int kExitUsage = 2;      // a rejected option or a missing value
+inline constexpr int kExitNoCommand = 3;  // no command of that name
 
 class App;
 

@@ -36,8 +36,12 @@ TranslateFunc translate = Identity;
 
 }  // namespace
 
-void Init() { translate = Identity; }
+void Init() {
+  translate = Identity;
+}
 
-std::string T(std::string_view id, const TemplateData& data) { return translate(id, data); }
+std::string T(std::string_view id, const TemplateData& data) {
+  return translate(id, data);
+}
 
 }  // namespace tgi18n

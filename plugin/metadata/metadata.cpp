@@ -33,8 +33,9 @@ std::string BuildSubcommandHelpTemplate() {
          R"(
    {{range .VisibleCommands}}{{.Name}}{{with .Aliases}}{{range .}}, {{.}}{{end}}{{end}}{{ "\t" }} {{.Description}}
    {{end}}
-)" + T("Enter '{{.CmdHelp}}' for more information about a command.",
-                 {{"CmdHelp", "{{.Name}} help [command]"}}) +
+)" +
+         T("Enter '{{.CmdHelp}}' for more information about a command.",
+           {{"CmdHelp", "{{.Name}} help [command]"}}) +
          "{{end}}\n\n";
 }
 

@@ -30,9 +30,13 @@ std::string VersionType::String() const {
   return std::to_string(Major) + "." + std::to_string(Minor) + "." + std::to_string(Build);
 }
 
-std::vector<std::string> Namespace::NameAndAliases() const { return NameThen(Name, Aliases); }
+std::vector<std::string> Namespace::NameAndAliases() const {
+  return NameThen(Name, Aliases);
+}
 
-std::vector<std::string> PluginMetadata::NameAndAliases() const { return NameThen(Name, Aliases); }
+std::vector<std::string> PluginMetadata::NameAndAliases() const {
+  return NameThen(Name, Aliases);
+}
 
 std::vector<std::string> Command::NameAndAliases() const {
   if ((!Aliases || Aliases->empty()) && !Alias.empty()) return {Name, Alias};

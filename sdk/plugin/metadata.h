@@ -23,7 +23,6 @@ struct VersionType {
   std::string String() const;
 };
 
-
 struct Namespace {
   std::string ParentName;
   std::string Name;

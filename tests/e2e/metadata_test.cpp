@@ -30,8 +30,10 @@ TEST(Metadata, EveryOtherArgumentListIsACommandRequest) {
       {}, {"sendmetadata"}, {"SENDMETADATA"}, {"SendMetadata", "extra"}, {"gateways"}};
   for (const auto& args : requests) {
     auto result = RunOrbiq(args, IsolatedConfig());
-    EXPECT_EQ(result.out.find("\"SDKVersion\""), std::string::npos) << ::testing::PrintToString(args);
-    EXPECT_EQ(result.err.find("\"SDKVersion\""), std::string::npos) << ::testing::PrintToString(args);
+    EXPECT_EQ(result.out.find("\"SDKVersion\""), std::string::npos)
+        << ::testing::PrintToString(args);
+    EXPECT_EQ(result.err.find("\"SDKVersion\""), std::string::npos)
+        << ::testing::PrintToString(args);
   }
 }
 

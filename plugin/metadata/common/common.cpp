@@ -17,7 +17,9 @@ cli::Flag GatewayGlobal;
 cli::Flag GatewayResourceGroupID;
 cli::Command CMD_IS_HELP;
 
-std::string Cliprefix() { return "${COMMAND_NAME} tg "; }
+std::string Cliprefix() {
+  return "${COMMAND_NAME} tg ";
+}
 
 void Init() {
   FLAG_FORCE = cli::BoolFlag("f", T("Force the operation without confirmation"));

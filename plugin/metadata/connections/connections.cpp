@@ -40,8 +40,8 @@ void Init() {
       .Usage = Cliprefix() +
                "connection-create GATEWAY_ID --name NAME --network_id NETWORK_ID --network_type "
                "NETWORK_TYPE [--output json]",
-      .Flags = {common::ConnectionName, common::ConnectionNetworkID,
-                common::ConnectionNetworkType, common::OutputJSON},
+      .Flags = {common::ConnectionName, common::ConnectionNetworkID, common::ConnectionNetworkType,
+                common::OutputJSON},
   };
   CMD_CONNECTIONS_DELETE = {
       .Name = "connection-delete",
@@ -56,7 +56,8 @@ void Init() {
       .Aliases = {"cu"},
       .Category = category,
       .Description = T("Update a Connection"),
-      .Usage = Cliprefix() + "connection-update GATEWAY_ID CONNECTION_ID [--name NAME] [--output json]",
+      .Usage =
+          Cliprefix() + "connection-update GATEWAY_ID CONNECTION_ID [--name NAME] [--output json]",
       .Flags = {common::ConnectionName, common::OutputJSON},
   };
 }

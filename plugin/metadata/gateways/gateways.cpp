@@ -56,7 +56,8 @@ void Init() {
       .Aliases = {"gwu"},
       .Category = category,
       .Description = T("Update a Gateway"),
-      .Usage = Cliprefix() + "gateway-update GATEWAY_ID [--name NAME] [--global GLOBAL] [--output json]",
+      .Usage =
+          Cliprefix() + "gateway-update GATEWAY_ID [--name NAME] [--global GLOBAL] [--output json]",
       .Flags = {common::GatewayName, common::GatewayGlobal, common::OutputJSON},
   };
 }

@@ -42,7 +42,9 @@ class WrappedError : public Error {
   Err cause_;
 };
 
-inline Err New(std::string text) { return std::make_shared<PlainError>(std::move(text)); }
+inline Err New(std::string text) {
+  return std::make_shared<PlainError>(std::move(text));
+}
 
 // prefix followed by the cause's text; As<T>() still finds the cause.
 inline Err Wrap(const std::string& prefix, Err cause) {
@@ -69,7 +71,9 @@ bool Is(const Err& err) {
   return As<T>(err) != nullptr;
 }
 
-inline std::string TextOf(const Err& err) { return err ? err->Text() : std::string(); }
+inline std::string TextOf(const Err& err) {
+  return err ? err->Text() : std::string();
+}
 
 // A value or the error that kept it from being made.
 template <class T>

@@ -10,8 +10,8 @@ namespace {
 constexpr char kHex[] = "0123456789abcdef";
 
 bool NeedsNoEscape(unsigned char byte) {
-  return byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\' && byte != '<' &&
-         byte != '>' && byte != '&';
+  return byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\' && byte != '<' && byte != '>' &&
+         byte != '&';
 }
 
 void AppendUnicodeEscape(std::string& out, unsigned code) {

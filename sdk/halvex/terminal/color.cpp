@@ -37,7 +37,9 @@ void InitColorSupport() {
   colors_on = ColorsEnabled();
 }
 
-void SetColorsForTesting(bool on) { colors_on = on; }
+void SetColorsForTesting(bool on) {
+  colors_on = on;
+}
 
 std::string Colorize(std::string_view message, std::string_view attributes) {
   if (!colors_on) return std::string(message);
@@ -51,14 +53,30 @@ std::string Colorize(std::string_view message, std::string_view attributes) {
   return out;
 }
 
-std::string HeaderColor(std::string_view m) { return Colorize(m, "1"); }
-std::string CommandColor(std::string_view m) { return Colorize(m, "33;1"); }
-std::string FailureColor(std::string_view m) { return Colorize(m, "31;1"); }
-std::string SuccessColor(std::string_view m) { return Colorize(m, "32;1"); }
-std::string EntityNameColor(std::string_view m) { return Colorize(m, "36;1"); }
-std::string PromptColor(std::string_view m) { return Colorize(m, "36;1"); }
-std::string TableContentHeaderColor(std::string_view m) { return Colorize(m, "36;1"); }
-std::string WarningColor(std::string_view m) { return Colorize(m, "35;1"); }
+std::string HeaderColor(std::string_view m) {
+  return Colorize(m, "1");
+}
+std::string CommandColor(std::string_view m) {
+  return Colorize(m, "33;1");
+}
+std::string FailureColor(std::string_view m) {
+  return Colorize(m, "31;1");
+}
+std::string SuccessColor(std::string_view m) {
+  return Colorize(m, "32;1");
+}
+std::string EntityNameColor(std::string_view m) {
+  return Colorize(m, "36;1");
+}
+std::string PromptColor(std::string_view m) {
+  return Colorize(m, "36;1");
+}
+std::string TableContentHeaderColor(std::string_view m) {
+  return Colorize(m, "36;1");
+}
+std::string WarningColor(std::string_view m) {
+  return Colorize(m, "35;1");
+}
 
 std::string Decolorize(std::string_view message) {
   // The pattern is the library's own, [m|K] included.

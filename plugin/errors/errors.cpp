@@ -1,0 +1,63 @@
+#include "plugin/errors/errors.h"
+
+#include "plugin/i18n/i18n.h"
+
+namespace tgerrors {
+
+using tgi18n::T;
+
+namespace {
+
+errors::Err Usage(std::string message) {
+  return errors::Make<InvalidUsageError>(std::move(message));
+}
+
+}  // namespace
+
+std::string InvalidUsageError::Text() const {
+  if (Message.empty()) return T("Incorrect Usage.");
+  return T("Incorrect Usage: {{.Error}}", {{"Error", Message}});
+}
+
+std::string FlagListText(const std::vector<std::string>& flags) {
+  std::string joined;
+  for (std::size_t i = 0; i < flags.size(); ++i) {
+    if (i > 0) joined += "', '--";
+    joined += flags[i];
+  }
+  return "'--" + joined + "'";
+}
+
+errors::Err NewMissingInputError(const std::string& input_name) {
+  return Usage(T("{{.Input}} is required.", {{"Input", input_name}}));
+}
+
+errors::Err NewMissingInputsError(const std::string& input_names) {
+  return Usage(T("{{.Input}} are required.", {{"Input", input_names}}));
+}
+
+errors::Err NewMissingFlagError(const std::string& flag) {
+  return Usage(T("Flag {{.Flags}} is required.", {{"Flags", FlagListText({flag})}}));
+}
+
+errors::Err NewMissingFlagsError(const std::string& flag1, const std::string& flag2) {
+  return NewMissingMultipleFlagsError({flag1, flag2});
+}
+
+errors::Err NewMissingMultipleFlagsError(const std::vector<std::string>& flags) {
+  return Usage(T("Options {{.Flags}} are missing.", {{"Flags", FlagListText(flags)}}));
+}
+
+errors::Err NewAtLeastOneFlagsError(const std::string& flag1, const std::string& flag2,
+                                    const std::vector<std::string>& more) {
+  std::vector<std::string> flags{flag1, flag2};
+  flags.insert(flags.end(), more.begin(), more.end());
+  return Usage(T("One of these flags is required: {{.Flags}}", {{"Flags", FlagListText(flags)}}));
+}
+
+errors::Err NewInvalidFlagValueError(const std::string& flag, const std::string& value) {
+  return Usage(T("Invalid value '{{.Value}}' for flag '--{{.Flag}}': expected true or false.",
+                 {{"Value", value}, {"Flag", flag}}));
+}
+
+}  // namespace tgerrors

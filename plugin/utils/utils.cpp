@@ -1,0 +1,138 @@
+#include "plugin/utils/utils.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include <re2/re2.h>
+
+#include "plugin/errors/errors.h"
+#include "sdk/common/strconv/strconv.h"
+
+namespace utils {
+
+namespace {
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Query unescaping: "+" is a blank and %XX a byte; a bad escape fails.
+std::optional<std::string> QueryUnescape(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '+') {
+      out += ' ';
+    } else if (text[i] == '%') {
+      if (i + 2 >= text.size()) return std::nullopt;
+      int high = HexValue(text[i + 1]), low = HexValue(text[i + 2]);
+      if (high < 0 || low < 0) return std::nullopt;
+      out += static_cast<char>(high * 16 + low);
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string GetNext(const std::optional<std::string>& next_href) {
+  if (!next_href) return "";
+  std::string_view href = *next_href;
+  href = href.substr(0, href.find('#'));
+  auto question = href.find('?');
+  if (question == std::string_view::npos) return "";
+  std::string_view query = href.substr(question + 1);
+  while (!query.empty()) {
+    auto amp = query.find('&');
+    std::string_view pair = query.substr(0, amp);
+    query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+    auto eq = pair.find('=');
+    auto key = QueryUnescape(pair.substr(0, eq));
+    if (!key || *key != "start") continue;
+    auto value = QueryUnescape(eq == std::string_view::npos ? "" : pair.substr(eq + 1));
+    if (value) return *value;
+  }
+  return "";
+}
+
+std::string HumanizeDate(const std::string& the_date) {
+  if (the_date == "1970-01-01T00:00:00.000Z") return "-";
+  static const RE2 pattern(R"((\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})(?:\.(\d{1,9}))?Z)");
+  int year, month, day, hour, minute, second;
+  std::string fraction;
+  if (!RE2::FullMatch(the_date, pattern, &year, &month, &day, &hour, &minute, &second, &fraction) ||
+      month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59) {
+    return the_date;
+  }
+  std::tm utc{};
+  utc.tm_year = year - 1900;
+  utc.tm_mon = month - 1;
+  utc.tm_mday = day;
+  utc.tm_hour = hour;
+  utc.tm_min = minute;
+  utc.tm_sec = second;
+  std::time_t seconds = ::timegm(&utc);
+  std::tm local{};
+  if (::localtime_r(&seconds, &local) == nullptr) return the_date;
+
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  long offset = local.tm_gmtoff;
+  char sign = offset < 0 ? '-' : '+';
+  offset = std::labs(offset) / 60;
+  char text[96];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", local.tm_year + 1900,
+                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+  char zone[48];
+  std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", sign, offset / 60, offset % 60);
+  return std::string(text) + (fraction.empty() ? "" : "." + fraction) + zone;
+}
+
+std::string Booltoa(bool value) {
+  return value ? "yes" : "no";
+}
+
+bool GetOutputJSON(const cli::Context& context) {
+  return context.IsSet("output");
+}
+
+std::string GetEndpoint() {
+  const char* endpoint = std::getenv("NIMBO_TG_API_ENDPOINT");
+  std::string base = endpoint != nullptr && *endpoint != '\0' ? endpoint : kDefaultEndpointHost;
+  return base + "/v1";
+}
+
+errors::Result<std::string> GetFlag(const cli::Context& context, const std::string& name) {
+  if (!context.IsSet(name)) return {"", tgerrors::NewMissingFlagError(name)};
+  return {context.String(name), nullptr};
+}
+
+errors::Result<std::string> GetName(const cli::Context& c) {
+  return GetFlag(c, "name");
+}
+errors::Result<std::string> GetLocation(const cli::Context& c) {
+  return GetFlag(c, "location");
+}
+errors::Result<std::string> GetResourceGroupID(const cli::Context& c) {
+  return GetFlag(c, "resource_group_id");
+}
+errors::Result<std::string> GetNetworkId(const cli::Context& c) {
+  return GetFlag(c, "network_id");
+}
+errors::Result<std::string> GetNetworkType(const cli::Context& c) {
+  return GetFlag(c, "network_type");
+}
+
+errors::Result<bool> GetGlobal(const cli::Context& context) {
+  auto text = GetFlag(context, "global");
+  if (!text.ok()) return {false, text.err};
+  auto value = strconv::ParseBool(text.value);
+  if (!value) return {false, tgerrors::NewInvalidFlagValueError("global", text.value)};
+  return {*value, nullptr};
+}
+
+}  // namespace utils

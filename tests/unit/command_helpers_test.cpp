@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "plugin/errors/errors.h"
+#include "plugin/utils/utils.h"
+
+namespace {
+
+TEST(UsageErrors, ReadAsTheUserSeesThem) {
+  struct Case {
+    errors::Err err;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {errors::Make<tgerrors::InvalidUsageError>(""), "Incorrect Usage."},
+      {tgerrors::NewMissingInputError("GATEWAY_ID"), "Incorrect Usage: GATEWAY_ID is required."},
+      {tgerrors::NewMissingInputsError("GATEWAY_ID and CONNECTION_ID"),
+       "Incorrect Usage: GATEWAY_ID and CONNECTION_ID are required."},
+      {tgerrors::NewMissingFlagError("name"), "Incorrect Usage: Flag '--name' is required."},
+      {tgerrors::NewMissingFlagsError("a", "b"),
+       "Incorrect Usage: Options '--a', '--b' are missing."},
+      {tgerrors::NewMissingMultipleFlagsError({"global"}),
+       "Incorrect Usage: Options '--global' are missing."},
+      {tgerrors::NewAtLeastOneFlagsError("name", "global"),
+       "Incorrect Usage: One of these flags is required: '--name', '--global'"},
+      {tgerrors::NewAtLeastOneFlagsError("a", "b", {"c"}),
+       "Incorrect Usage: One of these flags is required: '--a', '--b', '--c'"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(errors::Is<tgerrors::InvalidUsageError>(c.err)) << c.text;
+    EXPECT_EQ(errors::TextOf(c.err), c.text);
+  }
+}
+
+TEST(GetNext, TakesTheStartTokenOfTheNextLink) {
+  const std::vector<std::pair<std::optional<std::string>, std::string>> cases = {
+      {std::nullopt, ""},
+      {"https://h/v1/transit_gateways?start=abc&limit=50", "abc"},
+      {"https://h/v1/transit_gateways?limit=50&start=a%2Bb+c", "a+b c"},
+      {"https://h/v1/transit_gateways?start=first&start=second", "first"},
+      {"https://h/v1/transit_gateways", ""},
+      {"https://h/v1/transit_gateways?limit=50", ""},
+      {"https://h/v1/transit_gateways?start=", ""},
+      {"https://h/v1/x?start=%zz&start=ok", "ok"},
+  };
+  for (const auto& [href, token] : cases) {
+    EXPECT_EQ(utils::GetNext(href), token) << href.value_or("<absent>");
+  }
+}
+
+TEST(HumanizeDate, WritesUtcTimesInTheMachinesZone) {
+  const char* saved = std::getenv("TZ");
+  std::string saved_tz = saved ? saved : "";
+  struct Case {
+    const char* zone;
+    const char* in;
+    const char* out;
+  };
+  const std::vector<Case> cases = {
+      {"TEST-1", "2020-03-04T10:20:30.500Z", "2020-03-04T11:20:30.5+01:00"},
+      {"UTC0", "2020-03-04T10:20:30.000Z", "2020-03-04T10:20:30+00:00"},
+      {"TEST+5:30", "2020-03-04T02:00:00.123456789Z", "2020-03-03T20:30:00.123456789-05:30"},
+      {"UTC0", "2020-03-04T10:20:30Z", "2020-03-04T10:20:30+00:00"},
+      {"UTC0", "1970-01-01T00:00:00.000Z", "-"},
+      {"UTC0", "2020-03-04T10:20:30.000+02:00", "2020-03-04T10:20:30.000+02:00"},
+      {"UTC0", "yesterday", "yesterday"},
+      {"UTC0", "2020-13-04T10:20:30.000Z", "2020-13-04T10:20:30.000Z"},
+  };
+  for (const auto& c : cases) {
+    ::setenv("TZ", c.zone, 1);
+    ::tzset();
+    EXPECT_EQ(utils::HumanizeDate(c.in), c.out) << c.zone << " " << c.in;
+  }
+  if (saved) {
+    ::setenv("TZ", saved_tz.c_str(), 1);
+  } else {
+    ::unsetenv("TZ");
+  }
+  ::tzset();
+}
+
+TEST(FlagGetters, ReadGivenFlagsAndRejectNonBooleanGlobal) {
+  cli::App app;
+  cli::Command command{.Name = "gateway-update",
+                       .Flags = {cli::StringFlag("name", ""), cli::StringFlag("global", "")}};
+  struct Case {
+    std::vector<std::string> args;
+    std::string name_or_error;
+    std::string global_or_error;
+  };
+  const std::vector<Case> cases = {
+      {{},
+       "Incorrect Usage: Flag '--name' is required.",
+       "Incorrect Usage: Flag '--global' is required."},
+      {{"--name", "", "--global", "true"}, "", "true"},
+      {{"--global", "F"}, "Incorrect Usage: Flag '--name' is required.", "false"},
+      {{"--global", "yes"},
+       "Incorrect Usage: Flag '--name' is required.",
+       "Incorrect Usage: Invalid value 'yes' for flag '--global': expected true or false."},
+  };
+  for (const auto& c : cases) {
+    std::string name_seen, global_seen;
+    command.Action = [&](cli::Context& context) -> errors::Err {
+      auto name = utils::GetName(context);
+      name_seen = name.ok() ? name.value : errors::TextOf(name.err);
+      auto global = utils::GetGlobal(context);
+      global_seen = global.ok() ? (global.value ? "true" : "false") : errors::TextOf(global.err);
+      return nullptr;
+    };
+    app.Commands = {command};
+    std::vector<std::string> argv{"tg", "gateway-update", "GW"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    ASSERT_EQ(app.Run(argv), 0);
+    EXPECT_EQ(name_seen, c.name_or_error) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(global_seen, c.global_or_error) << ::testing::PrintToString(c.args);
+  }
+}
+
+}  // namespace
