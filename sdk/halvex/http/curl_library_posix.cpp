@@ -42,8 +42,8 @@ errors::Result<const CurlLibrary*> Load() {
             Bind(handle, "curl_slist_append", library.slist_append, missing) &&
             Bind(handle, "curl_slist_free_all", library.slist_free_all, missing);
   if (!ok) {
-    return {nullptr, errors::New(std::string("the HTTP library ") + kLibraryName + " lacks " +
-                                 missing)};
+    return {nullptr,
+            errors::New(std::string("the HTTP library ") + kLibraryName + " lacks " + missing)};
   }
   if (CURLcode code = library.global_init(CURL_GLOBAL_DEFAULT); code != CURLE_OK) {
     return {nullptr, errors::New(std::string("cannot initialise the HTTP library: ") +

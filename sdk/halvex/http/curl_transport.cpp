@@ -1,5 +1,7 @@
 #include "sdk/halvex/http/curl_transport.h"
 
+#include <sys/socket.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -63,6 +65,8 @@ struct Exchange {
   Clock::time_point start;
   std::chrono::milliseconds handshake_limit{0};
   bool handshake_timed_out = false;
+  std::vector<int> sockets;  // opened for this exchange
+  std::optional<Clock::time_point> tcp_connected;
 };
 
 std::string_view TrimLine(std::string_view line) {
@@ -108,21 +112,33 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   return size * count;
 }
 
-// Ends the exchange when the TLS handshake runs past its limit: the TCP
-// connection is open but the secure session is not yet established.
+int OnSocket(void* user, curl_socket_t fd, curlsocktype) {
+  static_cast<Exchange*>(user)->sockets.push_back(fd);
+  return CURL_SOCKOPT_OK;
+}
+
+// Ends the exchange when the TLS handshake runs past its limit: a TCP
+// connection of this exchange is open but libcurl does not yet count the
+// connection as made (that happens once the secure session is established).
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto* exchange = static_cast<Exchange*>(user);
-  if (exchange->handshake_limit.count() <= 0) return 0;
+  if (exchange->handshake_limit.count() <= 0 || exchange->sockets.empty()) return 0;
   curl_off_t connected_us = 0;
-  curl_off_t secured_us = 0;
   exchange->curl->easy_getinfo(exchange->handle, CURLINFO_CONNECT_TIME_T, &connected_us);
-  exchange->curl->easy_getinfo(exchange->handle, CURLINFO_APPCONNECT_TIME_T, &secured_us);
-  if (connected_us <= 0 || secured_us > 0) return 0;
-  auto elapsed_us =
-      std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - exchange->start).count();
-  auto limit_us =
-      std::chrono::duration_cast<std::chrono::microseconds>(exchange->handshake_limit).count();
-  if (elapsed_us - connected_us > limit_us) {
+  if (connected_us > 0) return 0;
+  const Clock::time_point now = Clock::now();
+  if (!exchange->tcp_connected) {
+    for (int fd : exchange->sockets) {
+      sockaddr_storage peer{};
+      socklen_t length = sizeof peer;
+      if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0) {
+        exchange->tcp_connected = now;
+        break;
+      }
+    }
+    return 0;
+  }
+  if (now - *exchange->tcp_connected > exchange->handshake_limit) {
     exchange->handshake_timed_out = true;
     return 1;
   }
@@ -167,10 +183,12 @@ errors::Result<Response> CurlTransport::RoundTrip(const Request& request) {
   auto url = ParseURL(request.url);
   if (!url.ok()) return {{}, url.err};
   if (url.value.scheme != "http" && url.value.scheme != "https") {
-    return {{}, errors::Make<TransportError>("unsupported protocol scheme \"" + url.value.scheme +
-                                             "\"")};
+    return {
+        {},
+        errors::Make<TransportError>("unsupported protocol scheme \"" + url.value.scheme + "\"")};
   }
-  if (url.value.Hostname().empty()) return {{}, errors::Make<TransportError>("no Host in request URL")};
+  if (url.value.Hostname().empty())
+    return {{}, errors::Make<TransportError>("no Host in request URL")};
   const Getenv& getenv = options_.getenv ? options_.getenv : Getenv(ProcessGetenv);
   auto proxy = ProxyForURL(url.value, getenv);
   if (!proxy.ok()) return {{}, errors::Make<TransportError>(proxy.err->Text())};
@@ -178,7 +196,8 @@ errors::Result<Response> CurlTransport::RoundTrip(const Request& request) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (handle_ == nullptr) {
     handle_ = curl->easy_init();
-    if (handle_ == nullptr) return {{}, errors::Make<TransportError>("cannot create an HTTP handle")};
+    if (handle_ == nullptr)
+      return {{}, errors::Make<TransportError>("cannot create an HTTP handle")};
   }
   CURL* handle = static_cast<CURL*>(handle_);
   // Back to the defaults; the open connections stay in the handle's cache.
@@ -229,13 +248,15 @@ errors::Result<Response> CurlTransport::RoundTrip(const Request& request) {
   set(CURLOPT_HEADERDATA, static_cast<void*>(&exchange));
   set(CURLOPT_WRITEFUNCTION, &OnBody);
   set(CURLOPT_WRITEDATA, static_cast<void*>(&exchange));
+  set(CURLOPT_SOCKOPTFUNCTION, &OnSocket);
+  set(CURLOPT_SOCKOPTDATA, static_cast<void*>(&exchange));
   set(CURLOPT_XFERINFOFUNCTION, &OnProgress);
   set(CURLOPT_XFERINFODATA, static_cast<void*>(&exchange));
   set(CURLOPT_NOPROGRESS, 0L);
 
   const std::string method = request.method.empty() ? "GET" : request.method;
-  const bool sends_body = request.body.has_value() || method == "POST" || method == "PUT" ||
-                          method == "PATCH";
+  const bool sends_body =
+      request.body.has_value() || method == "POST" || method == "PUT" || method == "PATCH";
   HeaderList headers(curl);
   for (const auto& [name, values] : request.header) {
     for (const std::string& value : values) headers.Append(HeaderLine(name, value));
@@ -292,13 +313,15 @@ errors::Result<Response> CurlTransport::RoundTrip(const Request& request) {
     case CURLE_COULDNT_CONNECT: {
       if (via_proxy) return {{}, errors::Make<OpError>("proxyconnect", "", detail)};
       std::string why = SystemErrorText(os_errno);
-      return {{}, errors::Make<OpError>("dial", address, "connect: " + (why.empty() ? detail : why))};
+      return {{},
+              errors::Make<OpError>("dial", address, "connect: " + (why.empty() ? detail : why))};
     }
     case CURLE_OPERATION_TIMEDOUT: {
       const bool overall = remaining && (*remaining <= options_.connect_timeout ||
                                          Clock::now() >= *request.deadline);
       if (overall) return {{}, errors::Make<DeadlineExceededError>()};
-      return {{}, errors::Make<OpError>(via_proxy ? "proxyconnect" : "dial", address, "i/o timeout")};
+      return {{},
+              errors::Make<OpError>(via_proxy ? "proxyconnect" : "dial", address, "i/o timeout")};
     }
     case CURLE_ABORTED_BY_CALLBACK:
       if (exchange.handshake_timed_out) {
@@ -309,7 +332,9 @@ errors::Result<Response> CurlTransport::RoundTrip(const Request& request) {
       long verify_result = 0;
       curl->easy_getinfo(handle, CURLINFO_SSL_VERIFYRESULT, &verify_result);
       if (UnknownAuthority(verify_result)) return {{}, errors::Make<UnknownAuthorityError>()};
-      if (verify_result == 0 || HostMismatch(verify_result)) {
+      // libcurl checks the host name itself, after OpenSSL accepted the chain.
+      const bool name_mismatch = detail.find("target host name") != std::string::npos;
+      if (verify_result == 0 || name_mismatch || HostMismatch(verify_result)) {
         return {{}, errors::Make<HostnameError>(host)};
       }
       return {{}, errors::Make<CertificateInvalidError>(InvalidReason(verify_result, detail))};
@@ -321,9 +346,10 @@ errors::Result<Response> CurlTransport::RoundTrip(const Request& request) {
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
       if (os_errno != 0) {
-        return {{}, errors::Make<TransportError>(
-                        std::string(code == CURLE_RECV_ERROR ? "read tcp " : "write tcp ") +
-                        address + ": " + SystemErrorText(os_errno))};
+        return {{},
+                errors::Make<TransportError>(
+                    std::string(code == CURLE_RECV_ERROR ? "read tcp " : "write tcp ") + address +
+                    ": " + SystemErrorText(os_errno))};
       }
       break;
     default:

@@ -60,9 +60,7 @@ class UnknownAuthorityError : public errors::Error {
 class HostnameError : public errors::Error {
  public:
   explicit HostnameError(std::string host) : host_(std::move(host)) {}
-  std::string Text() const override {
-    return "x509: certificate is not valid for " + host_;
-  }
+  std::string Text() const override { return "x509: certificate is not valid for " + host_; }
 
  private:
   std::string host_;

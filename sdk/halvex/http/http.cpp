@@ -17,7 +17,8 @@ bool TokenChar(unsigned char c) {
 std::string OpOf(std::string_view method) {
   if (method.empty()) return "Get";
   std::string op(1, method[0]);
-  for (char c : method.substr(1)) op += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char c : method.substr(1))
+    op += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return op;
 }
 
@@ -82,7 +83,9 @@ void HeaderAdd(Header& header, std::string_view name, std::string value) {
   header[CanonicalHeaderKey(name)].push_back(std::move(value));
 }
 
-void HeaderDel(Header& header, std::string_view name) { header.erase(CanonicalHeaderKey(name)); }
+void HeaderDel(Header& header, std::string_view name) {
+  header.erase(CanonicalHeaderKey(name));
+}
 
 std::string URLError::Text() const {
   return op_ + " \"" + url_ + "\": " + (cause_ ? cause_->Text() : std::string());
@@ -105,19 +108,19 @@ errors::Result<Response> Client::Do(Request request) const {
     std::string location = HeaderGet(response.header, "Location");
     if (!IsRedirect(response.status_code) || location.empty()) return result;
     if (redirects + 1 >= kMaxRedirects) {
-      return {{}, errors::Make<URLError>(op, request.url,
-                                         errors::New("stopped after 10 redirects"))};
+      return {{},
+              errors::Make<URLError>(op, request.url, errors::New("stopped after 10 redirects"))};
     }
     auto base = ParseURL(request.url);
     std::string next = base.ok() ? ResolveReference(base.value, location) : "";
     auto next_url = ParseURL(next);
     if (next.empty() || !next_url.ok()) {
-      return {{}, errors::Make<URLError>(
-                      op, request.url,
-                      errors::New("failed to parse Location header \"" + location + "\""))};
+      return {{},
+              errors::Make<URLError>(
+                  op, request.url,
+                  errors::New("failed to parse Location header \"" + location + "\""))};
     }
-    if (response.status_code == 301 || response.status_code == 302 ||
-        response.status_code == 303) {
+    if (response.status_code == 301 || response.status_code == 302 || response.status_code == 303) {
       if (request.method != "GET" && request.method != "HEAD") request.method = "GET";
       request.body.reset();
       HeaderDel(request.header, "Content-Type");

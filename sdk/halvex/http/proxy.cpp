@@ -78,8 +78,8 @@ bool Matches(const std::string& entry, const std::string& host, const std::strin
     auto ip = ParseIP(host);
     if (!network || !ip) return false;
     const std::string bits_text = entry.substr(slash + 1);
-    if (bits_text.empty() ||
-        !std::all_of(bits_text.begin(), bits_text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (bits_text.empty() || !std::all_of(bits_text.begin(), bits_text.end(),
+                                          [](char c) { return c >= '0' && c <= '9'; }))
       return false;
     int bits = std::atoi(bits_text.c_str());
     if (entry.find(':') == std::string::npos) bits += 96;  // v4 range in the mapped form
@@ -120,9 +120,8 @@ bool UseProxy(const URL& target, const std::string& no_proxy) {
   size_t start = 0;
   while (start <= no_proxy.size()) {
     size_t comma = no_proxy.find(',', start);
-    std::string entry = Lower(Trim(
-        std::string_view(no_proxy).substr(start, comma == std::string::npos ? std::string::npos
-                                                                            : comma - start)));
+    std::string entry = Lower(Trim(std::string_view(no_proxy).substr(
+        start, comma == std::string::npos ? std::string::npos : comma - start)));
     if (entry == "*") return false;
     if (!entry.empty() && Matches(entry, host, port)) return false;
     if (comma == std::string::npos) break;

@@ -83,12 +83,17 @@ bool ValidScheme(std::string_view scheme) {
 
 }  // namespace
 
-std::string QueryEscape(std::string_view text) { return Escape(text, true); }
-std::string PathEscape(std::string_view text) { return Escape(text, false); }
+std::string QueryEscape(std::string_view text) {
+  return Escape(text, true);
+}
+std::string PathEscape(std::string_view text) {
+  return Escape(text, false);
+}
 
 errors::Result<URL> ParseURL(std::string_view raw) {
   for (unsigned char c : raw) {
-    if (c < 0x20 || c == 0x7f) return {{}, ParseError(raw, "net/url: invalid control character in URL")};
+    if (c < 0x20 || c == 0x7f)
+      return {{}, ParseError(raw, "net/url: invalid control character in URL")};
   }
   URL url;
   std::string_view rest = raw;
@@ -101,7 +106,8 @@ errors::Result<URL> ParseURL(std::string_view raw) {
     std::string_view scheme = rest.substr(0, colon);
     if (colon == 0) return {{}, ParseError(raw, "missing protocol scheme")};
     if (ValidScheme(scheme)) {
-      for (char c : scheme) url.scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      for (char c : scheme)
+        url.scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       rest = rest.substr(colon + 1);
     }
   }
@@ -122,8 +128,7 @@ errors::Result<URL> ParseURL(std::string_view raw) {
     url.host = std::string(authority);
     size_t colon = authority.rfind(':');
     bool has_port_colon = colon != std::string_view::npos &&
-                          (authority.empty() || authority[0] != '[' ||
-                           authority.find(']') < colon);
+                          (authority.empty() || authority[0] != '[' || authority.find(']') < colon);
     if (has_port_colon) {
       std::string_view port_text = authority.substr(colon + 1);
       if (!std::all_of(port_text.begin(), port_text.end(),

@@ -11,13 +11,13 @@
 namespace http {
 
 struct URL {
-  std::string scheme;     // lower case, without "://"
-  std::string user_info;  // as written, without "@"
-  std::string host;       // host or host:port, as written ([v6]:port included)
-  std::string path;       // as written, escapes kept
-  std::string raw_query;  // without "?"
+  std::string scheme;        // lower case, without "://"
+  std::string user_info;     // as written, without "@"
+  std::string host;          // host or host:port, as written ([v6]:port included)
+  std::string path;          // as written, escapes kept
+  std::string raw_query;     // without "?"
   bool force_query = false;  // a "?" with nothing after it
-  std::string fragment;   // without "#"
+  std::string fragment;      // without "#"
   bool has_fragment = false;
 
   std::string Hostname() const;  // host without port and brackets
