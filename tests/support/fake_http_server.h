@@ -24,6 +24,12 @@ struct RecordedRequest {
   httplib::Headers headers;
   std::string body;
   int remote_port = 0;  // the client's end of the connection
+
+  // The first value of the header name, or "".
+  std::string Header(const std::string& name) const {
+    auto it = headers.find(name);
+    return it == headers.end() ? "" : it->second;
+  }
 };
 
 class FakeHttpServer {

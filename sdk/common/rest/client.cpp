@@ -42,7 +42,8 @@ errors::Result<http::Response> Client::Do(Request& request, const ResponseTarget
       for (const std::string& value : values) http::HeaderAdd(req.header, name, value);
     }
   }
-  if (!http::HeaderHas(req.header, "Accept")) http::HeaderSet(req.header, "Accept", "application/json");
+  if (!http::HeaderHas(req.header, "Accept"))
+    http::HeaderSet(req.header, "Accept", "application/json");
   if (!http::HeaderHas(req.header, "Content-Type")) {
     http::HeaderSet(req.header, "Content-Type", "application/json");
   }
@@ -65,7 +66,8 @@ errors::Result<http::Response> Client::Do(Request& request, const ResponseTarget
     return {std::move(response), std::move(err)};
   }
   if (resp_v.stream() != nullptr) {
-    resp_v.stream()->write(response.body.data(), static_cast<std::streamsize>(response.body.size()));
+    resp_v.stream()->write(response.body.data(),
+                           static_cast<std::streamsize>(response.body.size()));
     if (!*resp_v.stream()) return {std::move(response), errors::New("write error")};
     return sent;
   }
@@ -74,6 +76,8 @@ errors::Result<http::Response> Client::Do(Request& request, const ResponseTarget
   return {std::move(response), err};
 }
 
-Client NewClient() { return Client{}; }
+Client NewClient() {
+  return Client{};
+}
 
 }  // namespace rest

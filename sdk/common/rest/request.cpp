@@ -196,11 +196,21 @@ errors::Result<http::Request> Request::Build() {
   return {std::move(request), nullptr};
 }
 
-Request NewRequest(std::string raw_url) { return Request(std::move(raw_url)); }
-Request GetRequest(std::string raw_url) { return Request(std::move(raw_url)).Method("GET"); }
-Request PostRequest(std::string raw_url) { return Request(std::move(raw_url)).Method("POST"); }
-Request PutRequest(std::string raw_url) { return Request(std::move(raw_url)).Method("PUT"); }
-Request PatchRequest(std::string raw_url) { return Request(std::move(raw_url)).Method("PATCH"); }
+Request NewRequest(std::string raw_url) {
+  return Request(std::move(raw_url));
+}
+Request GetRequest(std::string raw_url) {
+  return Request(std::move(raw_url)).Method("GET");
+}
+Request PostRequest(std::string raw_url) {
+  return Request(std::move(raw_url)).Method("POST");
+}
+Request PutRequest(std::string raw_url) {
+  return Request(std::move(raw_url)).Method("PUT");
+}
+Request PatchRequest(std::string raw_url) {
+  return Request(std::move(raw_url)).Method("PATCH");
+}
 Request DeleteRequest(std::string raw_url) {
   return Request(std::move(raw_url)).Method("DELETE");
 }

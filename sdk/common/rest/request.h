@@ -19,9 +19,9 @@ namespace rest {
 
 // A file sent as a part of a multipart form.
 struct File {
-  std::string Name;                      // the file name announced to the server
+  std::string Name;                       // the file name announced to the server
   std::shared_ptr<std::istream> Content;  // read when the request is built
-  std::string Type;                      // media type; "" is application/octet-stream
+  std::string Type;                       // media type; "" is application/octet-stream
 };
 
 // Encodes a value as JSON text, or fails.
