@@ -281,11 +281,14 @@ errors::Result<Response> CurlTransport::RoundTrip(const Request& request) {
     set(CURLOPT_CUSTOMREQUEST, method.c_str());
   }
 
+  // Once this exchange is over nothing in the handle may point at its data;
+  // the reset keeps the handle's open connections.
+  struct ResetWhenDone {
+    const CurlLibrary* curl;
+    CURL* handle;
+    ~ResetWhenDone() { curl->easy_reset(handle); }
+  } reset_when_done{curl, handle};
   const CURLcode code = curl->easy_perform(handle);
-  // Nothing set above may point at this exchange once it is over.
-  set(CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
-  set(CURLOPT_RESOLVE, static_cast<curl_slist*>(nullptr));
-  set(CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
 
   if (code == CURLE_OK) {
     long status = 0;
