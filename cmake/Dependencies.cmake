@@ -11,11 +11,14 @@ find_library(RE2_STATIC NAMES libre2.a REQUIRED)
 find_path(RE2_INCLUDE re2/re2.h REQUIRED)
 
 add_library(orbiq_deps INTERFACE)
-target_include_directories(orbiq_deps INTERFACE ${RE2_INCLUDE})
+# libcurl is opened with dlopen at its first use (sdk/halvex/http): its headers
+# are needed, its library is not linked, so starts that send nothing do not pay
+# for loading it.
+target_include_directories(orbiq_deps INTERFACE ${RE2_INCLUDE} ${CURL_INCLUDE_DIRS})
 target_link_libraries(orbiq_deps INTERFACE
   nlohmann_json::nlohmann_json
   ${RE2_STATIC}
   ZLIB::ZLIB
-  PkgConfig::CURL
+  ${CMAKE_DL_LIBS}
   PkgConfig::UTF8PROC
   Threads::Threads)

@@ -1,0 +1,83 @@
+#include "sdk/common/rest/client.h"
+
+#include <sstream>
+
+namespace rest {
+
+const errors::Err ErrEmptyResponseBody = std::make_shared<EmptyResponseBodyError>();
+
+std::string ErrorResponse::Text() const {
+  return "Error response from server. Status code: " + std::to_string(StatusCode) +
+         "; message: " + Message;
+}
+
+errors::Err JSONError(const std::exception& e) {
+  std::string text = e.what();
+  if (text.rfind("[json.exception.", 0) == 0) {
+    size_t end = text.find("] ");
+    if (end != std::string::npos) text = text.substr(end + 2);
+  }
+  return errors::New(text);
+}
+
+errors::Err DecodeFirstJSON(const std::string& body, const JSONDecoder& decoder) {
+  if (body.find_first_not_of(" \t\r\n") == std::string::npos) return ErrEmptyResponseBody;
+  nlohmann::json document;
+  try {
+    std::istringstream in(body);
+    in >> document;
+  } catch (const nlohmann::json::exception& e) {
+    return JSONError(e);
+  }
+  return decoder ? decoder(document) : nullptr;
+}
+
+errors::Result<http::Response> Client::Do(Request& request, const ResponseTarget& resp_v,
+                                          const JSONDecoder& err_v) const {
+  auto built = request.Build();
+  if (!built.ok()) return {{}, built.err};
+  http::Request& req = built.value;
+  for (const auto& [name, values] : DefaultHeader) {
+    if (!http::HeaderHas(req.header, name)) {
+      for (const std::string& value : values) http::HeaderAdd(req.header, name, value);
+    }
+  }
+  if (!http::HeaderHas(req.header, "Accept"))
+    http::HeaderSet(req.header, "Accept", "application/json");
+  if (!http::HeaderHas(req.header, "Content-Type")) {
+    http::HeaderSet(req.header, "Content-Type", "application/json");
+  }
+
+  const std::shared_ptr<http::Client> client = HTTPClient ? HTTPClient : http::DefaultClient();
+  auto sent = client->Do(std::move(req));
+  if (!sent.ok()) return sent;
+  http::Response& response = sent.value;
+
+  if (response.status_code < 200 || response.status_code > 299) {
+    if (!response.body.empty() && err_v) {
+      try {
+        auto document = nlohmann::json::parse(response.body);
+        if (!err_v(document)) return sent;
+      } catch (const nlohmann::json::exception&) {
+        // not an error record: reported as the raw answer below
+      }
+    }
+    errors::Err err = errors::Make<ErrorResponse>(response.status_code, response.body);
+    return {std::move(response), std::move(err)};
+  }
+  if (resp_v.stream() != nullptr) {
+    resp_v.stream()->write(response.body.data(),
+                           static_cast<std::streamsize>(response.body.size()));
+    if (!*resp_v.stream()) return {std::move(response), errors::New("write error")};
+    return sent;
+  }
+  if (!resp_v.decoder()) return sent;
+  errors::Err err = DecodeFirstJSON(response.body, resp_v.decoder());
+  return {std::move(response), err};
+}
+
+Client NewClient() {
+  return Client{};
+}
+
+}  // namespace rest

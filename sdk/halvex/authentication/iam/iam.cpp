@@ -1,0 +1,174 @@
+#include "sdk/halvex/authentication/iam/iam.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace iam {
+
+using authentication::ReadInt;
+using authentication::ReadString;
+
+namespace {
+
+errors::Err DecodeToken(const nlohmann::json& j, Token& t) {
+  if (errors::Err err = authentication::ExpectObject(j, "Token")) return err;
+  for (errors::Err err :
+       {ReadString(j, "access_token", t.AccessToken),
+        ReadString(j, "refresh_token", t.RefreshToken), ReadString(j, "token_type", t.TokenType),
+        ReadString(j, "scope", t.Scope), ReadInt(j, "expiration", t.Expiry),
+        ReadString(j, "uaa_token", t.UAAToken),
+        ReadString(j, "uaa_refresh_token", t.UAARefreshToken),
+        ReadInt(j, "ims_user_id", t.IMSUserID), ReadString(j, "ims_token", t.IMSToken)}) {
+    if (err) return err;
+  }
+  return nullptr;
+}
+
+errors::Err DecodeEndpoint(const nlohmann::json& j, Endpoint& e) {
+  if (errors::Err err = authentication::ExpectObject(j, "Endpoint")) return err;
+  for (errors::Err err : {ReadString(j, "authorization_endpoint", e.AuthURL),
+                          ReadString(j, "token_endpoint", e.TokenURL),
+                          ReadString(j, "passcode_endpoint", e.PasscodeURL)}) {
+    if (err) return err;
+  }
+  return nullptr;
+}
+
+// The error body, or false when it is not one.
+bool DecodeAPIError(const std::string& body, APIError& e) {
+  nlohmann::json j;
+  try {
+    j = nlohmann::json::parse(body);
+  } catch (const nlohmann::json::exception&) {
+    return false;
+  }
+  if (!j.is_object()) return false;
+  for (errors::Err err :
+       {ReadString(j, "errorCode", e.ErrorCode), ReadString(j, "errorMessage", e.ErrorMessage),
+        ReadString(j, "errorDetails", e.ErrorDetails)}) {
+    if (err) return false;
+  }
+  if (const nlohmann::json* r = authentication::Member(j, "requirements"); r && !r->is_null()) {
+    if (!r->is_object()) return false;
+    if (ReadString(*r, "code", e.Requirements.ErrorCode) ||
+        ReadString(*r, "error", e.Requirements.ErrorMessage)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void AddForm(rest::Request& request, const http::Values& v) {
+  for (const auto& [key, values] : v) {
+    for (const std::string& value : values) request.Field(key, value);
+  }
+}
+
+}  // namespace
+
+std::string DefaultClientSecret() {
+  const char* value = std::getenv(kClientSecretVariable);
+  return value != nullptr && *value != '\0' ? value : kDefaultClientSecret;
+}
+
+std::string Config::tokenEndpoint() const {
+  return TokenEndpoint.empty() ? IAMEndpoint + "/identity/token" : TokenEndpoint;
+}
+
+Config DefaultConfig(const std::string& iam_endpoint) {
+  Config config;
+  config.IAMEndpoint = iam_endpoint;
+  config.TokenEndpoint = iam_endpoint + "/identity/token";
+  config.ClientID = "hx";
+  config.ClientSecret = DefaultClientSecret();
+  config.UAAClientID = "cf";
+  config.UAAClientSecret = "";
+  return config;
+}
+
+Client::Client(Config config, std::shared_ptr<const rest::Client> rest_client)
+    : config_(std::move(config)), client_(std::move(rest_client)) {
+  if (!client_) client_ = std::make_shared<rest::Client>();
+}
+
+errors::Result<Token> Client::GetToken(const authentication::TokenRequest& token_req) const {
+  http::Values v;
+  token_req.SetValue(v);
+  const auto& types = token_req.ResponseTypes();
+  if (std::find(types.begin(), types.end(), authentication::ResponseTypeUAA) != types.end()) {
+    v["uaa_client_id"] = {config_.UAAClientID};
+    v["uaa_client_secret"] = {config_.UAAClientSecret};
+  }
+  if (types.empty()) v["response_type"] = {authentication::ResponseTypeIAM.String()};
+
+  rest::Request request = rest::PostRequest(config_.tokenEndpoint());
+  request.Set("Authorization",
+              authentication::BasicAuthorization(config_.ClientID, config_.ClientSecret));
+  AddForm(request, v);
+  Token token;
+  if (errors::Err err =
+          doRequest(request, [&token](const nlohmann::json& j) { return DecodeToken(j, token); })) {
+    return {{}, err};
+  }
+  return {token, nullptr};
+}
+
+errors::Result<Endpoint> Client::GetEndpoint() const {
+  rest::Request request =
+      rest::GetRequest(config_.IAMEndpoint + "/identity/.well-known/openid-configuration");
+  Endpoint endpoint;
+  if (errors::Err err = doRequest(
+          request, [&endpoint](const nlohmann::json& j) { return DecodeEndpoint(j, endpoint); })) {
+    return {{}, err};
+  }
+  return {endpoint, nullptr};
+}
+
+errors::Result<std::string> Client::InitiateIMSPhoneFactor(
+    const authentication::TokenRequest& token_req) const {
+  http::Values v;
+  token_req.SetValue(v);
+  rest::Request request = rest::PostRequest(config_.IAMEndpoint + "/identity/initiate_ims_2fa");
+  request.Set("Authorization",
+              authentication::BasicAuthorization(config_.ClientID, config_.ClientSecret));
+  AddForm(request, v);
+  std::string token;
+  if (errors::Err err = doRequest(request, [&token](const nlohmann::json& j) -> errors::Err {
+        if (errors::Err e = authentication::ExpectObject(j, "the answer")) return e;
+        return ReadString(j, "authenticationToken", token);
+      })) {
+    return {{}, err};
+  }
+  return {token, nullptr};
+}
+
+errors::Err Client::doRequest(rest::Request& request, const rest::JSONDecoder& result) const {
+  auto sent = client_->Do(request, result);
+  const auto* failure = errors::As<rest::ErrorResponse>(sent.err);
+  if (failure == nullptr) return sent.err;
+  APIError api;
+  if (!DecodeAPIError(failure->Message, api) || api.ErrorCode.empty()) return sent.err;
+  const std::string& description = api.ErrorDetails.empty() ? api.ErrorMessage : api.ErrorDetails;
+  if (api.ErrorCode == "HXNIM0400E") {
+    return errors::Make<authentication::ExternalAuthenticationError>(api.Requirements.ErrorCode,
+                                                                     api.Requirements.ErrorMessage);
+  }
+  if (api.ErrorCode == "HXNIM0407E") return authentication::NewInvalidTokenError(description);
+  return authentication::NewServerError(failure->StatusCode, api.ErrorCode, description);
+}
+
+std::unique_ptr<Interface> NewClient(Config config,
+                                     std::shared_ptr<const rest::Client> rest_client) {
+  return std::make_unique<Client>(std::move(config), std::move(rest_client));
+}
+
+authentication::TokenRequest RefreshTokenRequest(
+    const std::string& refresh_token, const std::vector<authentication::TokenOption>& opts) {
+  authentication::TokenRequest request =
+      authentication::NewTokenRequest(authentication::GrantTypeRefreshToken);
+  request.SetTokenParam("refresh_token", refresh_token);
+  for (const auto& opt : opts) request.WithOption(opt);
+  return request;
+}
+
+}  // namespace iam

@@ -1,0 +1,30 @@
+// libcurl, loaded on first use. The plugin starts once per request and most
+// starts (the metadata answer) send nothing, so the executable does not link
+// libcurl: the library is opened with dlopen when the first exchange needs it.
+#pragma once
+
+#include <curl/curl.h>
+
+#include "sdk/common/errors/error.h"
+
+namespace http {
+
+// The libcurl functions the transport calls.
+struct CurlLibrary {
+  CURLcode (*global_init)(long flags);
+  CURL* (*easy_init)();
+  void (*easy_cleanup)(CURL* handle);
+  void (*easy_reset)(CURL* handle);
+  CURLcode (*easy_setopt)(CURL* handle, CURLoption option, ...);
+  CURLcode (*easy_perform)(CURL* handle);
+  CURLcode (*easy_getinfo)(CURL* handle, CURLINFO info, ...);
+  const char* (*easy_strerror)(CURLcode code);
+  curl_slist* (*slist_append)(curl_slist* list, const char* text);
+  void (*slist_free_all)(curl_slist* list);
+};
+
+// The loaded library, initialised once for the process; an error when it
+// cannot be opened or lacks one of the functions.
+errors::Result<const CurlLibrary*> LoadCurl();
+
+}  // namespace http

@@ -1,0 +1,364 @@
+#include "sdk/halvex/http/curl_transport.h"
+
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include "sdk/halvex/http/curl_library.h"
+#include "sdk/halvex/http/url.h"
+
+namespace http {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// OpenSSL's certificate verification results that mean "no trusted authority
+// signed this".
+bool UnknownAuthority(long verify_result) {
+  switch (verify_result) {
+    case 2:   // unable to get issuer certificate
+    case 18:  // self-signed certificate
+    case 19:  // self-signed certificate in chain
+    case 20:  // unable to get local issuer certificate
+    case 21:  // unable to verify the first certificate
+    case 27:  // certificate not trusted
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool HostMismatch(long verify_result) {
+  return verify_result == 62 || verify_result == 64;  // host name, IP address mismatch
+}
+
+std::string InvalidReason(long verify_result, const std::string& detail) {
+  switch (verify_result) {
+    case 9:
+    case 10:
+      return "certificate has expired or is not yet valid";
+    case 26:
+      return "certificate specifies an incompatible key usage";
+    default:
+      return "certificate is not valid: " + detail;
+  }
+}
+
+std::string LowerFirst(std::string text) {
+  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+  return text;
+}
+
+std::string SystemErrorText(long os_errno) {
+  if (os_errno == 0) return "";
+  return LowerFirst(std::strerror(static_cast<int>(os_errno)));
+}
+
+// What one exchange collects while libcurl runs.
+struct Exchange {
+  const CurlLibrary* curl = nullptr;
+  CURL* handle = nullptr;
+  Response response;
+  Clock::time_point start;
+  std::chrono::milliseconds handshake_limit{0};
+  bool handshake_timed_out = false;
+  std::vector<int> sockets;  // opened for this exchange
+  std::optional<Clock::time_point> tcp_connected;
+};
+
+std::string_view TrimLine(std::string_view line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ' ||
+                           line.back() == '\t')) {
+    line.remove_suffix(1);
+  }
+  return line;
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+  auto* exchange = static_cast<Exchange*>(user);
+  const size_t length = size * count;
+  std::string_view line = TrimLine(std::string_view(data, length));
+  Response& response = exchange->response;
+  if (line.rfind("HTTP/", 0) == 0) {
+    // A new status line: an interim (1xx) answer came before, start over.
+    response.header.clear();
+    size_t space = line.find(' ');
+    response.proto = std::string(line.substr(0, space));
+    if (response.proto == "HTTP/1.1" || response.proto == "HTTP/1.0") {
+      // kept as sent
+    } else {
+      response.proto = "HTTP/1.1";
+    }
+    std::string_view rest = space == std::string_view::npos ? "" : line.substr(space + 1);
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    response.status = std::string(rest);
+    response.status_code = std::atoi(response.status.c_str());
+    return length;
+  }
+  size_t colon = line.find(':');
+  if (line.empty() || colon == std::string_view::npos) return length;
+  std::string_view value = line.substr(colon + 1);
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  HeaderAdd(response.header, line.substr(0, colon), std::string(value));
+  return length;
+}
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+  auto* exchange = static_cast<Exchange*>(user);
+  exchange->response.body.append(data, size * count);
+  return size * count;
+}
+
+int OnSocket(void* user, curl_socket_t fd, curlsocktype) {
+  static_cast<Exchange*>(user)->sockets.push_back(fd);
+  return CURL_SOCKOPT_OK;
+}
+
+// Ends the exchange when the TLS handshake runs past its limit: a TCP
+// connection of this exchange is open but libcurl does not yet count the
+// connection as made (that happens once the secure session is established).
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* exchange = static_cast<Exchange*>(user);
+  if (exchange->handshake_limit.count() <= 0 || exchange->sockets.empty()) return 0;
+  curl_off_t connected_us = 0;
+  exchange->curl->easy_getinfo(exchange->handle, CURLINFO_CONNECT_TIME_T, &connected_us);
+  if (connected_us > 0) return 0;
+  const Clock::time_point now = Clock::now();
+  if (!exchange->tcp_connected) {
+    for (int fd : exchange->sockets) {
+      sockaddr_storage peer{};
+      socklen_t length = sizeof peer;
+      if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0) {
+        exchange->tcp_connected = now;
+        break;
+      }
+    }
+    return 0;
+  }
+  if (now - *exchange->tcp_connected > exchange->handshake_limit) {
+    exchange->handshake_timed_out = true;
+    return 1;
+  }
+  return 0;
+}
+
+std::string HeaderLine(const std::string& name, const std::string& value) {
+  // "Name;" is how libcurl is told to send a header with an empty value.
+  return value.empty() ? name + ";" : name + ": " + value;
+}
+
+class HeaderList {
+ public:
+  explicit HeaderList(const CurlLibrary* curl) : curl_(curl) {}
+  ~HeaderList() { curl_->slist_free_all(list_); }
+  HeaderList(const HeaderList&) = delete;
+  HeaderList& operator=(const HeaderList&) = delete;
+  void Append(const std::string& line) { list_ = curl_->slist_append(list_, line.c_str()); }
+  curl_slist* get() const { return list_; }
+
+ private:
+  const CurlLibrary* curl_;
+  curl_slist* list_ = nullptr;
+};
+
+}  // namespace
+
+CurlTransport::CurlTransport(TransportOptions options) : options_(std::move(options)) {}
+
+CurlTransport::~CurlTransport() {
+  if (handle_ != nullptr) {
+    auto curl = LoadCurl();
+    if (curl.ok()) curl.value->easy_cleanup(static_cast<CURL*>(handle_));
+  }
+}
+
+errors::Result<Response> CurlTransport::RoundTrip(const Request& request) {
+  auto loaded = LoadCurl();
+  if (!loaded.ok()) return {{}, loaded.err};
+  const CurlLibrary* curl = loaded.value;
+
+  auto url = ParseURL(request.url);
+  if (!url.ok()) return {{}, url.err};
+  if (url.value.scheme != "http" && url.value.scheme != "https") {
+    return {
+        {},
+        errors::Make<TransportError>("unsupported protocol scheme \"" + url.value.scheme + "\"")};
+  }
+  if (url.value.Hostname().empty())
+    return {{}, errors::Make<TransportError>("no Host in request URL")};
+  const Getenv& getenv = options_.getenv ? options_.getenv : Getenv(ProcessGetenv);
+  auto proxy = ProxyForURL(url.value, getenv);
+  if (!proxy.ok()) return {{}, errors::Make<TransportError>(proxy.err->Text())};
+
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (handle_ == nullptr) {
+    handle_ = curl->easy_init();
+    if (handle_ == nullptr)
+      return {{}, errors::Make<TransportError>("cannot create an HTTP handle")};
+  }
+  CURL* handle = static_cast<CURL*>(handle_);
+  // Back to the defaults; the open connections stay in the handle's cache.
+  curl->easy_reset(handle);
+
+  Exchange exchange;
+  exchange.curl = curl;
+  exchange.handle = handle;
+  exchange.start = Clock::now();
+  if (url.value.scheme == "https") exchange.handshake_limit = options_.tls_handshake_timeout;
+
+  std::optional<std::chrono::milliseconds> remaining;
+  if (request.deadline) {
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(*request.deadline - exchange.start);
+    if (left.count() <= 0) return {{}, errors::Make<DeadlineExceededError>()};
+    remaining = left;
+  }
+
+  char error_text[CURL_ERROR_SIZE] = {0};
+  auto set = [&](CURLoption option, auto value) { curl->easy_setopt(handle, option, value); };
+  set(CURLOPT_URL, request.url.c_str());
+  set(CURLOPT_ERRORBUFFER, error_text);
+  set(CURLOPT_NOSIGNAL, 1L);
+  set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  set(CURLOPT_PROTOCOLS_STR, "http,https");
+  set(CURLOPT_FOLLOWLOCATION, 0L);
+  set(CURLOPT_PROXY, proxy.value.c_str());  // "" connects directly, whatever the environment
+  set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.connect_timeout.count()));
+  if (remaining) set(CURLOPT_TIMEOUT_MS, static_cast<long>(remaining->count()));
+  set(CURLOPT_TCP_KEEPALIVE, 1L);
+  set(CURLOPT_TCP_KEEPIDLE, static_cast<long>(options_.keep_alive.count()));
+  set(CURLOPT_TCP_KEEPINTVL, static_cast<long>(options_.keep_alive.count()));
+  const long verify = options_.insecure_skip_verify ? 0L : 1L;
+  set(CURLOPT_SSL_VERIFYPEER, verify);
+  set(CURLOPT_SSL_VERIFYHOST, verify * 2);
+  set(CURLOPT_PROXY_SSL_VERIFYPEER, verify);
+  set(CURLOPT_PROXY_SSL_VERIFYHOST, verify * 2);
+  if (!options_.ca_file.empty()) {
+    set(CURLOPT_CAINFO, options_.ca_file.c_str());
+    set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+  }
+  HeaderList resolve(curl);
+  for (const std::string& entry : options_.resolve) resolve.Append(entry);
+  if (resolve.get() != nullptr) set(CURLOPT_RESOLVE, resolve.get());
+
+  set(CURLOPT_HEADERFUNCTION, &OnHeader);
+  set(CURLOPT_HEADERDATA, static_cast<void*>(&exchange));
+  set(CURLOPT_WRITEFUNCTION, &OnBody);
+  set(CURLOPT_WRITEDATA, static_cast<void*>(&exchange));
+  set(CURLOPT_SOCKOPTFUNCTION, &OnSocket);
+  set(CURLOPT_SOCKOPTDATA, static_cast<void*>(&exchange));
+  set(CURLOPT_XFERINFOFUNCTION, &OnProgress);
+  set(CURLOPT_XFERINFODATA, static_cast<void*>(&exchange));
+  set(CURLOPT_NOPROGRESS, 0L);
+
+  const std::string method = request.method.empty() ? "GET" : request.method;
+  const bool sends_body =
+      request.body.has_value() || method == "POST" || method == "PUT" || method == "PATCH";
+  HeaderList headers(curl);
+  for (const auto& [name, values] : request.header) {
+    for (const std::string& value : values) headers.Append(HeaderLine(name, value));
+  }
+  // libcurl's own additions that this transport does not make.
+  if (!HeaderHas(request.header, "Accept")) headers.Append("Accept:");
+  if (sends_body && !HeaderHas(request.header, "Content-Type")) headers.Append("Content-Type:");
+  headers.Append("Expect:");
+  set(CURLOPT_HTTPHEADER, headers.get());
+
+  static const std::string kNoBody;
+  if (method == "HEAD") {
+    set(CURLOPT_NOBODY, 1L);
+  } else if (sends_body) {
+    const std::string& body = request.body ? *request.body : kNoBody;
+    set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    set(CURLOPT_POSTFIELDS, body.data());
+    if (method != "POST") set(CURLOPT_CUSTOMREQUEST, method.c_str());
+  } else if (method == "GET") {
+    set(CURLOPT_HTTPGET, 1L);
+  } else {
+    set(CURLOPT_CUSTOMREQUEST, method.c_str());
+  }
+
+  // Once this exchange is over nothing in the handle may point at its data;
+  // the reset keeps the handle's open connections.
+  struct ResetWhenDone {
+    const CurlLibrary* curl;
+    CURL* handle;
+    ~ResetWhenDone() { curl->easy_reset(handle); }
+  } reset_when_done{curl, handle};
+  const CURLcode code = curl->easy_perform(handle);
+
+  if (code == CURLE_OK) {
+    long status = 0;
+    curl->easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    exchange.response.status_code = static_cast<int>(status);
+    if (exchange.response.status.empty()) exchange.response.status = std::to_string(status);
+    return {std::move(exchange.response), nullptr};
+  }
+
+  const std::string detail = error_text[0] != '\0' ? error_text : curl->easy_strerror(code);
+  long os_errno = 0;
+  curl->easy_getinfo(handle, CURLINFO_OS_ERRNO, &os_errno);
+  const std::string host = url.value.Hostname();
+  std::string port = url.value.Port();
+  if (port.empty()) port = url.value.scheme == "https" ? "443" : "80";
+  const std::string address =
+      (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" + port;
+  const bool via_proxy = !proxy.value.empty();
+
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+      return {{}, errors::Make<OpError>("dial", "", "lookup " + host + ": no such host")};
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return {{}, errors::Make<OpError>("proxyconnect", "", detail)};
+    case CURLE_COULDNT_CONNECT: {
+      if (via_proxy) return {{}, errors::Make<OpError>("proxyconnect", "", detail)};
+      std::string why = SystemErrorText(os_errno);
+      return {{},
+              errors::Make<OpError>("dial", address, "connect: " + (why.empty() ? detail : why))};
+    }
+    case CURLE_OPERATION_TIMEDOUT: {
+      const bool overall = remaining && (*remaining <= options_.connect_timeout ||
+                                         Clock::now() >= *request.deadline);
+      if (overall) return {{}, errors::Make<DeadlineExceededError>()};
+      return {{},
+              errors::Make<OpError>(via_proxy ? "proxyconnect" : "dial", address, "i/o timeout")};
+    }
+    case CURLE_ABORTED_BY_CALLBACK:
+      if (exchange.handshake_timed_out) {
+        return {{}, errors::Make<TransportError>("net/http: TLS handshake timeout")};
+      }
+      break;
+    case CURLE_PEER_FAILED_VERIFICATION: {
+      long verify_result = 0;
+      curl->easy_getinfo(handle, CURLINFO_SSL_VERIFYRESULT, &verify_result);
+      if (UnknownAuthority(verify_result)) return {{}, errors::Make<UnknownAuthorityError>()};
+      // libcurl checks the host name itself, after OpenSSL accepted the chain.
+      const bool name_mismatch = detail.find("target host name") != std::string::npos;
+      if (verify_result == 0 || name_mismatch || HostMismatch(verify_result)) {
+        return {{}, errors::Make<HostnameError>(host)};
+      }
+      return {{}, errors::Make<CertificateInvalidError>(InvalidReason(verify_result, detail))};
+    }
+    case CURLE_PARTIAL_FILE:
+      return {{}, errors::Make<TransportError>("unexpected EOF")};
+    case CURLE_GOT_NOTHING:
+      return {{}, errors::Make<TransportError>("EOF")};
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+      if (os_errno != 0) {
+        return {{},
+                errors::Make<TransportError>(
+                    std::string(code == CURLE_RECV_ERROR ? "read tcp " : "write tcp ") + address +
+                    ": " + SystemErrorText(os_errno))};
+      }
+      break;
+    default:
+      break;
+  }
+  return {{}, errors::Make<TransportError>(detail)};
+}
+
+}  // namespace http

@@ -1,0 +1,105 @@
+// The transport that really sends: libcurl behind RoundTrip. One easy handle
+// per transport object, kept for all its exchanges, so that the requests of
+// one command (the pages of a list) reuse their connection.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "sdk/halvex/http/http.h"
+#include "sdk/halvex/http/proxy.h"
+
+namespace http {
+
+struct TransportOptions {
+  // Certificates are not verified at all when set.
+  bool insecure_skip_verify = false;
+  // Opening the TCP connection.
+  std::chrono::milliseconds connect_timeout{30000};
+  // The TLS handshake, from the open connection to the established session.
+  std::chrono::milliseconds tls_handshake_timeout{10000};
+  // Idle time before the first keep-alive probe and between probes.
+  std::chrono::seconds keep_alive{30};
+  // A file of trusted certificates used in place of the system's; "" keeps the
+  // system's.
+  std::string ca_file;
+  // Name resolution overrides, "host:port:address" each.
+  std::vector<std::string> resolve;
+  // Where the proxy settings are read; the process environment when empty.
+  Getenv getenv;
+};
+
+// The connection could not be opened (name resolution included), or the
+// connection to the proxy failed: op is "dial" or "proxyconnect".
+// Text: op tcp [address]: detail, e.g. dial tcp 127.0.0.1:9: connect: connection refused
+class OpError : public errors::Error {
+ public:
+  OpError(std::string op, std::string address, std::string detail)
+      : op_(std::move(op)), address_(std::move(address)), detail_(std::move(detail)) {}
+  std::string Text() const override {
+    return op_ + " tcp" + (address_.empty() ? "" : " " + address_) + ": " + detail_;
+  }
+  const std::string& Op() const { return op_; }
+
+ private:
+  std::string op_;
+  std::string address_;
+  std::string detail_;
+};
+
+// The server's certificate was signed by an authority that is not trusted.
+class UnknownAuthorityError : public errors::Error {
+ public:
+  std::string Text() const override { return "x509: certificate signed by unknown authority"; }
+};
+
+// The server's certificate is not valid for the host that was asked for.
+class HostnameError : public errors::Error {
+ public:
+  explicit HostnameError(std::string host) : host_(std::move(host)) {}
+  std::string Text() const override { return "x509: certificate is not valid for " + host_; }
+
+ private:
+  std::string host_;
+};
+
+// The server's certificate is invalid in another way (expired, not yet valid,
+// not for this use, ...).
+class CertificateInvalidError : public errors::Error {
+ public:
+  explicit CertificateInvalidError(std::string reason) : reason_(std::move(reason)) {}
+  std::string Text() const override { return "x509: " + reason_; }
+
+ private:
+  std::string reason_;
+};
+
+// Any other failure of the exchange, with the text that describes it.
+class TransportError : public errors::Error {
+ public:
+  explicit TransportError(std::string text) : text_(std::move(text)) {}
+  std::string Text() const override { return text_; }
+
+ private:
+  std::string text_;
+};
+
+class CurlTransport : public RoundTripper {
+ public:
+  explicit CurlTransport(TransportOptions options);
+  ~CurlTransport() override;
+  CurlTransport(const CurlTransport&) = delete;
+  CurlTransport& operator=(const CurlTransport&) = delete;
+
+  errors::Result<Response> RoundTrip(const Request& request) override;
+
+ private:
+  TransportOptions options_;
+  std::mutex mutex_;  // one exchange at a time on the handle
+  void* handle_ = nullptr;
+};
+
+}  // namespace http

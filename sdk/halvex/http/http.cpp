@@ -1,0 +1,146 @@
+#include "sdk/halvex/http/http.h"
+
+#include <cctype>
+
+#include "sdk/halvex/http/curl_transport.h"
+#include "sdk/halvex/http/url.h"
+
+namespace http {
+
+namespace {
+
+bool TokenChar(unsigned char c) {
+  static const std::string_view extra = "!#$%&'*+-.^_`|~";
+  return std::isalnum(c) != 0 || extra.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+std::string OpOf(std::string_view method) {
+  if (method.empty()) return "Get";
+  std::string op(1, method[0]);
+  for (char c : method.substr(1))
+    op += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return op;
+}
+
+bool IsRedirect(int status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// The absolute form of location relative to base.
+std::string ResolveReference(const URL& base, const std::string& location) {
+  auto ref = ParseURL(location);
+  if (!ref.ok()) return "";
+  if (!ref.value.scheme.empty()) return location;
+  if (location.rfind("//", 0) == 0) return base.scheme + ":" + location;
+  URL out = base;
+  out.raw_query = ref.value.raw_query;
+  out.force_query = ref.value.force_query;
+  out.fragment = ref.value.fragment;
+  out.has_fragment = ref.value.has_fragment;
+  if (ref.value.path.empty()) return out.String();
+  if (ref.value.path[0] == '/') {
+    out.path = ref.value.path;
+  } else {
+    size_t slash = base.path.rfind('/');
+    out.path = (slash == std::string::npos ? "/" : base.path.substr(0, slash + 1)) + ref.value.path;
+  }
+  return out.String();
+}
+
+constexpr int kMaxRedirects = 10;
+
+}  // namespace
+
+std::string CanonicalHeaderKey(std::string_view name) {
+  for (unsigned char c : name) {
+    if (!TokenChar(c)) return std::string(name);
+  }
+  std::string out(name);
+  bool upper = true;
+  for (char& c : out) {
+    c = static_cast<char>(upper ? std::toupper(static_cast<unsigned char>(c))
+                                : std::tolower(static_cast<unsigned char>(c)));
+    upper = c == '-';
+  }
+  return out;
+}
+
+std::string HeaderGet(const Header& header, std::string_view name) {
+  auto it = header.find(CanonicalHeaderKey(name));
+  return it == header.end() || it->second.empty() ? "" : it->second.front();
+}
+
+bool HeaderHas(const Header& header, std::string_view name) {
+  auto it = header.find(CanonicalHeaderKey(name));
+  return it != header.end() && !it->second.empty();
+}
+
+void HeaderSet(Header& header, std::string_view name, std::string value) {
+  header[CanonicalHeaderKey(name)] = {std::move(value)};
+}
+
+void HeaderAdd(Header& header, std::string_view name, std::string value) {
+  header[CanonicalHeaderKey(name)].push_back(std::move(value));
+}
+
+void HeaderDel(Header& header, std::string_view name) {
+  header.erase(CanonicalHeaderKey(name));
+}
+
+std::string URLError::Text() const {
+  return op_ + " \"" + url_ + "\": " + (cause_ ? cause_->Text() : std::string());
+}
+
+Client::Client(std::shared_ptr<RoundTripper> transport, std::chrono::milliseconds timeout)
+    : transport_(std::move(transport)), timeout_(timeout) {}
+
+errors::Result<Response> Client::Do(Request request) const {
+  if (request.method.empty()) request.method = "GET";
+  const std::string op = OpOf(request.method);
+  if (timeout_.count() > 0) request.deadline = std::chrono::steady_clock::now() + timeout_;
+  for (int redirects = 0;; ++redirects) {
+    auto result = transport_->RoundTrip(request);
+    if (!result.ok()) {
+      if (errors::Is<DeadlineExceededError>(result.err)) return result;
+      return {{}, errors::Make<URLError>(op, request.url, result.err)};
+    }
+    Response& response = result.value;
+    std::string location = HeaderGet(response.header, "Location");
+    if (!IsRedirect(response.status_code) || location.empty()) return result;
+    if (redirects + 1 >= kMaxRedirects) {
+      return {{},
+              errors::Make<URLError>(op, request.url, errors::New("stopped after 10 redirects"))};
+    }
+    auto base = ParseURL(request.url);
+    std::string next = base.ok() ? ResolveReference(base.value, location) : "";
+    auto next_url = ParseURL(next);
+    if (next.empty() || !next_url.ok()) {
+      return {{},
+              errors::Make<URLError>(
+                  op, request.url,
+                  errors::New("failed to parse Location header \"" + location + "\""))};
+    }
+    if (response.status_code == 301 || response.status_code == 302 || response.status_code == 303) {
+      if (request.method != "GET" && request.method != "HEAD") request.method = "GET";
+      request.body.reset();
+      HeaderDel(request.header, "Content-Type");
+    }
+    if (next_url.value.Hostname() != base.value.Hostname()) {
+      for (const char* name : {"Authorization", "Www-Authenticate", "Cookie", "Cookie2"}) {
+        HeaderDel(request.header, name);
+      }
+    }
+    if (!(base.value.scheme == "https" && next_url.value.scheme == "http")) {
+      HeaderSet(request.header, "Referer", request.url);
+    }
+    request.url = next;
+  }
+}
+
+std::shared_ptr<Client> DefaultClient() {
+  static std::shared_ptr<Client> client =
+      std::make_shared<Client>(std::make_shared<CurlTransport>(TransportOptions{}));
+  return client;
+}
+
+}  // namespace http

@@ -1,0 +1,104 @@
+// The HTTP exchange as the rest of the program sees it: a request, a response
+// and the one transport operation, RoundTrip, that turns the first into the
+// second. Transports wrap each other (the trace wrapper wraps the libcurl one)
+// and tests put fakes in their place.
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sdk/common/errors/error.h"
+
+namespace http {
+
+// Header name (canonical form) -> values in the order they were added.
+using Header = std::map<std::string, std::vector<std::string>>;
+
+// content-type -> Content-Type: the first letter and every letter after a
+// hyphen upper case, the others lower case. A name holding a blank or another
+// character that is not allowed in a header name is returned unchanged.
+std::string CanonicalHeaderKey(std::string_view name);
+
+// The first value of the header name, or "".
+std::string HeaderGet(const Header& header, std::string_view name);
+bool HeaderHas(const Header& header, std::string_view name);
+void HeaderSet(Header& header, std::string_view name, std::string value);
+void HeaderAdd(Header& header, std::string_view name, std::string value);
+void HeaderDel(Header& header, std::string_view name);
+
+struct Request {
+  std::string method = "GET";
+  std::string url;  // absolute http:// or https:// URL
+  Header header;
+  std::optional<std::string> body;  // none: the request has no body
+  // The point after which the exchange is abandoned; none: no limit.
+  std::optional<std::chrono::steady_clock::time_point> deadline;
+};
+
+struct Response {
+  int status_code = 0;
+  std::string status;  // "200 OK"
+  std::string proto = "HTTP/1.1";
+  Header header;
+  std::string body;  // read in full
+};
+
+class RoundTripper {
+ public:
+  virtual ~RoundTripper() = default;
+  virtual errors::Result<Response> RoundTrip(const Request& request) = 0;
+};
+
+// The overall time-out ran out. Its text is the one the commands recognise.
+class DeadlineExceededError : public errors::Error {
+ public:
+  std::string Text() const override { return "context deadline exceeded"; }
+};
+
+// The error of an exchange: the operation ("Get", "Post", ...), the URL and
+// the transport's cause. Text: Get "https://host/path": cause.
+class URLError : public errors::Error {
+ public:
+  URLError(std::string op, std::string url, errors::Err cause)
+      : op_(std::move(op)), url_(std::move(url)), cause_(std::move(cause)) {}
+  std::string Text() const override;
+  errors::Err Unwrap() const override { return cause_; }
+  const std::string& Op() const { return op_; }
+  const std::string& URL() const { return url_; }
+
+ private:
+  std::string op_;
+  std::string url_;
+  errors::Err cause_;
+};
+
+// An HTTP client: a transport, an overall time-out and the redirect rules.
+class Client {
+ public:
+  explicit Client(std::shared_ptr<RoundTripper> transport,
+                  std::chrono::milliseconds timeout = std::chrono::milliseconds(0));
+
+  // Sends the request, following redirects. Failures of the transport come
+  // back as a URLError, except the overall time-out, which is returned as the
+  // DeadlineExceededError itself.
+  errors::Result<Response> Do(Request request) const;
+
+  const std::shared_ptr<RoundTripper>& Transport() const { return transport_; }
+  std::chrono::milliseconds Timeout() const { return timeout_; }
+
+ private:
+  std::shared_ptr<RoundTripper> transport_;
+  std::chrono::milliseconds timeout_;
+};
+
+// The process's default client: the libcurl transport with its default
+// settings (proxies from the environment, certificates verified) and no
+// overall time-out.
+std::shared_ptr<Client> DefaultClient();
+
+}  // namespace http

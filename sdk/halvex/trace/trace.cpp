@@ -1,0 +1,122 @@
+#include "sdk/halvex/trace/trace.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <re2/re2.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdarg>
+#include <cstring>
+#include <functional>
+#include <mutex>
+
+#include "sdk/i18n/i18n.h"
+
+namespace trace {
+
+std::shared_ptr<Printer> Logger = std::make_shared<NullLogger>();
+
+namespace {
+
+const char* const privateDataPlaceholder = "[PRIVATE DATA HIDDEN]";
+
+void WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // errors while tracing are ignored
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+// The working logger: records on a file descriptor, closed by Close when the
+// logger owns it.
+class loggerImpl : public PrinterCloser {
+ public:
+  loggerImpl(int fd, bool owned) : fd_(fd), owned_(owned) {}
+  ~loggerImpl() override {
+    if (owned_ && fd_ >= 0) ::close(fd_);
+  }
+
+  errors::Err Close() override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!owned_ || fd_ < 0) return nullptr;
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) return errors::New(std::string("close: ") + std::strerror(errno));
+    return nullptr;
+  }
+
+ protected:
+  void Output(std::string text) override {
+    if (text.empty() || text.back() != '\n') text += '\n';
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (fd_ >= 0) WriteAll(fd_, text);
+  }
+
+ private:
+  std::mutex mutex_;
+  int fd_;
+  bool owned_;
+};
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+}  // namespace
+
+void Printer::Printf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  int length = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+  if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
+  va_end(args);
+  Output(std::move(text));
+}
+
+std::shared_ptr<Printer> NewLogger(std::string_view value) {
+  const std::string lower = Lower(value);
+  if (lower.empty() || lower == "false") return std::make_shared<NullLogger>();
+  if (lower == "true") return NewStdLogger();
+  return NewFileLogger(std::string(value));
+}
+
+std::shared_ptr<PrinterCloser> NewStdLogger() {
+  return std::make_shared<loggerImpl>(STDERR_FILENO, false);
+}
+
+std::shared_ptr<PrinterCloser> NewFileLogger(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd >= 0) return std::make_shared<loggerImpl>(fd, true);
+  std::string reason = std::strerror(errno);
+  if (!reason.empty())
+    reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+  const std::string why = "open " + path + ": " + reason;
+  auto logger = NewStdLogger();
+  logger->Print(i18n::T("An error occurred when creating log file '{{.Path}}':\n{{.Error}}\n\n",
+                        {{"Path", path}, {"Error", why}}));
+  return logger;
+}
+
+std::string Sanitize(std::string_view text) {
+  static const RE2 headers(R"re((?m)^(Authorization|X-Auth\S*): .*)re");
+  static const RE2 parameters(R"re((?i)(password|token|apikey|passcode)=[^&]*(&|$))re");
+  static const RE2 members(R"re((?i)"([^"]*(password|token|apikey)[^"_]*)":\s*"[^\,]*")re");
+  std::string out(text);
+  RE2::GlobalReplace(&out, headers, std::string("\\1: ") + privateDataPlaceholder);
+  RE2::GlobalReplace(&out, parameters, std::string("\\1=") + privateDataPlaceholder + "\\2");
+  RE2::GlobalReplace(&out, members, std::string("\"\\1\":\"") + privateDataPlaceholder + "\"");
+  return out;
+}
+
+}  // namespace trace

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "sdk/halvex/http/http.h"
+#include "sdk/halvex/http/proxy.h"
+#include "sdk/halvex/http/url.h"
+
+namespace {
+
+TEST(ProxyForURL, FollowsTheEnvironmentRules) {
+  struct Case {
+    std::string name;
+    std::map<std::string, std::string> env;
+    std::string url;
+    std::string proxy;  // "" for a direct connection, "!" for an error
+  };
+  const std::string p = "http://proxy.test:3128";
+  const Case cases[] = {
+      {"nothing set", {}, "https://api.test/x", ""},
+      {"https upper", {{"HTTPS_PROXY", p}}, "https://api.test/x", p},
+      {"https lower", {{"https_proxy", p}}, "https://api.test/x", p},
+      {"upper wins",
+       {{"HTTPS_PROXY", p}, {"https_proxy", "http://other:1"}},
+       "https://api.test/x",
+       p},
+      {"empty upper falls to lower",
+       {{"HTTPS_PROXY", ""}, {"https_proxy", p}},
+       "https://api.test/x",
+       p},
+      {"http proxy for http only", {{"HTTP_PROXY", p}}, "https://api.test/x", ""},
+      {"http url", {{"http_proxy", p}}, "http://api.test/x", p},
+      {"scheme added", {{"HTTPS_PROXY", "proxy.test:3128"}}, "https://api.test/x", p},
+      {"socks kept",
+       {{"HTTPS_PROXY", "socks5://s.test:1080"}},
+       "https://api.test/x",
+       "socks5://s.test:1080"},
+      {"localhost direct", {{"HTTPS_PROXY", p}}, "https://localhost:8443/x", ""},
+      {"loopback direct", {{"HTTPS_PROXY", p}}, "https://127.0.0.2/x", ""},
+      {"v6 loopback direct", {{"HTTPS_PROXY", p}}, "https://[::1]:8443/x", ""},
+      {"star", {{"HTTPS_PROXY", p}, {"NO_PROXY", "*"}}, "https://api.test/x", ""},
+      {"domain and subdomain",
+       {{"HTTPS_PROXY", p}, {"no_proxy", "a.test, api.test"}},
+       "https://x.api.test/x",
+       ""},
+      {"exact domain", {{"HTTPS_PROXY", p}, {"NO_PROXY", "api.test"}}, "https://API.test/x", ""},
+      {"suffix is not a domain",
+       {{"HTTPS_PROXY", p}, {"NO_PROXY", "pi.test"}},
+       "https://api.test/x",
+       p},
+      {"leading dot: subdomains only",
+       {{"HTTPS_PROXY", p}, {"NO_PROXY", ".api.test"}},
+       "https://api.test/x",
+       p},
+      {"leading dot subdomain",
+       {{"HTTPS_PROXY", p}, {"NO_PROXY", ".api.test"}},
+       "https://v.api.test/x",
+       ""},
+      {"port must match",
+       {{"HTTPS_PROXY", p}, {"NO_PROXY", "api.test:8443"}},
+       "https://api.test/x",
+       p},
+      {"port matches",
+       {{"HTTPS_PROXY", p}, {"NO_PROXY", "api.test:443"}},
+       "https://api.test/x",
+       ""},
+      {"address", {{"HTTPS_PROXY", p}, {"NO_PROXY", "10.1.2.3"}}, "https://10.1.2.3/x", ""},
+      {"range", {{"HTTPS_PROXY", p}, {"NO_PROXY", "10.0.0.0/8"}}, "https://10.9.8.7/x", ""},
+      {"outside range", {{"HTTPS_PROXY", p}, {"NO_PROXY", "10.0.0.0/8"}}, "https://11.0.0.1/x", p},
+      {"CGI refuses HTTP_PROXY",
+       {{"HTTP_PROXY", p}, {"REQUEST_METHOD", "GET"}},
+       "http://api.test/",
+       "!"},
+      {"bad proxy", {{"HTTPS_PROXY", "proxy.test:31\x01"}}, "https://api.test/x", "!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto url = http::ParseURL(c.url);
+    ASSERT_TRUE(url.ok());
+    auto proxy = http::ProxyForURL(url.value, [&c](const std::string& name) {
+      auto it = c.env.find(name);
+      return it == c.env.end() ? std::string() : it->second;
+    });
+    if (c.proxy == "!") {
+      EXPECT_FALSE(proxy.ok());
+    } else {
+      ASSERT_TRUE(proxy.ok()) << errors::TextOf(proxy.err);
+      EXPECT_EQ(proxy.value, c.proxy);
+    }
+  }
+}
+
+TEST(CanonicalHeaderKey, CapitalisesEachWord) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"content-type", "Content-Type"}, {"X-AUTH-token", "X-Auth-Token"}, {"accept", "Accept"},
+      {"bad name", "bad name"},         {"user_agent", "User_agent"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(http::CanonicalHeaderKey(in), out) << in;
+}
+
+// Answers from a script, one per exchange, and keeps the requests.
+class ScriptTransport : public http::RoundTripper {
+ public:
+  explicit ScriptTransport(std::vector<http::Response> answers) : answers_(std::move(answers)) {}
+  errors::Result<http::Response> RoundTrip(const http::Request& request) override {
+    seen.push_back(request);
+    if (answers_.empty()) return {{}, errors::New("no more answers")};
+    http::Response next = answers_.front();
+    answers_.erase(answers_.begin());
+    return {next, nullptr};
+  }
+  std::vector<http::Request> seen;
+
+ private:
+  std::vector<http::Response> answers_;
+};
+
+http::Response Redirect(int status, std::string location) {
+  http::Response r;
+  r.status_code = status;
+  http::HeaderSet(r.header, "Location", std::move(location));
+  return r;
+}
+
+TEST(HTTPClient, FollowsRedirects) {
+  http::Response done;
+  done.status_code = 200;
+  struct Case {
+    std::string name;
+    int status;
+    std::string location;
+    std::string next_url;
+    std::string next_method;
+    bool body_kept;
+    bool authorization_kept;
+  };
+  const Case cases[] = {
+      {"see other", 303, "/v1/done", "https://api.test/v1/done", "GET", false, true},
+      {"temporary keeps the method", 307, "next", "https://api.test/v1/next", "POST", true, true},
+      {"other host", 308, "https://other.test/y", "https://other.test/y", "POST", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto transport = std::make_shared<ScriptTransport>(
+        std::vector<http::Response>{Redirect(c.status, c.location), done});
+    http::Client client(transport);
+    http::Request request;
+    request.method = "POST";
+    request.url = "https://api.test/v1/start";
+    request.body = "{}";
+    http::HeaderSet(request.header, "Authorization", "Bearer t");
+    auto result = client.Do(request);
+    ASSERT_TRUE(result.ok()) << errors::TextOf(result.err);
+    ASSERT_EQ(transport->seen.size(), 2u);
+    const http::Request& next = transport->seen[1];
+    EXPECT_EQ(next.url, c.next_url);
+    EXPECT_EQ(next.method, c.next_method);
+    EXPECT_EQ(next.body.has_value(), c.body_kept);
+    EXPECT_EQ(http::HeaderHas(next.header, "Authorization"), c.authorization_kept);
+  }
+
+  std::vector<http::Response> loop(12, Redirect(302, "/again"));
+  auto looping = std::make_shared<ScriptTransport>(loop);
+  auto result = http::Client(looping).Do(http::Request{.url = "https://api.test/again"});
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.err->Text(), "Get \"https://api.test/again\": stopped after 10 redirects");
+  EXPECT_EQ(looping->seen.size(), 10u);
+}
+
+}  // namespace

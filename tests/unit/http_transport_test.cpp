@@ -1,0 +1,298 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "sdk/halvex/http/curl_transport.h"
+#include "sdk/halvex/http/http.h"
+#include "tests/support/fake_http_server.h"
+#include "tests/support/http_temp_dir.h"
+#include "tests/support/raw_tcp_server.h"
+#include "tests/support/test_certificate.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::ConnectProxy;
+using testing_support::FakeHttpServer;
+using testing_support::ScriptedServer;
+
+// A port on 127.0.0.1 that nothing listens on.
+int ClosedPort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  socklen_t length = sizeof addr;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length);
+  ::close(fd);
+  return ntohs(addr.sin_port);
+}
+
+http::Getenv Environment(std::map<std::string, std::string> values) {
+  return [values](const std::string& name) {
+    auto it = values.find(name);
+    return it == values.end() ? std::string() : it->second;
+  };
+}
+
+http::TransportOptions Options() {
+  http::TransportOptions options;
+  options.getenv = Environment({});
+  return options;
+}
+
+std::string ServerHeader(const testing_support::RecordedRequest& request, const std::string& name) {
+  auto it = request.headers.find(name);
+  return it == request.headers.end() ? "<none>" : it->second;
+}
+
+TEST(CurlTransport, SendsTheRequestAsGivenAndReadsTheAnswer) {
+  struct Case {
+    std::string method;
+    std::optional<std::string> body;
+    std::string content_length;  // as the server saw it
+  };
+  const Case cases[] = {
+      {"GET", std::nullopt, "<none>"},    {"POST", std::string("{\"a\":1}"), "7"},
+      {"POST", std::nullopt, "0"},        {"PATCH", std::string("x=1"), "3"},
+      {"DELETE", std::nullopt, "<none>"},
+  };
+  FakeHttpServer server;
+  server.Handle([](const httplib::Request&, httplib::Response& res) {
+    res.status = 201;
+    res.set_header("X-Trace", "t1");
+    res.set_content("{\"ok\":true}", "application/json");
+  });
+  http::CurlTransport transport(Options());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method);
+    http::Request request;
+    request.method = c.method;
+    request.url = server.url() + "/v1/things?a=1&b=two";
+    request.body = c.body;
+    http::HeaderAdd(request.header, "Accept-Language", "en-US");
+    http::HeaderAdd(request.header, "Accept-Language", "en");
+    auto result = transport.RoundTrip(request);
+    ASSERT_TRUE(result.ok()) << errors::TextOf(result.err);
+    EXPECT_EQ(result.value.status_code, 201);
+    EXPECT_EQ(result.value.status, "201 Created");
+    EXPECT_EQ(result.value.body, "{\"ok\":true}");
+    EXPECT_EQ(http::HeaderGet(result.value.header, "x-trace"), "t1");
+
+    auto seen = server.requests().back();
+    EXPECT_EQ(seen.method, c.method);
+    EXPECT_EQ(seen.target, "/v1/things?a=1&b=two");
+    EXPECT_EQ(seen.body, c.body.value_or(""));
+    EXPECT_EQ(ServerHeader(seen, "Content-Length"), c.content_length);
+    // Nothing of libcurl's own: no Accept, no Content-Type, no compression, no Expect.
+    for (const char* absent :
+         {"Accept", "Content-Type", "Accept-Encoding", "Expect", "User-Agent"}) {
+      EXPECT_EQ(ServerHeader(seen, absent), "<none>") << absent;
+    }
+    auto languages = seen.headers.equal_range("Accept-Language");
+    std::vector<std::string> values;
+    for (auto it = languages.first; it != languages.second; ++it) values.push_back(it->second);
+    EXPECT_EQ(values, (std::vector<std::string>{"en-US", "en"}));
+  }
+}
+
+TEST(CurlTransport, SendsHeadersWithEmptyValues) {
+  ScriptedServer server("HTTP/1.1 204 No Content\r\n\r\n", ScriptedServer::Ending::kClose);
+  http::CurlTransport transport(Options());
+  http::Request request;
+  request.url = "http://127.0.0.1:" + std::to_string(server.port()) + "/";
+  http::HeaderAdd(request.header, "Accept-Language", "");
+  http::HeaderAdd(request.header, "Accept-Language", "");
+  auto result = transport.RoundTrip(request);
+  ASSERT_TRUE(result.ok()) << errors::TextOf(result.err);
+  EXPECT_EQ(result.value.status_code, 204);
+  ASSERT_EQ(server.heads().size(), 1u);
+  EXPECT_NE(server.heads()[0].find("\r\nAccept-Language:\r\nAccept-Language:\r\n"),
+            std::string::npos)
+      << server.heads()[0];
+}
+
+TEST(CurlTransport, ReusesItsConnectionForLaterRequests) {
+  FakeHttpServer server;
+  http::CurlTransport transport(Options());
+  for (int i = 0; i < 3; ++i) {
+    http::Request request;
+    request.url = server.url() + "/page/" + std::to_string(i);
+    ASSERT_TRUE(transport.RoundTrip(request).ok());
+  }
+  auto seen = server.requests();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].remote_port, seen[1].remote_port);
+  EXPECT_EQ(seen[1].remote_port, seen[2].remote_port);
+}
+
+TEST(CurlTransport, FailuresKeepTheirKind) {
+  const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"partial\":";
+  ScriptedServer closes(head, ScriptedServer::Ending::kClose);
+  ScriptedServer resets(head, ScriptedServer::Ending::kReset);
+  ScriptedServer silent("", ScriptedServer::Ending::kHang);
+  const int closed_port = ClosedPort();
+
+  struct Case {
+    std::string name;
+    std::string url;
+    std::chrono::milliseconds timeout;
+    std::function<bool(const errors::Err&)> kind;
+    std::string text;  // the exact text, or "" when only the kind is checked
+  };
+  auto dial = [](const errors::Err& err) {
+    auto* op = errors::As<http::OpError>(err);
+    return op != nullptr && op->Op() == "dial";
+  };
+  auto transport_error = [](const errors::Err& err) {
+    return errors::Is<http::TransportError>(err);
+  };
+  const std::string refused_url = "http://127.0.0.1:" + std::to_string(closed_port) + "/x";
+  const Case cases[] = {
+      {"refused", refused_url, 0ms, dial,
+       "Get \"" + refused_url + "\": dial tcp 127.0.0.1:" + std::to_string(closed_port) +
+           ": connect: connection refused"},
+      {"closed mid-body", "http://127.0.0.1:" + std::to_string(closes.port()) + "/x", 0ms,
+       transport_error,
+       "Get \"http://127.0.0.1:" + std::to_string(closes.port()) + "/x\": unexpected EOF"},
+      {"reset mid-body", "http://127.0.0.1:" + std::to_string(resets.port()) + "/x", 0ms,
+       transport_error, ""},
+      {"never answers", "http://127.0.0.1:" + std::to_string(silent.port()) + "/x", 300ms,
+       [](const errors::Err& err) { return errors::Is<http::DeadlineExceededError>(err); },
+       "context deadline exceeded"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    http::Client client(std::make_shared<http::CurlTransport>(Options()), c.timeout);
+    http::Request request;
+    request.url = c.url;
+    auto result = client.Do(request);
+    ASSERT_FALSE(result.ok());
+    EXPECT_TRUE(c.kind(result.err)) << result.err->Text();
+    if (!c.text.empty()) {
+      EXPECT_EQ(result.err->Text(), c.text);
+    }
+  }
+}
+
+class TlsTransport : public testing::Test {
+ protected:
+  void SetUp() override {
+    certificates_ =
+        testing_support::MakeTestCertificates(dir_.path(), {"127.0.0.1", "gateway.invalid"});
+  }
+  testing_support::HttpTempDir dir_;
+  testing_support::TestCertificates certificates_;
+};
+
+TEST_F(TlsTransport, CertificateFailuresKeepTheirKind) {
+  FakeHttpServer valid(certificates_.valid);
+  FakeHttpServer expired(certificates_.expired);
+  FakeHttpServer self_signed(certificates_.self_signed);
+  const std::string valid_port = std::to_string(valid.port());
+
+  struct Case {
+    std::string name;
+    std::string url;
+    bool insecure;
+    std::function<bool(const errors::Err&)> kind;  // null: success
+  };
+  const Case cases[] = {
+      {"trusted", valid.url() + "/x", false, nullptr},
+      {"unknown authority", self_signed.url() + "/x", false,
+       [](const errors::Err& e) { return errors::Is<http::UnknownAuthorityError>(e); }},
+      {"other host name", "https://localhost:" + valid_port + "/x", false,
+       [](const errors::Err& e) { return errors::Is<http::HostnameError>(e); }},
+      {"expired", expired.url() + "/x", false,
+       [](const errors::Err& e) { return errors::Is<http::CertificateInvalidError>(e); }},
+      {"unchecked self-signed", self_signed.url() + "/x", true, nullptr},
+      {"unchecked expired", expired.url() + "/x", true, nullptr},
+      {"unchecked other host name", "https://localhost:" + valid_port + "/x", true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    http::TransportOptions options = Options();
+    options.ca_file = certificates_.ca_file;
+    options.insecure_skip_verify = c.insecure;
+    http::CurlTransport transport(options);
+    http::Request request;
+    request.url = c.url;
+    auto result = transport.RoundTrip(request);
+    if (!c.kind) {
+      EXPECT_TRUE(result.ok()) << errors::TextOf(result.err);
+      continue;
+    }
+    ASSERT_FALSE(result.ok());
+    EXPECT_TRUE(c.kind(result.err)) << result.err->Text();
+  }
+}
+
+TEST_F(TlsTransport, AHandshakeThatNeverEndsIsCutOff) {
+  ScriptedServer silent("", ScriptedServer::Ending::kHang);
+  http::TransportOptions options = Options();
+  options.tls_handshake_timeout = 200ms;
+  http::CurlTransport transport(options);
+  http::Request request;
+  request.url = "https://127.0.0.1:" + std::to_string(silent.port()) + "/x";
+  auto result = transport.RoundTrip(request);
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.err->Text(), "net/http: TLS handshake timeout");
+}
+
+TEST_F(TlsTransport, ProxiesFromTheEnvironment) {
+  FakeHttpServer server(certificates_.valid);
+  ConnectProxy proxy(server.port());
+  const std::string proxy_url = "http://127.0.0.1:" + std::to_string(proxy.port());
+  const std::string direct = "gateway.invalid:" + std::to_string(server.port()) + ":127.0.0.1";
+
+  struct Case {
+    std::string name;
+    std::map<std::string, std::string> env;
+    std::string url;
+    std::vector<std::string> tunnels;  // what the proxy was asked for
+  };
+  const Case cases[] = {
+      {"upper case",
+       {{"HTTPS_PROXY", proxy_url}},
+       "https://gateway.invalid/x",
+       {"gateway.invalid:443"}},
+      {"lower case",
+       {{"https_proxy", proxy_url}},
+       "https://gateway.invalid:8443/x",
+       {"gateway.invalid:8443"}},
+      {"excluded host",
+       {{"HTTPS_PROXY", proxy_url}, {"NO_PROXY", "other.example, gateway.invalid"}},
+       "https://gateway.invalid:" + std::to_string(server.port()) + "/x",
+       {}},
+      {"http proxy only",
+       {{"HTTP_PROXY", proxy_url}},
+       "https://gateway.invalid:" + std::to_string(server.port()) + "/x",
+       {}},
+  };
+  size_t seen = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    http::TransportOptions options;
+    options.getenv = Environment(c.env);
+    options.ca_file = certificates_.ca_file;
+    options.resolve = {direct};
+    http::CurlTransport transport(options);
+    http::Request request;
+    request.url = c.url;
+    auto result = transport.RoundTrip(request);
+    ASSERT_TRUE(result.ok()) << errors::TextOf(result.err);
+    auto targets = proxy.targets();
+    EXPECT_EQ(std::vector<std::string>(targets.begin() + static_cast<long>(seen), targets.end()),
+              c.tunnels);
+    seen = targets.size();
+  }
+  EXPECT_EQ(server.requests().size(), std::size(cases));
+}
+
+}  // namespace
