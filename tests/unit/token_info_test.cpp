@@ -131,10 +131,16 @@ TEST(IAMTokenInfo, EdgeClaims) {
   EXPECT_EQ(info.Expiry.Seconds(), 0);
   EXPECT_TRUE(NewIAMTokenInfo(Token(R"({"email":"x"})")).Expiry.IsZero()) << "no exp";
 
-  // a claims text whose encoding holds "-" and "_"
-  const std::string odd = R"({"name":"\u00ff\u00ff\u00fe?>"})";
-  ASSERT_NE(Base64URL(odd).find_first_of("-_"), std::string::npos);
-  EXPECT_EQ(NewIAMTokenInfo(Token(odd)).Fullname, "\u00ff\u00ff\u00fe?>");
+  // claims whose encoding holds "-" and "_"
+  bool dash = false, underscore = false;
+  for (const char* name : {"?>?>", "?~?", "k?>", "kk?>", "~~~", "k~~~"}) {
+    const std::string odd = std::string(R"({"name":")") + name + "\"}";
+    std::string segment = Base64URL(odd);
+    dash |= segment.find('-') != std::string::npos;
+    underscore |= segment.find('_') != std::string::npos;
+    EXPECT_EQ(NewIAMTokenInfo(Token(odd)).Fullname, name);
+  }
+  EXPECT_TRUE(dash && underscore);
 }
 
 TEST(UAATokenInfo, DecodesTheClaims) {

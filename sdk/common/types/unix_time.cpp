@@ -9,6 +9,8 @@ UnixTime UnixTime::FromSeconds(std::int64_t seconds) {
 }
 
 std::int64_t UnixTime::Seconds() const {
+  // The zero point is the first instant of year 1, as the host's tools see it.
+  if (IsZero()) return -62135596800;
   auto since = time_.time_since_epoch();
   auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
   // Round toward the past, as a whole-seconds clock would show it.

@@ -13,12 +13,12 @@ class UnixTime {
  public:
   using TimePoint = std::chrono::system_clock::time_point;
 
-  UnixTime() = default;  // the zero point: no time given
+  UnixTime() = default;  // the zero point: no time given (not the epoch)
   explicit UnixTime(TimePoint time) : time_(time) {}
   static UnixTime FromSeconds(std::int64_t seconds);
 
   TimePoint Time() const { return time_; }
-  bool IsZero() const { return time_ == TimePoint{}; }
+  bool IsZero() const { return time_ == TimePoint::min(); }
   std::int64_t Seconds() const;
 
   // Whole seconds; a fraction of a second is dropped.
@@ -30,7 +30,7 @@ class UnixTime {
   friend bool operator==(const UnixTime&, const UnixTime&) = default;
 
  private:
-  TimePoint time_{};
+  TimePoint time_ = TimePoint::min();
 };
 
 }  // namespace types
