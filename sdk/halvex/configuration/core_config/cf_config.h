@@ -123,7 +123,8 @@ class CFConfig {
 // The Cloud Foundry store with a way back to the core store.
 class cfConfigWrapper : public CFConfig {
  public:
-  cfConfigWrapper(cfConfig* cf, hxConfig* hx) : cf_(cf), hx_(hx) {}
+  cfConfigWrapper(std::shared_ptr<cfConfig> cf, std::shared_ptr<hxConfig> hx)
+      : cf_(std::move(cf)), hx_(std::move(hx)) {}
 
   std::string APIEndpoint() override;
   bool HasAPIEndpoint() override;
@@ -167,8 +168,9 @@ class cfConfigWrapper : public CFConfig {
   cfConfig& Store() { return *cf_; }
 
  private:
-  cfConfig* cf_;
-  hxConfig* hx_;
+  // Shared with the repository: the view stays usable after the repository is gone.
+  std::shared_ptr<cfConfig> cf_;
+  std::shared_ptr<hxConfig> hx_;
 };
 
 }  // namespace core_config

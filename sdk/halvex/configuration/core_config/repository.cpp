@@ -9,10 +9,10 @@ namespace {
 
 class repository final : public ReadWriter {
  public:
-  repository(std::unique_ptr<hxConfig> hx, std::unique_ptr<cfConfig> cf)
+  repository(std::shared_ptr<hxConfig> hx, std::shared_ptr<cfConfig> cf)
       : hx_(std::move(hx)),
         cf_(std::move(cf)),
-        wrapper_(std::make_shared<cfConfigWrapper>(cf_.get(), hx_.get())) {}
+        wrapper_(std::make_shared<cfConfigWrapper>(cf_, hx_)) {}
 
   std::string APIEndpoint() override { return hx_->APIEndpoint(); }
   bool HasAPIEndpoint() override { return hx_->HasAPIEndpoint(); }
@@ -130,8 +130,8 @@ class repository final : public ReadWriter {
   }
 
  private:
-  std::unique_ptr<hxConfig> hx_;
-  std::unique_ptr<cfConfig> cf_;
+  std::shared_ptr<hxConfig> hx_;
+  std::shared_ptr<cfConfig> cf_;
   std::shared_ptr<cfConfigWrapper> wrapper_;
 };
 
