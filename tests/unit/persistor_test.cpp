@@ -150,6 +150,25 @@ TEST(DiskPersistor, SaveReplacesTheContentAndKeepsTheMode) {
   }
 }
 
+TEST(DiskPersistor, SaveDoesNotReplaceAFileThatMayNotBeWritten) {
+  Sandbox box;
+  ::chmod(box.Path().c_str(), 0777);  // the directory would allow a rename
+  const std::string path = box.Write("config.json", "{\"keep\": 1}", 0444);
+  int result = testing_support::RunInChild(
+      [&] {
+        configuration::DiskPersistor persistor(path);
+        FakeRecord record("{}");
+        errors::Err err = persistor.Save(record);
+        if (!err) return 1;
+        if (!file_helpers::IsPermission(err)) return 2;
+        return 0;
+      },
+      /*unprivileged=*/true);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ReadFile(path), "{\"keep\": 1}");
+  EXPECT_EQ(Entries(box.Path()), std::vector<std::string>{"config.json"});
+}
+
 TEST(DiskPersistor, SaveFollowsASymbolicLink) {
   Sandbox box;
   const std::string target = box.Write("real/config.json", "old", 0640);

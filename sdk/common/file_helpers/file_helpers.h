@@ -47,8 +47,8 @@ errors::Err MkdirAll(const std::string& path, unsigned mode);
 // any point leaves the old content in place: the bytes go to a new file in the
 // same directory, are flushed to disk and the new file is then renamed over
 // the old one. A symbolic link is followed and its target replaced. The file
-// keeps the mode of the existing one; a new file gets new_mode. The directory
-// must exist.
+// keeps the mode of the existing one; a new file gets new_mode. A file that
+// this process may not write is not replaced. The directory must exist.
 errors::Err WriteFileAtomic(const std::string& path, std::string_view bytes, unsigned new_mode);
 
 }  // namespace file_helpers

@@ -102,6 +102,11 @@ errors::Err WriteFileAtomic(const std::string& path, std::string_view bytes, uns
   bool exists = ::stat(target.c_str(), &existing) == 0;
   if (exists) {
     if (S_ISDIR(existing.st_mode)) return Fail("open", path, EISDIR);
+    // Replacing through a rename needs only the directory's permission; a
+    // file we may not write stays as it is, as an in-place write would.
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+      return Fail("open", path, errno);
+    }
     mode = existing.st_mode & 07777;
   }
 
