@@ -2,6 +2,7 @@
 // and the command line rely on.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,5 +21,18 @@ std::string FormatFloatPlain(double value);
 // writes them: plain notation from 1e-6 up to 1e21, exponent form outside
 // (1e+21, 1e-7). NaN and infinities have no JSON form and give "null".
 std::string FormatFloatJSON(double value);
+
+// A whole number in Go's integer literal syntax, as strconv.ParseInt with
+// base 0 reads it: an optional sign, then the base from the prefix (0x or 0X
+// hexadecimal, 0o, 0O or a bare leading 0 octal, 0b or 0B binary, else
+// decimal), underscores only between digits or right after a prefix. The
+// value must fit in a signed integer of bit_size bits (1 to 64).
+std::optional<std::int64_t> ParseInt(std::string_view text, int bit_size = 64);
+
+// A 64-bit floating-point number as strconv.ParseFloat reads it: decimal with
+// an optional exponent, hexadecimal with a p exponent ("0x1.8p1"), "Inf",
+// "Infinity" and "NaN" in any letter case, with an optional sign. A value
+// beyond the largest double is no number; one below the smallest reads as 0.
+std::optional<double> ParseFloat(std::string_view text);
 
 }  // namespace strconv

@@ -1,0 +1,54 @@
+// Small file-system services for the configuration files: existence, reading,
+// directory creation and the replacement of a file as one step.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "sdk/common/errors/error.h"
+
+namespace file_helpers {
+
+// A failed file-system operation: "open /home/kim/.nimbo/config.json:
+// permission denied".
+class PathError : public errors::Error {
+ public:
+  PathError(std::string op, std::string path, int code);
+  std::string Text() const override;
+
+  const std::string& Op() const { return op_; }
+  const std::string& Path() const { return path_; }
+  int Code() const { return code_; }  // the system's error number
+  bool IsPermission() const;
+  bool IsNotExist() const;
+
+ private:
+  std::string op_;
+  std::string path_;
+  int code_;
+};
+
+// Whether err is (or wraps) a PathError for lack of permission.
+bool IsPermission(const errors::Err& err);
+// Whether err is (or wraps) a PathError for a missing file or directory.
+bool IsNotExist(const errors::Err& err);
+
+// True exactly when the path's status can be read (a file or a directory).
+bool FileExists(const std::string& path);
+
+// The whole content of the file.
+errors::Result<std::string> ReadFile(const std::string& path);
+
+// Creates the directory and every missing ancestor with the given mode;
+// success when it already is a directory.
+errors::Err MkdirAll(const std::string& path, unsigned mode);
+
+// Replaces the content of the file at path with bytes so that a failure at
+// any point leaves the old content in place: the bytes go to a new file in the
+// same directory, are flushed to disk and the new file is then renamed over
+// the old one. A symbolic link is followed and its target replaced. The file
+// keeps the mode of the existing one; a new file gets new_mode. A file that
+// this process may not write is not replaced. The directory must exist.
+errors::Err WriteFileAtomic(const std::string& path, std::string_view bytes, unsigned new_mode);
+
+}  // namespace file_helpers

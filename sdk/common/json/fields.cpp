@@ -1,0 +1,171 @@
+#include "sdk/common/json/fields.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace json {
+
+errors::Result<Value> Parse(std::string_view text) {
+  try {
+    return {Value::parse(text), nullptr};
+  } catch (const Value::exception& e) {
+    return {nullptr, errors::New(std::string("invalid JSON: ") + e.what())};
+  }
+}
+
+std::string KindOf(const Value& value) {
+  switch (value.type()) {
+    case Value::value_t::string:
+      return "string";
+    case Value::value_t::boolean:
+      return "bool";
+    case Value::value_t::number_integer:
+    case Value::value_t::number_unsigned:
+    case Value::value_t::number_float:
+      return "number";
+    case Value::value_t::array:
+      return "array";
+    case Value::value_t::object:
+      return "object";
+    default:
+      return "null";
+  }
+}
+
+bool EqualFold(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+errors::Err ReadInt(const Value& value, const std::string& field, int bits, std::int64_t* out) {
+  const std::int64_t max =
+      bits >= 64 ? std::numeric_limits<std::int64_t>::max() : (std::int64_t{1} << (bits - 1)) - 1;
+  const std::int64_t min = -max - 1;
+  if (value.is_number_integer() && !value.is_number_unsigned()) {
+    auto v = value.get<std::int64_t>();
+    if (v >= min && v <= max) {
+      *out = v;
+      return nullptr;
+    }
+  } else if (value.is_number_unsigned()) {
+    auto v = value.get<std::uint64_t>();
+    if (v <= static_cast<std::uint64_t>(max)) {
+      *out = static_cast<std::int64_t>(v);
+      return nullptr;
+    }
+  }
+  std::string type = bits >= 64 ? "int64" : "int" + std::to_string(bits);
+  std::string kind = KindOf(value);
+  if (value.is_number()) kind = "number " + value.dump();
+  return errors::Make<TypeError>(kind, field, type);
+}
+
+errors::Err ReadUint(const Value& value, const std::string& field, std::uint64_t* out) {
+  if (value.is_number_unsigned()) {
+    *out = value.get<std::uint64_t>();
+    return nullptr;
+  }
+  if (value.is_number_integer() && value.get<std::int64_t>() >= 0) {
+    *out = static_cast<std::uint64_t>(value.get<std::int64_t>());
+    return nullptr;
+  }
+  std::string kind = value.is_number() ? "number " + value.dump() : KindOf(value);
+  return errors::Make<TypeError>(kind, field, "uint64");
+}
+
+Fields& Fields::String(const char* name, std::string* out) {
+  return Custom(name, [out](const Value& value, const std::string& field) -> errors::Err {
+    if (value.is_null()) return nullptr;
+    if (!value.is_string()) return errors::Make<TypeError>(KindOf(value), field, "string");
+    *out = value.get<std::string>();
+    return nullptr;
+  });
+}
+
+Fields& Fields::Bool(const char* name, bool* out) {
+  return Custom(name, [out](const Value& value, const std::string& field) -> errors::Err {
+    if (value.is_null()) return nullptr;
+    if (!value.is_boolean()) return errors::Make<TypeError>(KindOf(value), field, "bool");
+    *out = value.get<bool>();
+    return nullptr;
+  });
+}
+
+Fields& Fields::Int(const char* name, std::int64_t* out, int bits) {
+  return Custom(name, [out, bits](const Value& value, const std::string& field) -> errors::Err {
+    if (value.is_null()) return nullptr;
+    return ReadInt(value, field, bits, out);
+  });
+}
+
+Fields& Fields::Int(const char* name, int* out) {
+  return Custom(name, [out](const Value& value, const std::string& field) -> errors::Err {
+    if (value.is_null()) return nullptr;
+    std::int64_t v = 0;
+    if (auto err = ReadInt(value, field, 32, &v)) return err;
+    *out = static_cast<int>(v);
+    return nullptr;
+  });
+}
+
+Fields& Fields::Uint(const char* name, std::uint64_t* out) {
+  return Custom(name, [out](const Value& value, const std::string& field) -> errors::Err {
+    if (value.is_null()) return nullptr;
+    return ReadUint(value, field, out);
+  });
+}
+
+Fields& Fields::Custom(const char* name, Reader reader) {
+  fields_.push_back({name, std::move(reader)});
+  return *this;
+}
+
+errors::Err Fields::Decode(const Value& value) const {
+  if (value.is_null()) return nullptr;
+  if (!value.is_object()) return errors::Make<TypeError>(KindOf(value), record_, "object");
+  errors::Err first;
+  for (const auto& [key, member] : value.items()) {
+    const Field* target = nullptr;
+    for (const auto& field : fields_) {
+      if (field.name == key) {
+        target = &field;
+        break;
+      }
+    }
+    if (target == nullptr) {
+      for (const auto& field : fields_) {
+        if (EqualFold(field.name, key)) {
+          target = &field;
+          break;
+        }
+      }
+    }
+    if (target == nullptr) continue;
+    errors::Err err = target->reader(member, record_ + "." + target->name);
+    if (err && !first) first = err;
+  }
+  return first;
+}
+
+Value SortKeys(const Value& value) {
+  if (value.is_array()) {
+    Value out = Value::array();
+    for (const auto& element : value) out.push_back(SortKeys(element));
+    return out;
+  }
+  if (!value.is_object()) return value;
+  std::vector<std::string> keys;
+  for (const auto& [key, member] : value.items()) keys.push_back(key);
+  std::sort(keys.begin(), keys.end());
+  Value out = Value::object();
+  for (const auto& key : keys) out[key] = SortKeys(value.at(key));
+  return out;
+}
+
+}  // namespace json

@@ -1,0 +1,46 @@
+// The environment settings the runtime library knows. Each setting may be
+// given under the current NIMBO_ name or the older HALVEX_ name; the first
+// one with a non-empty value wins.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "sdk/common/errors/error.h"
+
+namespace halvex {
+
+class Env {
+ public:
+  constexpr explicit Env(const char* name) : names_{name, nullptr}, count_(1) {}
+  constexpr Env(const char* name, const char* older) : names_{name, older}, count_(2) {}
+
+  // The value of the first variable that is set to a non-empty text; empty
+  // when there is none (a variable set to "" counts as unset).
+  std::string Get() const;
+
+  // Sets every variable of the setting to val, in order; stops at the first
+  // failure and returns it.
+  errors::Err Set(const std::string& val) const;
+
+  std::vector<std::string> Names() const;
+
+ private:
+  std::array<const char*, 2> names_;
+  std::size_t count_;
+};
+
+inline constexpr Env EnvTrace{"NIMBO_TRACE", "HALVEX_TRACE"};
+inline constexpr Env EnvColor{"NIMBO_COLOR", "HALVEX_COLOR"};
+inline constexpr Env EnvVersionCheck{"NIMBO_VERSION_CHECK", "HALVEX_VERSION_CHECK"};
+inline constexpr Env EnvAnalytics{"NIMBO_ANALYTICS", "HALVEX_ANALYTICS"};
+inline constexpr Env EnvHTTPTimeout{"NIMBO_HTTP_TIMEOUT", "HALVEX_HTTP_TIMEOUT"};
+inline constexpr Env EnvAPIKey{"NIMBO_API_KEY", "HALVEX_API_KEY"};
+inline constexpr Env EnvConfigHome{"NIMBO_HOME", "HALVEX_HOME"};
+inline constexpr Env EnvConfigDir{"NIMBO_CONFIG_HOME"};
+inline constexpr Env EnvCLIName{"NIMBO_CLI", "HALVEX_CLI"};
+inline constexpr Env EnvPluginNamespace{"NIMBO_PLUGIN_NAMESPACE", "HALVEX_PLUGIN_NAMESPACE"};
+
+}  // namespace halvex

@@ -1,0 +1,56 @@
+// Real temporary directories, environment overrides and forked children for
+// tests of file-system behaviour.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace testing_support {
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it (whatever its modes) when the object goes.
+class Sandbox {
+ public:
+  Sandbox();
+  ~Sandbox();
+  Sandbox(const Sandbox&) = delete;
+  Sandbox& operator=(const Sandbox&) = delete;
+
+  const std::string& Path() const { return path_; }
+  // Path()/relative
+  std::string At(const std::string& relative) const;
+  // Writes content to Path()/relative with the given mode, creating
+  // directories on the way; returns the full path.
+  std::string Write(const std::string& relative, const std::string& content,
+                    unsigned mode = 0600) const;
+
+ private:
+  std::string path_;
+};
+
+// Sets (a value) or removes (nullopt) environment variables for the life of
+// the object, then puts back what was there.
+class EnvOverride {
+ public:
+  explicit EnvOverride(const std::map<std::string, std::optional<std::string>>& values);
+  ~EnvOverride();
+  EnvOverride(const EnvOverride&) = delete;
+  EnvOverride& operator=(const EnvOverride&) = delete;
+
+ private:
+  std::map<std::string, std::optional<std::string>> saved_;
+};
+
+// The permission bits of a file or directory; -1 when it cannot be read.
+int ModeOf(const std::string& path);
+
+// Runs body in a forked child and returns its result (0 to 255), or -1 when
+// the child died otherwise. The child is killed after timeout_seconds. With
+// unprivileged set, a child that runs as root first becomes the user nobody,
+// so that file modes deny it as they would deny an ordinary user.
+int RunInChild(const std::function<int()>& body, bool unprivileged = false,
+               unsigned timeout_seconds = 20);
+
+}  // namespace testing_support

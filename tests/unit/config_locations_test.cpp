@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "sdk/halvex/configuration/config_helpers/config_helpers.h"
+#include "sdk/halvex/env.h"
+#include "sdk/halvex/version.h"
+#include "tests/support/sandbox.h"
+
+namespace {
+
+using testing_support::EnvOverride;
+using testing_support::Sandbox;
+using Vars = std::map<std::string, std::optional<std::string>>;
+
+// Every variable that decides where the configuration lives, unset.
+Vars NoLocationVars() {
+  return {{"NIMBO_CONFIG_HOME", std::nullopt},
+          {"NIMBO_HOME", std::nullopt},
+          {"HALVEX_HOME", std::nullopt},
+          {"HOMEDRIVE", std::nullopt},
+          {"HOMEPATH", std::nullopt},
+          {"USERPROFILE", std::nullopt},
+          {"HOME", std::nullopt}};
+}
+
+TEST(Env, FirstNonEmptyVariableWins) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> nimbo;
+    std::optional<std::string> halvex;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"neither set", std::nullopt, std::nullopt, ""},  {"new name only", "1", std::nullopt, "1"},
+      {"old name only", std::nullopt, "2", "2"},        {"new name wins", "1", "2", "1"},
+      {"empty new name counts as unset", "", "2", "2"}, {"both empty", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    EnvOverride env({{"NIMBO_TRACE", c.nimbo}, {"HALVEX_TRACE", c.halvex}});
+    EXPECT_EQ(halvex::EnvTrace.Get(), c.want) << c.name;
+  }
+}
+
+TEST(Env, SetWritesEveryName) {
+  EnvOverride env({{"NIMBO_COLOR", std::nullopt}, {"HALVEX_COLOR", "old"}});
+  ASSERT_EQ(halvex::EnvColor.Set("false"), nullptr);
+  EXPECT_STREQ(std::getenv("NIMBO_COLOR"), "false");
+  EXPECT_STREQ(std::getenv("HALVEX_COLOR"), "false");
+  EXPECT_EQ(halvex::EnvConfigDir.Names(), std::vector<std::string>{"NIMBO_CONFIG_HOME"});
+}
+
+TEST(VersionType, Text) {
+  EXPECT_EQ((halvex::VersionType{0, 0, 0}.String()), "");
+  EXPECT_EQ((halvex::VersionType{1, 2, 3}.String()), "1.2.3");
+  EXPECT_EQ(halvex::Version.String(), "0.3.0");
+}
+
+TEST(Paths, Clean) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "."},       {"a//b/", "a/b"},       {"/a/./b/../c", "/a/c"},
+      {"/../a", "/a"}, {"../../a", "../../a"}, {"a/..", "."},
+      {"//", "/"},     {"./.nimbo", ".nimbo"},
+  };
+  for (const auto& [in, want] : cases) EXPECT_EQ(config_helpers::Clean(in), want) << in;
+  // An empty home leaves a path relative to the working directory.
+  EXPECT_EQ(config_helpers::Join({"", ".halvex"}), ".halvex");
+  EXPECT_EQ(config_helpers::Join({"/h/", "plugins", "orbiq/"}), "/h/plugins/orbiq");
+}
+
+TEST(Paths, UserHomeDir) {
+  struct Case {
+    const char* name;
+    Vars vars;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"drive and path", {{"HOMEDRIVE", "C:"}, {"HOMEPATH", "\\Users\\kim"}}, "C:\\Users\\kim"},
+      {"profile when drive and path are unset",
+       {{"USERPROFILE", "D:\\kim"}, {"HOME", "/home/kim"}},
+       "D:\\kim"},
+      {"HOME when the Windows variables give nothing", {{"HOME", "/home/kim"}}, "/home/kim"},
+  };
+  for (const auto& c : cases) {
+    EnvOverride clear(NoLocationVars());
+    EnvOverride env(c.vars);
+    EXPECT_EQ(config_helpers::UserHomeDir(), c.want) << c.name;
+  }
+  EnvOverride clear(NoLocationVars());
+  EXPECT_FALSE(config_helpers::UserHomeDir().empty()) << "the password database has a home";
+}
+
+TEST(Paths, ConfigDirChoice) {
+  Sandbox box;
+  const std::string home = box.At("home");
+  const std::string other = box.At("other");
+  struct Case {
+    const char* name;
+    Vars vars;
+    std::vector<std::string> dirs;  // made before asking
+    std::string want;
+  };
+  const Case cases[] = {
+      {"neither exists: the old name", {{"HOME", home}}, {}, home + "/.halvex"},
+      {"only the old one exists", {{"HOME", home}}, {home + "/.halvex"}, home + "/.halvex"},
+      {"the new one exists", {{"HOME", home}}, {home + "/.nimbo"}, home + "/.nimbo"},
+      {"both exist: the new one",
+       {{"HOME", home}},
+       {home + "/.nimbo", home + "/.halvex"},
+       home + "/.nimbo"},
+      {"NIMBO_HOME in place of the home",
+       {{"HOME", home}, {"NIMBO_HOME", other}},
+       {},
+       other + "/.halvex"},
+      {"HALVEX_HOME when NIMBO_HOME is empty",
+       {{"HOME", home}, {"NIMBO_HOME", ""}, {"HALVEX_HOME", other + "/"}},
+       {},
+       other + "/.halvex"},
+      {"NIMBO_CONFIG_HOME as it stands",
+       {{"HOME", home}, {"NIMBO_CONFIG_HOME", other + "//missing/"}},
+       {home + "/.nimbo"},
+       other + "//missing/"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(home);
+    for (const auto& dir : c.dirs) std::filesystem::create_directories(dir);
+    EnvOverride clear(NoLocationVars());
+    EnvOverride env(c.vars);
+    EXPECT_EQ(config_helpers::ConfigDir(), c.want) << c.name;
+  }
+}
+
+TEST(Paths, FilesUnderTheConfigDir) {
+  EnvOverride clear(NoLocationVars());
+  EnvOverride env(Vars{{"NIMBO_HOME", "/h/"}});
+  EXPECT_EQ(config_helpers::ConfigFilePath(), "/h/.halvex/config.json");
+  EXPECT_EQ(config_helpers::PluginRepoDir(), "/h/.halvex/plugins");
+  EXPECT_EQ(config_helpers::PluginDir("orbiq"), "/h/.halvex/plugins/orbiq");
+  EXPECT_EQ(config_helpers::CFHome(), "/h/.halvex");
+  EXPECT_EQ(config_helpers::CFConfigDir(), "/h/.halvex/.cf");
+  EXPECT_EQ(config_helpers::CFConfigFilePath(), "/h/.halvex/.cf/config.json");
+  EnvOverride dir(Vars{{"NIMBO_CONFIG_HOME", "/c/"}});
+  EXPECT_EQ(config_helpers::ConfigFilePath(), "/c/config.json");
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+#include "sdk/common/strconv/strconv.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace {
+
+constexpr std::int64_t kMin64 = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t kMax64 = std::numeric_limits<std::int64_t>::max();
+
+TEST(ParseInt, ReadsGoIntegerLiterals) {
+  struct Case {
+    const char* text;
+    int bits;
+    std::optional<std::int64_t> want;
+  };
+  const Case cases[] = {
+      {"0", 64, 0},
+      {"42", 64, 42},
+      {"+42", 64, 42},
+      {"-42", 64, -42},
+      {"0x1F", 64, 31},
+      {"0X1f", 64, 31},
+      {"-0x10", 64, -16},
+      {"0o17", 64, 15},
+      {"0O17", 64, 15},
+      {"017", 64, 15},
+      {"0b101", 64, 5},
+      {"0B11", 64, 3},
+      {"1_000", 64, 1000},
+      {"0x_1F", 64, 31},
+      {"0_7", 64, 7},
+      {"0b1_0", 64, 2},
+      {"9223372036854775807", 64, kMax64},
+      {"-9223372036854775808", 64, kMin64},
+      {"0x7fffffffffffffff", 64, kMax64},
+      {"2147483647", 32, 2147483647},
+      {"-2147483648", 32, -2147483648LL},
+      // not integers
+      {"", 64, std::nullopt},
+      {"-", 64, std::nullopt},
+      {" 1", 64, std::nullopt},
+      {"1 ", 64, std::nullopt},
+      {"1.0", 64, std::nullopt},
+      {"1e3", 64, std::nullopt},
+      {"0x", 64, std::nullopt},
+      {"0b", 64, std::nullopt},
+      {"08", 64, std::nullopt},
+      {"0b102", 64, std::nullopt},
+      {"0xg", 64, std::nullopt},
+      {"_1", 64, std::nullopt},
+      {"1_", 64, std::nullopt},
+      {"1__0", 64, std::nullopt},
+      {"--1", 64, std::nullopt},
+      {"yes", 64, std::nullopt},
+      {"true", 64, std::nullopt},
+      // out of range
+      {"9223372036854775808", 64, std::nullopt},
+      {"-9223372036854775809", 64, std::nullopt},
+      {"0x10000000000000000", 64, std::nullopt},
+      {"99999999999999999999999", 64, std::nullopt},
+      {"2147483648", 32, std::nullopt},
+      {"-2147483649", 32, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(strconv::ParseInt(c.text, c.bits), c.want) << '"' << c.text << "\" bits " << c.bits;
+  }
+}
+
+TEST(ParseFloat, ReadsGoFloatLiterals) {
+  struct Case {
+    const char* text;
+    std::optional<double> want;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {"0", 0.0},
+      {"2.5", 2.5},
+      {"-2.5", -2.5},
+      {"+.5", 0.5},
+      {"5.", 5.0},
+      {"1e3", 1000.0},
+      {"1E-2", 0.01},
+      {"1e+2", 100.0},
+      {"0x1p-2", 0.25},
+      {"0x1.8p1", 3.0},
+      {"0x_1p4", 16.0},
+      {"inf", inf},
+      {"-Infinity", -inf},
+      {"+INF", inf},
+      {"1e-400", 0.0},
+      {"", std::nullopt},
+      {".", std::nullopt},
+      {"e5", std::nullopt},
+      {"1e", std::nullopt},
+      {"1_000.5", std::nullopt},
+      {"0x1.8", std::nullopt},
+      {"1e400", std::nullopt},
+      {"-1e400", std::nullopt},
+      {"1.5x", std::nullopt},
+      {" 1", std::nullopt},
+      {"--1", std::nullopt},
+      {"infinit", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(strconv::ParseFloat(c.text), c.want) << '"' << c.text << '"';
+  }
+  auto nan = strconv::ParseFloat("NaN");
+  ASSERT_TRUE(nan.has_value());
+  EXPECT_TRUE(std::isnan(*nan));
+}
+
+}  // namespace
