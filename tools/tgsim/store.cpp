@@ -145,7 +145,7 @@ std::optional<std::uint64_t> DecodeStart(const std::string& token) {
       raw += static_cast<char>((acc >> bits) & 0xFF);
     }
   }
-  if (raw.size() < 2 || raw.size() > 20 || raw[0] != 's') return std::nullopt;
+  if (raw.size() < 2 || raw.size() > 21 || raw[0] != 's') return std::nullopt;
   std::uint64_t seq = 0;
   for (std::size_t i = 1; i < raw.size(); ++i) {
     if (raw[i] < '0' || raw[i] > '9') return std::nullopt;
