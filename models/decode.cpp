@@ -125,25 +125,18 @@ errors::Err Object(const Node& node, std::string_view where, std::string_view ty
                    std::initializer_list<Member> members) {
   if (node.is_null()) return nullptr;
   if (!node.is_object()) return TypeError(node, where, type);
-  for (auto it = node.begin(); it != node.end(); ++it) {
-    const std::string& key = it.key();
-    const Member* match = nullptr;
-    for (const auto& m : members) {
-      if (m.key == key) {
-        match = &m;
-        break;
-      }
-    }
-    if (match == nullptr) {
-      for (const auto& m : members) {
-        if (EqualFoldASCII(m.key, key)) {
-          match = &m;
+  for (const auto& m : members) {
+    auto it = node.find(m.key);
+    if (it == node.end()) {
+      for (auto candidate = node.begin(); candidate != node.end(); ++candidate) {
+        if (EqualFoldASCII(m.key, candidate.key())) {
+          it = candidate;
           break;
         }
       }
     }
-    if (match == nullptr) continue;
-    if (auto err = match->read(it.value())) return err;
+    if (it == node.end()) continue;
+    if (auto err = m.read(*it)) return err;
   }
   return nullptr;
 }

@@ -1,8 +1,8 @@
 // Reading the service's JSON into records: missing members leave a field
-// as it is, unknown members are ignored, member names match exactly or else
-// ignoring ASCII letter case, and null leaves a field unchanged (a nested
-// record or list becomes absent). A value of the wrong JSON type is a
-// DecodeError.
+// as it is, unknown members are ignored, a member name matches exactly or,
+// when no member matches exactly, ignoring ASCII letter case; null leaves a
+// field unchanged (a nested record or list becomes absent). A value of the
+// wrong JSON type is a DecodeError.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "models/date_time.h"
 #include "sdk/common/errors/error.h"
@@ -32,7 +34,9 @@ class DecodeError : public errors::Error {
 
 namespace decode {
 
-using Node = json::Value;
+// Read documents use nlohmann's map-based objects: their members never get
+// copied while the document is built, however deep it is.
+using Node = nlohmann::json;
 
 // Parses a whole document. Invalid UTF-8 inside strings is read as U+FFFD.
 errors::Err Parse(std::string_view data, Node& out);

@@ -134,6 +134,9 @@ TEST(Records, JSONRoundTrips) {
        R"("type":"field"}}],"trace":"t-1"})"},
       {"target members always written", Rewrite<models::Tgerror>, R"({"errors":[{"target":{}}]})",
        R"({"errors":[{"target":{"name":"","type":""}}]})"},
+      {"deeply nested unknown member ignored", Rewrite<models::Connection>,
+       R"({"x":)" + std::string(100000, '[') + std::string(100000, ']') + R"(,"id":"i"})",
+       R"({"id":"i"})"},
       {"invalid UTF-8 read as replacement", Rewrite<models::Connection>, "{\"name\":\"a\xff\"}",
        R"({"name":"a�"})"},
   };

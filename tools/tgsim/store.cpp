@@ -419,7 +419,8 @@ errors::Err Store::Load(std::string_view document) {
   models::decode::Node doc;
   if (auto err = models::decode::Parse(document, doc)) return err;
   auto shape = [](const std::string& what) { return errors::New("state file: " + what); };
-  if (!doc.is_object() || doc.value("version", 0) != 1) {
+  const auto version = doc.is_object() ? doc.find("version") : doc.end();
+  if (!doc.is_object() || version == doc.end() || *version != 1) {
     return shape("not a version 1 state document");
   }
   auto number = [](const models::decode::Node& n, const char* key) -> std::optional<std::uint64_t> {
