@@ -276,6 +276,7 @@ TEST_F(TgsimStoreFile, BadStateIsRefusedAndChangesNothing) {
       "not json",
       "[]",
       R"({"version":2,"gateways":[]})",
+      R"({"version":"1","gateways":[]})",
       R"({"version":1})",
       R"({"version":1,"gateways":[{"gateway":{"name":1},"seq":1}]})",
       R"({"version":1,"gateways":[{"gateway":{"id":"x"}}]})",
