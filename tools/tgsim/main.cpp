@@ -218,9 +218,6 @@ int main(int argc, char** argv) {
     server = std::make_unique<httplib::Server>();
   }
 
-  tgsim::Service service(store, identity, options.server);
-  service.Install(*server);
-
   int port = options.port;
   if (port == 0) {
     port = server->bind_to_any_port(options.host);
@@ -232,16 +229,20 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  const std::string host =
+      options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
+  options.server.authority = host + ":" + std::to_string(port);
+  tgsim::Service service(store, identity, options.server);
+  service.Install(*server);
+
   std::thread stopper([&server, &stop_signals] {
     int signal_number = 0;
     sigwait(&stop_signals, &signal_number);
     server->stop();
   });
 
-  const std::string host =
-      options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
-  std::cout << "tgsim listening on " << (options.tls ? "https" : "http") << "://" << host << ":"
-            << port << std::endl;
+  std::cout << "tgsim listening on " << (options.tls ? "https" : "http") << "://"
+            << options.server.authority << std::endl;
 
   const bool served = server->listen_after_bind();
   // Wake the stopper if the server ended on its own.

@@ -76,7 +76,9 @@ void Service::Changed() {
 }
 
 std::string Service::Base(const httplib::Request& req) const {
-  return std::string(options_.tls ? "https://" : "http://") + req.get_header_value("Host");
+  const std::string host = req.get_header_value("Host");
+  return std::string(options_.tls ? "https://" : "http://") +
+         (host.empty() ? options_.authority : host);
 }
 
 bool Service::Faults(const httplib::Request& req, httplib::Response& res) {

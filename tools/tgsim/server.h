@@ -27,6 +27,8 @@ struct ServerOptions {
   std::uint64_t seed = 0;  // of the fault choices; 0 picks one
   std::string state_file;  // saved after every change when not empty
   std::size_t max_body = 1 << 20;
+  // host:port of the page links when a request has no Host header.
+  std::string authority;
 };
 
 class Service {
