@@ -1,10 +1,10 @@
 #include "tools/tgsim/server.h"
 
 #include <httplib.h>
+#include <re2/re2.h>
 
 #include <chrono>
 #include <iostream>
-#include <regex>
 #include <thread>
 
 #include "client/connection/list_body.h"
@@ -18,8 +18,8 @@ namespace {
 constexpr const char* kMoreInfo = "https://cloud.quarrix.example/docs/transit-gateway/errors";
 
 // The resource paths, for telling an unknown path from a wrong method.
-const std::regex& KnownPaths() {
-  static const std::regex re(
+const RE2& KnownPaths() {
+  static const RE2 re(
       R"(^/v1/(transit_gateways(/[^/]+(/connections(/[^/]+)?)?)?|locations(/[^/]+)?)$|^/identity/token$)");
   return re;
 }
@@ -300,7 +300,7 @@ void Service::Install(httplib::Server& server) {
 
   // Anything else: an unknown path, or a method the path does not have.
   auto other = [this](Req req, Res res) {
-    const bool known = std::regex_match(req.path, KnownPaths());
+    const bool known = RE2::FullMatch(req.path, KnownPaths());
     Fail(errors::Make<ServiceError>(known ? 405 : 404, known ? "method_not_allowed" : "not_found",
                                     known ? "The method is not allowed on this path."
                                           : "The requested path does not exist."),
