@@ -1,0 +1,35 @@
+// The body of one page of the list of connections of a transit gateway.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "models/connection.h"
+#include "models/page.h"
+
+namespace connection {
+
+using GetTransitGatewaysGatewayIDConnectionsOKBodyFirst = models::PageLink;
+using GetTransitGatewaysGatewayIDConnectionsOKBodyNext = models::PageLink;
+
+struct GetTransitGatewaysGatewayIDConnectionsOKBody {
+  std::optional<std::vector<std::optional<models::Connection>>> Connections;
+  std::optional<GetTransitGatewaysGatewayIDConnectionsOKBodyFirst> First;
+  std::int64_t Limit = 0;
+  // Absent on the last page.
+  std::optional<GetTransitGatewaysGatewayIDConnectionsOKBodyNext> Next;
+  std::optional<std::int64_t> TotalCount;
+
+  errors::Err Validate(const models::Formats& formats) const;
+  // The list is null when absent; first, next and total_count are left out
+  // when absent.
+  json::Value ToJSON() const;
+  std::string MarshalBinary() const;
+  errors::Err UnmarshalBinary(std::string_view data);
+  errors::Err Read(const models::decode::Node& node, std::string_view where);
+};
+
+}  // namespace connection

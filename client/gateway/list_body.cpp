@@ -1,0 +1,52 @@
+#include "client/gateway/list_body.h"
+
+namespace gateway {
+
+namespace decode = models::decode;
+
+errors::Err GetTransitGatewaysOKBody::Validate(const models::Formats& formats) const {
+  const std::string body = "getTransitGatewaysOK";
+  models::Failures failures;
+  models::page::ValidateLink(failures, body, "first", First, formats);
+  models::page::ValidateLimit(failures, body, Limit);
+  models::page::ValidateLink(failures, body, "next", Next, formats);
+  models::page::ValidateTotalCount(failures, body, TotalCount);
+  models::page::ValidateItems(failures, body, "transit_gateways", TransitGateways, formats);
+  return failures.Result();
+}
+
+json::Value GetTransitGatewaysOKBody::ToJSON() const {
+  json::Value out = json::Value::object();
+  if (First) out["first"] = First->ToJSON();
+  out["limit"] = Limit;
+  if (Next) out["next"] = Next->ToJSON();
+  if (TotalCount) out["total_count"] = *TotalCount;
+  out["transit_gateways"] = models::ListToJSON(TransitGateways);
+  return out;
+}
+
+std::string GetTransitGatewaysOKBody::MarshalBinary() const {
+  return json::Encode(ToJSON());
+}
+
+errors::Err GetTransitGatewaysOKBody::UnmarshalBinary(std::string_view data) {
+  return decode::Document(data, "GetTransitGatewaysOKBody", *this);
+}
+
+errors::Err GetTransitGatewaysOKBody::Read(const decode::Node& node, std::string_view where) {
+  const std::string w(where);
+  return decode::Object(
+      node, where, "GetTransitGatewaysOKBody",
+      {{"first", [&](const decode::Node& v) { return decode::Record(v, w + ".first", First); }},
+       {"limit", [&](const decode::Node& v) { return decode::Int64(v, w + ".limit", Limit); }},
+       {"next", [&](const decode::Node& v) { return decode::Record(v, w + ".next", Next); }},
+       {"total_count",
+        [&](const decode::Node& v) {
+          return models::page::OptionalInt64(v, w + ".total_count", TotalCount);
+        }},
+       {"transit_gateways", [&](const decode::Node& v) {
+          return decode::List(v, w + ".transit_gateways", "[]Gateway", TransitGateways);
+        }}});
+}
+
+}  // namespace gateway

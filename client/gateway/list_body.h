@@ -1,0 +1,35 @@
+// The body of one page of the list of transit gateways.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "models/gateway.h"
+#include "models/page.h"
+
+namespace gateway {
+
+using GetTransitGatewaysOKBodyFirst = models::PageLink;
+using GetTransitGatewaysOKBodyNext = models::PageLink;
+
+struct GetTransitGatewaysOKBody {
+  std::optional<GetTransitGatewaysOKBodyFirst> First;
+  std::int64_t Limit = 0;
+  // Absent on the last page.
+  std::optional<GetTransitGatewaysOKBodyNext> Next;
+  std::optional<std::int64_t> TotalCount;
+  std::optional<std::vector<std::optional<models::Gateway>>> TransitGateways;
+
+  errors::Err Validate(const models::Formats& formats) const;
+  // first and next left out when absent, total_count when absent; the list
+  // is null when absent.
+  json::Value ToJSON() const;
+  std::string MarshalBinary() const;
+  errors::Err UnmarshalBinary(std::string_view data);
+  errors::Err Read(const models::decode::Node& node, std::string_view where);
+};
+
+}  // namespace gateway

@@ -1,0 +1,56 @@
+#include "client/locations/list_body.h"
+
+namespace locations {
+
+namespace decode = models::decode;
+
+errors::Err GetLocationsOKBody::Validate(const models::Formats& formats) const {
+  const std::string body = "getLocationsOK";
+  models::Failures failures;
+  models::page::ValidateLink(failures, body, "first", First, formats);
+  models::page::ValidateLimit(failures, body, Limit);
+  if (auto err = models::validate::Required(body + ".locations", "body", Locations.has_value())) {
+    failures.Add(err);
+  } else {
+    models::page::ValidateItems(failures, body, "locations", Locations, formats);
+  }
+  models::page::ValidateLink(failures, body, "next", Next, formats);
+  models::page::ValidateTotalCount(failures, body, TotalCount);
+  return failures.Result();
+}
+
+json::Value GetLocationsOKBody::ToJSON() const {
+  json::Value out = json::Value::object();
+  if (First) out["first"] = First->ToJSON();
+  out["limit"] = Limit;
+  out["locations"] = models::ListToJSON(Locations);
+  if (Next) out["next"] = Next->ToJSON();
+  if (TotalCount) out["total_count"] = *TotalCount;
+  return out;
+}
+
+std::string GetLocationsOKBody::MarshalBinary() const {
+  return json::Encode(ToJSON());
+}
+
+errors::Err GetLocationsOKBody::UnmarshalBinary(std::string_view data) {
+  return decode::Document(data, "GetLocationsOKBody", *this);
+}
+
+errors::Err GetLocationsOKBody::Read(const decode::Node& node, std::string_view where) {
+  const std::string w(where);
+  return decode::Object(
+      node, where, "GetLocationsOKBody",
+      {{"first", [&](const decode::Node& v) { return decode::Record(v, w + ".first", First); }},
+       {"limit", [&](const decode::Node& v) { return decode::Int64(v, w + ".limit", Limit); }},
+       {"locations",
+        [&](const decode::Node& v) {
+          return decode::List(v, w + ".locations", "[]Locations", Locations);
+        }},
+       {"next", [&](const decode::Node& v) { return decode::Record(v, w + ".next", Next); }},
+       {"total_count", [&](const decode::Node& v) {
+          return models::page::OptionalInt64(v, w + ".total_count", TotalCount);
+        }}});
+}
+
+}  // namespace locations

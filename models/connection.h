@@ -1,0 +1,29 @@
+// A connection of a transit gateway to a network.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "models/decode.h"
+#include "models/validation.h"
+#include "sdk/common/errors/error.h"
+#include "sdk/common/json/writer.h"
+
+namespace models {
+
+struct Connection {
+  std::string ID;
+  std::string Name;
+  std::string NetworkID;
+  std::string NetworkType;
+  std::string Status;
+
+  // A connection has no rules: always valid.
+  errors::Err Validate(const Formats& formats) const;
+  json::Value ToJSON() const;
+  std::string MarshalBinary() const;
+  errors::Err UnmarshalBinary(std::string_view data);
+  errors::Err Read(const decode::Node& node, std::string_view where);
+};
+
+}  // namespace models

@@ -1,0 +1,144 @@
+#include "models/decode.h"
+
+#include <limits>
+
+#include "sdk/common/utf8/utf8.h"
+
+namespace models::decode {
+namespace {
+
+bool EqualFoldASCII(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::string ReplaceInvalidUTF8(std::string_view data) {
+  std::string out;
+  out.reserve(data.size() + 16);
+  while (!data.empty()) {
+    const utf8::Rune r = utf8::DecodeRune(data);
+    if (r.valid) {
+      out.append(data.substr(0, r.size));
+    } else {
+      utf8::AppendRune(out, utf8::kRuneError);
+    }
+    data.remove_prefix(r.size);
+  }
+  return out;
+}
+
+// The parser's message without its "[json.exception...] " prefix.
+std::string ParserMessage(const std::exception& e) {
+  std::string what = e.what();
+  if (!what.empty() && what[0] == '[') {
+    const auto end = what.find("] ");
+    if (end != std::string::npos) what.erase(0, end + 2);
+  }
+  return what;
+}
+
+}  // namespace
+
+errors::Err Parse(std::string_view data, Node& out) {
+  try {
+    if (utf8::Valid(data)) {
+      out = Node::parse(data);
+    } else {
+      out = Node::parse(ReplaceInvalidUTF8(data));
+    }
+  } catch (const std::exception& e) {
+    return errors::Make<DecodeError>("invalid JSON: " + ParserMessage(e));
+  }
+  return nullptr;
+}
+
+const char* KindOf(const Node& node) {
+  switch (node.type()) {
+    case Node::value_t::string:
+      return "string";
+    case Node::value_t::boolean:
+      return "bool";
+    case Node::value_t::number_integer:
+    case Node::value_t::number_unsigned:
+    case Node::value_t::number_float:
+      return "number";
+    case Node::value_t::array:
+      return "array";
+    case Node::value_t::object:
+      return "object";
+    default:
+      return "null";
+  }
+}
+
+errors::Err TypeError(const Node& node, std::string_view where, std::string_view type) {
+  return errors::Make<DecodeError>("json: cannot unmarshal " + std::string(KindOf(node)) +
+                                   " into field " + std::string(where) + " of type " +
+                                   std::string(type));
+}
+
+errors::Err String(const Node& node, std::string_view where, std::string& out) {
+  if (node.is_null()) return nullptr;
+  if (!node.is_string()) return TypeError(node, where, "string");
+  out = node.get_ref<const std::string&>();
+  return nullptr;
+}
+
+errors::Err Bool(const Node& node, std::string_view where, bool& out) {
+  if (node.is_null()) return nullptr;
+  if (!node.is_boolean()) return TypeError(node, where, "bool");
+  out = node.get<bool>();
+  return nullptr;
+}
+
+errors::Err Int64(const Node& node, std::string_view where, std::int64_t& out) {
+  if (node.is_null()) return nullptr;
+  if (node.is_number_integer() && !node.is_number_unsigned()) {
+    out = node.get<std::int64_t>();
+    return nullptr;
+  }
+  if (node.is_number_unsigned() &&
+      node.get<std::uint64_t>() <=
+          static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+    out = static_cast<std::int64_t>(node.get<std::uint64_t>());
+    return nullptr;
+  }
+  return TypeError(node, where, "int64");
+}
+
+errors::Err Time(const Node& node, std::string_view where, DateTime& out) {
+  if (node.is_null()) return nullptr;
+  if (!node.is_string()) return TypeError(node, where, "date-time");
+  auto parsed = DateTime::Parse(node.get_ref<const std::string&>());
+  if (!parsed.ok()) return errors::Make<DecodeError>(errors::TextOf(parsed.err));
+  out = parsed.value;
+  return nullptr;
+}
+
+errors::Err Object(const Node& node, std::string_view where, std::string_view type,
+                   std::initializer_list<Member> members) {
+  if (node.is_null()) return nullptr;
+  if (!node.is_object()) return TypeError(node, where, type);
+  for (const auto& m : members) {
+    auto it = node.find(m.key);
+    if (it == node.end()) {
+      for (auto candidate = node.begin(); candidate != node.end(); ++candidate) {
+        if (EqualFoldASCII(m.key, candidate.key())) {
+          it = candidate;
+          break;
+        }
+      }
+    }
+    if (it == node.end()) continue;
+    if (auto err = m.read(*it)) return err;
+  }
+  return nullptr;
+}
+
+}  // namespace models::decode

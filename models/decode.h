@@ -1,0 +1,122 @@
+// Reading the service's JSON into records: missing members leave a field
+// as it is, unknown members are ignored, a member name matches exactly or,
+// when no member matches exactly, ignoring ASCII letter case; null leaves a
+// field unchanged (a nested record or list becomes absent). A value of the
+// wrong JSON type is a DecodeError.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "models/date_time.h"
+#include "sdk/common/errors/error.h"
+#include "sdk/common/json/writer.h"
+
+namespace models {
+
+// JSON that could not be read: a syntax error or a value of the wrong type.
+class DecodeError : public errors::Error {
+ public:
+  explicit DecodeError(std::string text) : text_(std::move(text)) {}
+  std::string Text() const override { return text_; }
+
+ private:
+  std::string text_;
+};
+
+namespace decode {
+
+// Read documents use nlohmann's map-based objects: their members never get
+// copied while the document is built, however deep it is.
+using Node = nlohmann::json;
+
+// Parses a whole document. Invalid UTF-8 inside strings is read as U+FFFD.
+errors::Err Parse(std::string_view data, Node& out);
+
+// "string", "number", "bool", "array", "object" or "null".
+const char* KindOf(const Node& node);
+
+// "json: cannot unmarshal <kind> into field <where> of type <type>".
+errors::Err TypeError(const Node& node, std::string_view where, std::string_view type);
+
+errors::Err String(const Node& node, std::string_view where, std::string& out);
+errors::Err Bool(const Node& node, std::string_view where, bool& out);
+errors::Err Int64(const Node& node, std::string_view where, std::int64_t& out);
+errors::Err Time(const Node& node, std::string_view where, DateTime& out);
+
+using MemberReader = std::function<errors::Err(const Node&)>;
+struct Member {
+  std::string_view key;
+  MemberReader read;
+};
+
+// Reads an object member by member into the readers. null is accepted and
+// reads nothing; any other non-object is a type error.
+errors::Err Object(const Node& node, std::string_view where, std::string_view type,
+                   std::initializer_list<Member> members);
+
+// A nested record: null makes it absent; otherwise a fresh record is read.
+template <class T>
+errors::Err Record(const Node& node, std::string_view where, std::optional<T>& out) {
+  if (node.is_null()) {
+    out.reset();
+    return nullptr;
+  }
+  T fresh;
+  if (auto err = fresh.Read(node, where)) return err;
+  out = std::move(fresh);
+  return nullptr;
+}
+
+// A list of nullable records: null makes the list absent; a null item stays
+// an absent item.
+template <class T>
+errors::Err List(const Node& node, std::string_view where, std::string_view type,
+                 std::optional<std::vector<std::optional<T>>>& out) {
+  if (node.is_null()) {
+    out.reset();
+    return nullptr;
+  }
+  if (!node.is_array()) return TypeError(node, where, type);
+  std::vector<std::optional<T>> items;
+  items.reserve(node.size());
+  for (const auto& item : node) {
+    std::optional<T> value;
+    if (auto err = Record(item, where, value)) return err;
+    items.push_back(std::move(value));
+  }
+  out = std::move(items);
+  return nullptr;
+}
+
+// Reads a whole document into a fresh record; out changes only on success.
+template <class T>
+errors::Err Document(std::string_view data, std::string_view type, T& out) {
+  Node node;
+  if (auto err = Parse(data, node)) return err;
+  T fresh;
+  if (auto err = fresh.Read(node, type)) return err;
+  out = std::move(fresh);
+  return nullptr;
+}
+
+}  // namespace decode
+
+// A list of nullable records as JSON: null for an absent list, null items kept.
+template <class T>
+json::Value ListToJSON(const std::optional<std::vector<std::optional<T>>>& list) {
+  if (!list) return nullptr;
+  json::Value out = json::Value::array();
+  for (const auto& item : *list) out.push_back(item ? item->ToJSON() : json::Value(nullptr));
+  return out;
+}
+
+}  // namespace models

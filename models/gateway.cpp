@@ -1,0 +1,87 @@
+#include "models/gateway.h"
+
+namespace models {
+
+errors::Err GatewayResourceGroup::Validate(const Formats&) const {
+  Failures failures;
+  if (!Href.empty()) {
+    failures.Add(validate::Pattern("resource_group.href", "body", Href, kLinkPattern));
+  }
+  return failures.Result();
+}
+
+json::Value GatewayResourceGroup::ToJSON() const {
+  json::Value out = json::Value::object();
+  if (!Href.empty()) out["href"] = Href;
+  if (!ID.empty()) out["id"] = ID;
+  return out;
+}
+
+std::string GatewayResourceGroup::MarshalBinary() const {
+  return json::Encode(ToJSON());
+}
+
+errors::Err GatewayResourceGroup::UnmarshalBinary(std::string_view data) {
+  return decode::Document(data, "GatewayResourceGroup", *this);
+}
+
+errors::Err GatewayResourceGroup::Read(const decode::Node& node, std::string_view where) {
+  const std::string w(where);
+  return decode::Object(
+      node, where, "GatewayResourceGroup",
+      {{"href", [&](const decode::Node& v) { return decode::String(v, w + ".href", Href); }},
+       {"id", [&](const decode::Node& v) { return decode::String(v, w + ".id", ID); }}});
+}
+
+errors::Err Gateway::Validate(const Formats& formats) const {
+  Failures failures;
+  if (!CreatedAt.IsZero()) {
+    failures.Add(
+        validate::FormatOf("created_at", "body", "date-time", CreatedAt.String(), formats));
+  }
+  if (ResourceGroup) failures.Add(ResourceGroup->Validate(formats));
+  return failures.Result();
+}
+
+json::Value Gateway::ToJSON() const {
+  json::Value out = json::Value::object();
+  out["created_at"] = CreatedAt.String();
+  if (!Crn.empty()) out["crn"] = Crn;
+  if (Global) out["global"] = true;
+  if (!ID.empty()) out["id"] = ID;
+  if (!Location.empty()) out["location"] = Location;
+  if (!Name.empty()) out["name"] = Name;
+  if (ResourceGroup) out["resource_group"] = ResourceGroup->ToJSON();
+  if (!Status.empty()) out["status"] = Status;
+  return out;
+}
+
+std::string Gateway::MarshalBinary() const {
+  return json::Encode(ToJSON());
+}
+
+errors::Err Gateway::UnmarshalBinary(std::string_view data) {
+  return decode::Document(data, "Gateway", *this);
+}
+
+errors::Err Gateway::Read(const decode::Node& node, std::string_view where) {
+  const std::string w(where);
+  return decode::Object(
+      node, where, "Gateway",
+      {{"created_at",
+        [&](const decode::Node& v) { return decode::Time(v, w + ".created_at", CreatedAt); }},
+       {"crn", [&](const decode::Node& v) { return decode::String(v, w + ".crn", Crn); }},
+       {"global", [&](const decode::Node& v) { return decode::Bool(v, w + ".global", Global); }},
+       {"id", [&](const decode::Node& v) { return decode::String(v, w + ".id", ID); }},
+       {"location",
+        [&](const decode::Node& v) { return decode::String(v, w + ".location", Location); }},
+       {"name", [&](const decode::Node& v) { return decode::String(v, w + ".name", Name); }},
+       {"resource_group",
+        [&](const decode::Node& v) {
+          return decode::Record(v, w + ".resource_group", ResourceGroup);
+        }},
+       {"status",
+        [&](const decode::Node& v) { return decode::String(v, w + ".status", Status); }}});
+}
+
+}  // namespace models

@@ -1,0 +1,46 @@
+// A transit gateway and its resource group, as the service sends them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "models/date_time.h"
+#include "models/decode.h"
+#include "models/validation.h"
+#include "sdk/common/errors/error.h"
+#include "sdk/common/json/writer.h"
+
+namespace models {
+
+struct GatewayResourceGroup {
+  std::string Href;
+  std::string ID;
+
+  errors::Err Validate(const Formats& formats) const;
+  json::Value ToJSON() const;
+  std::string MarshalBinary() const;
+  // Replaces this record with the one decoded from data, only on success.
+  errors::Err UnmarshalBinary(std::string_view data);
+  // Reads the members present in node into this record; where names it in errors.
+  errors::Err Read(const decode::Node& node, std::string_view where);
+};
+
+struct Gateway {
+  DateTime CreatedAt;
+  std::string Crn;
+  bool Global = false;
+  std::string ID;
+  std::string Location;
+  std::string Name;
+  std::optional<GatewayResourceGroup> ResourceGroup;
+  std::string Status;
+
+  errors::Err Validate(const Formats& formats) const;
+  json::Value ToJSON() const;
+  std::string MarshalBinary() const;
+  errors::Err UnmarshalBinary(std::string_view data);
+  errors::Err Read(const decode::Node& node, std::string_view where);
+};
+
+}  // namespace models

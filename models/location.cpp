@@ -1,0 +1,134 @@
+#include "models/location.h"
+
+namespace models {
+namespace {
+
+// The value lists of the type members, each read once.
+const std::vector<std::string>& LocationsTypeTypePropEnum() {
+  static const auto values = validate::EnumFromJSON(R"(["mzr"])");
+  return values;
+}
+const std::vector<std::string>& LocationDetailTypeTypePropEnum() {
+  static const auto values = validate::EnumFromJSON(R"(["mzr"])");
+  return values;
+}
+const std::vector<std::string>& LocationDetailLocalConnectionLocationsItems0TypeTypePropEnum() {
+  static const auto values = validate::EnumFromJSON(R"(["mzr"])");
+  return values;
+}
+
+json::Value NameAndType(const std::string& name, const std::string& type) {
+  json::Value out = json::Value::object();
+  if (!name.empty()) out["name"] = name;
+  if (!type.empty()) out["type"] = type;
+  return out;
+}
+
+errors::Err ReadNameAndType(const decode::Node& node, std::string_view where,
+                            std::string_view type_name, std::string& name, std::string& type) {
+  const std::string w(where);
+  return decode::Object(
+      node, where, type_name,
+      {{"name", [&](const decode::Node& v) { return decode::String(v, w + ".name", name); }},
+       {"type", [&](const decode::Node& v) { return decode::String(v, w + ".type", type); }}});
+}
+
+}  // namespace
+
+errors::Err Locations::Validate(const Formats&) const {
+  Failures failures;
+  if (!Type.empty())
+    failures.Add(validate::Enum("type", "body", Type, LocationsTypeTypePropEnum()));
+  return failures.Result();
+}
+
+json::Value Locations::ToJSON() const {
+  return NameAndType(Name, Type);
+}
+
+std::string Locations::MarshalBinary() const {
+  return json::Encode(ToJSON());
+}
+
+errors::Err Locations::UnmarshalBinary(std::string_view data) {
+  return decode::Document(data, "Locations", *this);
+}
+
+errors::Err Locations::Read(const decode::Node& node, std::string_view where) {
+  return ReadNameAndType(node, where, "Locations", Name, Type);
+}
+
+errors::Err LocationDetailLocalConnectionLocationsItems0::Validate(const Formats&) const {
+  Failures failures;
+  if (!Type.empty()) {
+    failures.Add(validate::Enum("type", "body", Type,
+                                LocationDetailLocalConnectionLocationsItems0TypeTypePropEnum()));
+  }
+  return failures.Result();
+}
+
+json::Value LocationDetailLocalConnectionLocationsItems0::ToJSON() const {
+  return NameAndType(Name, Type);
+}
+
+std::string LocationDetailLocalConnectionLocationsItems0::MarshalBinary() const {
+  return json::Encode(ToJSON());
+}
+
+errors::Err LocationDetailLocalConnectionLocationsItems0::UnmarshalBinary(std::string_view data) {
+  return decode::Document(data, "LocationDetailLocalConnectionLocationsItems0", *this);
+}
+
+errors::Err LocationDetailLocalConnectionLocationsItems0::Read(const decode::Node& node,
+                                                               std::string_view where) {
+  return ReadNameAndType(node, where, "LocationDetailLocalConnectionLocationsItems0", Name, Type);
+}
+
+errors::Err LocationDetail::Validate(const Formats& formats) const {
+  Failures failures;
+  if (LocalConnectionLocations) {
+    for (const auto& item : *LocalConnectionLocations) {
+      if (!item) continue;
+      if (auto err = item->Validate(formats)) {
+        failures.Add(err);
+        break;
+      }
+    }
+  }
+  if (!Type.empty()) {
+    failures.Add(validate::Enum("type", "body", Type, LocationDetailTypeTypePropEnum()));
+  }
+  return failures.Result();
+}
+
+json::Value LocationDetail::ToJSON() const {
+  json::Value out = json::Value::object();
+  out["local_connection_locations"] = ListToJSON(LocalConnectionLocations);
+  if (!Name.empty()) out["name"] = Name;
+  if (!Type.empty()) out["type"] = Type;
+  return out;
+}
+
+std::string LocationDetail::MarshalBinary() const {
+  return json::Encode(ToJSON());
+}
+
+errors::Err LocationDetail::UnmarshalBinary(std::string_view data) {
+  return decode::Document(data, "LocationDetail", *this);
+}
+
+errors::Err LocationDetail::Read(const decode::Node& node, std::string_view where) {
+  const std::string w(where);
+  return decode::Object(
+      node, where, "LocationDetail",
+      {{"local_connection_locations",
+        [&](const decode::Node& v) {
+          return decode::List(v, w + ".local_connection_locations",
+                              "[]LocationDetailLocalConnectionLocationsItems0",
+                              LocalConnectionLocations);
+        }},
+       {"name", [&](const decode::Node& v) { return decode::String(v, w + ".name", Name); }},
+       {"type", [&](const decode::Node& v) { return decode::String(v, w + ".type", Type); }}});
+}
+
+}  // namespace models

@@ -1,0 +1,53 @@
+// Locations: one entry of the list of locations, and the details of one
+// location with the locations whose networks it can connect locally.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "models/decode.h"
+#include "models/validation.h"
+#include "sdk/common/errors/error.h"
+#include "sdk/common/json/writer.h"
+
+namespace models {
+
+struct Locations {
+  std::string Name;
+  std::string Type;
+
+  errors::Err Validate(const Formats& formats) const;
+  json::Value ToJSON() const;
+  std::string MarshalBinary() const;
+  errors::Err UnmarshalBinary(std::string_view data);
+  errors::Err Read(const decode::Node& node, std::string_view where);
+};
+
+struct LocationDetailLocalConnectionLocationsItems0 {
+  std::string Name;
+  std::string Type;
+
+  errors::Err Validate(const Formats& formats) const;
+  json::Value ToJSON() const;
+  std::string MarshalBinary() const;
+  errors::Err UnmarshalBinary(std::string_view data);
+  errors::Err Read(const decode::Node& node, std::string_view where);
+};
+
+struct LocationDetail {
+  // Absent (written as null) or a list whose items may be absent.
+  std::optional<std::vector<std::optional<LocationDetailLocalConnectionLocationsItems0>>>
+      LocalConnectionLocations;
+  std::string Name;
+  std::string Type;
+
+  errors::Err Validate(const Formats& formats) const;
+  json::Value ToJSON() const;
+  std::string MarshalBinary() const;
+  errors::Err UnmarshalBinary(std::string_view data);
+  errors::Err Read(const decode::Node& node, std::string_view where);
+};
+
+}  // namespace models

@@ -1,0 +1,98 @@
+#include "models/page.h"
+
+namespace models {
+
+errors::Err PageLink::Validate(const Formats&) const {
+  Failures failures;
+  if (auto err = validate::Required("href", "body", Href.has_value())) {
+    failures.Add(err);
+  } else {
+    failures.Add(validate::Pattern("href", "body", *Href, kLinkPattern));
+  }
+  return failures.Result();
+}
+
+json::Value PageLink::ToJSON() const {
+  json::Value out = json::Value::object();
+  if (Href) out["href"] = *Href;
+  return out;
+}
+
+std::string PageLink::MarshalBinary() const {
+  return json::Encode(ToJSON());
+}
+
+errors::Err PageLink::UnmarshalBinary(std::string_view data) {
+  return decode::Document(data, "PageLink", *this);
+}
+
+errors::Err PageLink::Read(const decode::Node& node, std::string_view where) {
+  const std::string w(where);
+  return decode::Object(node, where, "PageLink", {{"href", [&](const decode::Node& v) {
+                                                     if (v.is_null()) {
+                                                       Href.reset();
+                                                       return errors::Err();
+                                                     }
+                                                     std::string text;
+                                                     auto err =
+                                                         decode::String(v, w + ".href", text);
+                                                     if (!err) Href = std::move(text);
+                                                     return err;
+                                                   }}});
+}
+
+errors::Err UnderName(const std::string& prefix, const errors::Err& err) {
+  if (!err) return err;
+  if (auto* v = dynamic_cast<const ValidationError*>(err.get())) {
+    const std::string name = v->Name().empty() ? prefix : prefix + "." + v->Name();
+    std::string text = v->Text();
+    if (!v->Name().empty() && text.rfind(v->Name(), 0) == 0) {
+      text = name + text.substr(v->Name().size());
+    } else {
+      text = name + " " + text;
+    }
+    return errors::Make<ValidationError>(name, v->In(), std::move(text));
+  }
+  if (auto* c = dynamic_cast<const CompositeError*>(err.get())) {
+    std::vector<errors::Err> renamed;
+    for (const auto& f : c->Failures()) renamed.push_back(UnderName(prefix, f));
+    return errors::Make<CompositeError>(c->Message(), std::move(renamed));
+  }
+  return err;
+}
+
+namespace page {
+
+void ValidateLink(Failures& failures, const std::string& body, std::string_view member,
+                  const std::optional<PageLink>& link, const Formats& formats) {
+  if (!link) return;
+  failures.Add(UnderName(body + "." + std::string(member), link->Validate(formats)));
+}
+
+void ValidateLimit(Failures& failures, const std::string& body, std::int64_t limit) {
+  if (limit == 0) return;
+  const std::string name = body + ".limit";
+  if (auto err = validate::MinimumInt(name, "body", limit, 1)) {
+    failures.Add(err);
+    return;
+  }
+  failures.Add(validate::MaximumInt(name, "body", limit, 100));
+}
+
+void ValidateTotalCount(Failures& failures, const std::string& body,
+                        const std::optional<std::int64_t>& total) {
+  if (!total) return;
+  failures.Add(validate::MinimumInt(body + ".total_count", "body", *total, 0));
+}
+
+errors::Err OptionalInt64(const decode::Node& node, std::string_view where,
+                          std::optional<std::int64_t>& out) {
+  if (node.is_null()) return nullptr;
+  std::int64_t value = 0;
+  if (auto err = decode::Int64(node, where, value)) return err;
+  out = value;
+  return nullptr;
+}
+
+}  // namespace page
+}  // namespace models

@@ -1,0 +1,64 @@
+// Pieces shared by the list bodies of the service: the links to the first
+// and the next page, and the checks every list body makes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "models/decode.h"
+#include "models/validation.h"
+#include "sdk/common/errors/error.h"
+#include "sdk/common/json/writer.h"
+
+namespace models {
+
+// A link to a page: the page's full URL, whose query carries its "start" token.
+struct PageLink {
+  std::optional<std::string> Href;
+
+  // href is required and must be a URL; failures are named "href".
+  errors::Err Validate(const Formats& formats) const;
+  json::Value ToJSON() const;
+  std::string MarshalBinary() const;
+  errors::Err UnmarshalBinary(std::string_view data);
+  errors::Err Read(const decode::Node& node, std::string_view where);
+};
+
+// err with every failure's name put under prefix ("prefix.name"), composites
+// included; null stays null.
+errors::Err UnderName(const std::string& prefix, const errors::Err& err);
+
+namespace page {
+
+// The checks of the members every list body has, added to failures in
+// member order; body is the name the failures start with.
+void ValidateLink(Failures& failures, const std::string& body, std::string_view member,
+                  const std::optional<PageLink>& link, const Formats& formats);
+void ValidateLimit(Failures& failures, const std::string& body, std::int64_t limit);
+void ValidateTotalCount(Failures& failures, const std::string& body,
+                        const std::optional<std::int64_t>& total);
+
+// Checks the present items in order; the first failing one ends the check,
+// its failures named body.member.<index>.
+template <class List>
+void ValidateItems(Failures& failures, const std::string& body, std::string_view member,
+                   const List& items, const Formats& formats) {
+  if (!items) return;
+  for (std::size_t i = 0; i < items->size(); ++i) {
+    const auto& item = (*items)[i];
+    if (!item) continue;
+    if (auto err = item->Validate(formats)) {
+      failures.Add(UnderName(body + "." + std::string(member) + "." + std::to_string(i), err));
+      return;
+    }
+  }
+}
+
+// Reads an optional 64-bit integer; null leaves it as it is.
+errors::Err OptionalInt64(const decode::Node& node, std::string_view where,
+                          std::optional<std::int64_t>& out);
+
+}  // namespace page
+}  // namespace models

@@ -1,0 +1,154 @@
+#include "models/tgerror.h"
+
+namespace models {
+namespace {
+
+const std::vector<std::string>& TgerrorErrorsItems0TargetTypeTypePropEnum() {
+  static const auto values = validate::EnumFromJSON(R"(["field","parameter","header"])");
+  return values;
+}
+
+}  // namespace
+
+errors::Err TgerrorErrorsItems0Target::Validate(const Formats&) const {
+  Failures failures;
+  failures.Add(validate::RequiredString("target.name", "body", Name));
+  if (auto err = validate::RequiredString("target.type", "body", Type)) {
+    failures.Add(err);
+  } else {
+    failures.Add(
+        validate::Enum("target.type", "body", Type, TgerrorErrorsItems0TargetTypeTypePropEnum()));
+  }
+  return failures.Result();
+}
+
+json::Value TgerrorErrorsItems0Target::ToJSON() const {
+  json::Value out = json::Value::object();
+  out["name"] = Name;
+  out["type"] = Type;
+  return out;
+}
+
+std::string TgerrorErrorsItems0Target::MarshalBinary() const {
+  return json::Encode(ToJSON());
+}
+
+errors::Err TgerrorErrorsItems0Target::UnmarshalBinary(std::string_view data) {
+  return decode::Document(data, "TgerrorErrorsItems0Target", *this);
+}
+
+errors::Err TgerrorErrorsItems0Target::Read(const decode::Node& node, std::string_view where) {
+  const std::string w(where);
+  return decode::Object(
+      node, where, "TgerrorErrorsItems0Target",
+      {{"name", [&](const decode::Node& v) { return decode::String(v, w + ".name", Name); }},
+       {"type", [&](const decode::Node& v) { return decode::String(v, w + ".type", Type); }}});
+}
+
+std::string TgerrorErrorsItems0::Text() const {
+  std::vector<std::string> lines;
+  if (!Code.empty()) lines.push_back("Error code: " + Code);
+  if (!Message.empty()) lines.push_back("Error message: " + Message);
+  if (Target) lines.push_back("Error target name: " + Target->Name + ", type: " + Target->Type);
+  if (!MoreInfo.empty()) lines.push_back("For more details, refer to: " + MoreInfo);
+  std::string out;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i) out += '\n';
+    out += lines[i];
+  }
+  return out;
+}
+
+errors::Err TgerrorErrorsItems0::Validate(const Formats& formats) const {
+  Failures failures;
+  if (!Code.empty()) failures.Add(validate::Pattern("code", "body", Code, "^[a-z]+(_[a-z]+)*$"));
+  if (!MoreInfo.empty()) {
+    failures.Add(validate::Pattern("more_info", "body", MoreInfo, kLinkPattern));
+  }
+  if (Target) failures.Add(Target->Validate(formats));
+  return failures.Result();
+}
+
+json::Value TgerrorErrorsItems0::ToJSON() const {
+  json::Value out = json::Value::object();
+  if (!Code.empty()) out["code"] = Code;
+  if (!Message.empty()) out["message"] = Message;
+  if (!MoreInfo.empty()) out["more_info"] = MoreInfo;
+  if (Target) out["target"] = Target->ToJSON();
+  return out;
+}
+
+std::string TgerrorErrorsItems0::MarshalBinary() const {
+  return json::Encode(ToJSON());
+}
+
+errors::Err TgerrorErrorsItems0::UnmarshalBinary(std::string_view data) {
+  return decode::Document(data, "TgerrorErrorsItems0", *this);
+}
+
+errors::Err TgerrorErrorsItems0::Read(const decode::Node& node, std::string_view where) {
+  const std::string w(where);
+  return decode::Object(
+      node, where, "TgerrorErrorsItems0",
+      {{"code", [&](const decode::Node& v) { return decode::String(v, w + ".code", Code); }},
+       {"message",
+        [&](const decode::Node& v) { return decode::String(v, w + ".message", Message); }},
+       {"more_info",
+        [&](const decode::Node& v) { return decode::String(v, w + ".more_info", MoreInfo); }},
+       {"target",
+        [&](const decode::Node& v) { return decode::Record(v, w + ".target", Target); }}});
+}
+
+std::string Tgerror::Text() const {
+  std::string out;
+  if (Errors) {
+    // An absent item has nothing to show: it gives an empty line.
+    for (const auto& item : *Errors) out += (item ? item->Text() : std::string()) + "\n";
+  }
+  return out + "Trace ID: " + Trace + "\n";
+}
+
+errors::Err Tgerror::Validate(const Formats& formats) const {
+  Failures failures;
+  if (auto err = validate::Required("errors", "body", Errors.has_value())) {
+    failures.Add(err);
+  } else {
+    for (const auto& item : *Errors) {
+      if (!item) continue;
+      if (auto item_err = item->Validate(formats)) {
+        failures.Add(item_err);
+        break;
+      }
+    }
+  }
+  if (!Trace.empty()) failures.Add(validate::Pattern("trace", "body", Trace, "^[-0-9a-zA-Z_]+$"));
+  return failures.Result();
+}
+
+json::Value Tgerror::ToJSON() const {
+  json::Value out = json::Value::object();
+  out["errors"] = ListToJSON(Errors);
+  if (!Trace.empty()) out["trace"] = Trace;
+  return out;
+}
+
+std::string Tgerror::MarshalBinary() const {
+  return json::Encode(ToJSON());
+}
+
+errors::Err Tgerror::UnmarshalBinary(std::string_view data) {
+  return decode::Document(data, "Tgerror", *this);
+}
+
+errors::Err Tgerror::Read(const decode::Node& node, std::string_view where) {
+  const std::string w(where);
+  return decode::Object(
+      node, where, "Tgerror",
+      {{"errors",
+        [&](const decode::Node& v) {
+          return decode::List(v, w + ".errors", "[]TgerrorErrorsItems0", Errors);
+        }},
+       {"trace", [&](const decode::Node& v) { return decode::String(v, w + ".trace", Trace); }}});
+}
+
+}  // namespace models
