@@ -12,6 +12,5 @@ int main(int argc, char** argv) {
   metadata::Init();
 
   tgplugin::TransitCliPlugin plugin;
-  plugin::StartWithArgs(plugin, std::vector<std::string>(argv + 1, argv + argc));
-  return 0;
+  return plugin::StartWithArgs(plugin, std::vector<std::string>(argv + 1, argv + argc));
 }

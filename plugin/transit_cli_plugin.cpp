@@ -20,9 +20,9 @@ plugin::PluginMetadata TransitCliPlugin::GetMetadata() {
   };
 }
 
-void TransitCliPlugin::Run(plugin::PluginContext&, const std::vector<std::string>&) {
+int TransitCliPlugin::Run(plugin::PluginContext&, const std::vector<std::string>&) {
   std::fputs("orbiq: commands are not available in this build yet\n", stderr);
-  std::exit(1);
+  return 1;
 }
 
 }  // namespace tgplugin

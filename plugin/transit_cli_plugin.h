@@ -8,7 +8,7 @@ namespace tgplugin {
 class TransitCliPlugin : public plugin::Plugin {
  public:
   plugin::PluginMetadata GetMetadata() override;
-  void Run(plugin::PluginContext& context, const std::vector<std::string>& args) override;
+  int Run(plugin::PluginContext& context, const std::vector<std::string>& args) override;
 };
 
 }  // namespace tgplugin

@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 
 #include "sdk/halvex/version.h"
 
@@ -35,16 +33,13 @@ std::string EncodeMetadata(PluginMetadata metadata) {
   return json::Encode(ToJSON(metadata));
 }
 
-void StartWithArgs(Plugin& plugin, const std::vector<std::string>& args) {
+int StartWithArgs(Plugin& plugin, const std::vector<std::string>& args) {
   if (IsMetadataRequest(args)) {
     WriteAll(STDOUT_FILENO, EncodeMetadata(plugin.GetMetadata()));
-    return;
+    return 0;
   }
-  // The command path (context, runtime catalogue, dispatch) is not part of
-  // this build yet.
-  std::fprintf(stderr, "%s: commands are not available in this build yet\n",
-               plugin.GetMetadata().Name.c_str());
-  std::exit(1);
+  auto context = InitPluginContext(plugin.GetMetadata().Name);
+  return plugin.Run(*context, args);
 }
 
 }  // namespace plugin

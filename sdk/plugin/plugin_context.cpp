@@ -1,0 +1,186 @@
+#include "sdk/plugin/plugin_context.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "sdk/halvex/authentication/iam/iam.h"
+#include "sdk/halvex/authentication/uaa/uaa.h"
+#include "sdk/halvex/configuration/config_helpers/config_helpers.h"
+#include "sdk/halvex/env.h"
+
+namespace plugin {
+
+namespace {
+
+// The token refresh sends through the process's default HTTP client: system
+// proxies and TLS settings, no time-out or trace of the command's own.
+std::shared_ptr<const rest::Client> DefaultRESTClient() {
+  return std::make_shared<const rest::Client>(rest::NewClient());
+}
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? "" : value;
+}
+
+class cfConfigWrapper : public CFContext {
+ public:
+  explicit cfConfigWrapper(std::shared_ptr<core_config::CFConfig> config)
+      : config_(std::move(config)) {}
+
+  std::string APIEndpoint() override { return config_->APIEndpoint(); }
+  std::string APIVersion() override { return config_->APIVersion(); }
+  models::OrganizationFields CurrentOrganization() override {
+    return config_->CurrentOrganization();
+  }
+  models::SpaceFields CurrentSpace() override { return config_->CurrentSpace(); }
+  std::string DopplerEndpoint() override { return config_->DopplerEndpoint(); }
+  bool HasAPIEndpoint() override { return config_->HasAPIEndpoint(); }
+  bool HasTargetedOrganization() override { return config_->HasTargetedOrganization(); }
+  bool HasTargetedSpace() override { return config_->HasTargetedSpace(); }
+  bool IsLoggedIn() override { return config_->IsLoggedIn(); }
+  std::string UAAEndpoint() override { return config_->UAAEndpoint(); }
+  std::string UAARefreshToken() override { return config_->UAARefreshToken(); }
+  std::string UAAToken() override { return config_->UAAToken(); }
+  std::string UserEmail() override { return config_->UserEmail(); }
+  std::string UserGUID() override { return config_->UserGUID(); }
+  std::string Username() override { return config_->Username(); }
+
+  errors::Result<std::string> RefreshUAAToken() override {
+    if (!config_->HasAPIEndpoint()) return {"", errors::New("CloudFoundry API endpoint is not set")};
+    auto client = uaa::NewClient(uaa::DefaultConfig(config_->AuthenticationEndpoint()),
+                                 DefaultRESTClient());
+    auto token = client->GetToken(uaa::RefreshTokenRequest(config_->UAARefreshToken()));
+    if (!token.ok()) return {"", token.err};
+    std::string uaa_token = token.value.TokenType + " " + token.value.AccessToken;
+    config_->SetUAAToken(uaa_token);
+    config_->SetUAARefreshToken(token.value.RefreshToken);
+    return {uaa_token, nullptr};
+  }
+
+ private:
+  std::shared_ptr<core_config::CFConfig> config_;
+};
+
+class pluginContext : public PluginContext {
+ public:
+  pluginContext(std::shared_ptr<core_config::ReadWriter> core, std::string plugin_path)
+      : core_(std::move(core)),
+        cfConfig_(std::make_shared<cfConfigWrapper>(core_->CFConfig())),
+        pluginConfig_(NewPluginConfig(
+            config_helpers::Join({plugin_path, "config.json"}), nullptr)),
+        pluginPath_(std::move(plugin_path)) {}
+
+  std::string APIEndpoint() override {
+    if (compareVersion(core_->SDKVersion(), "0.1.1") >= 0) return core_->APIEndpoint();
+    return cfConfig_->APIEndpoint();
+  }
+  std::shared_ptr<CFContext> CF() override { return cfConfig_; }
+  std::string DOMAEnvID() override { return core_->DOMAEnvID(); }
+  std::string CLIName() override { return halvex::EnvCLIName.Get(); }
+  std::string CloudName() override { return core_->CloudName(); }
+  std::string CloudType() override { return core_->CloudType(); }
+  std::string ColorEnabled() override {
+    std::string value = halvex::EnvColor.Get();
+    return value.empty() ? core_->ColorEnabled() : value;
+  }
+  std::string CommandNamespace() override { return halvex::EnvPluginNamespace.Get(); }
+  std::string ConsoleEndpoint() override { return core_->ConsoleEndpoint(); }
+  models::Account CurrentAccount() override { return core_->CurrentAccount(); }
+  models::Region CurrentRegion() override { return core_->CurrentRegion(); }
+  models::ResourceGroup CurrentResourceGroup() override { return core_->CurrentResourceGroup(); }
+  int HTTPTimeout() override { return core_->HTTPTimeout(); }
+  bool HasAPIEndpoint() override { return !APIEndpoint().empty(); }
+  bool HasTargetedAccount() override { return core_->HasTargetedAccount(); }
+  bool HasTargetedCF() override { return core_->HasTargetedCF(); }
+  bool HasTargetedDOMA() override { return core_->HasTargetedDOMA(); }
+  bool HasTargetedPublicCF() override { return core_->HasTargetedPublicCF(); }
+  bool HasTargetedRegion() override { return core_->HasTargetedRegion(); }
+  bool HasTargetedResourceGroup() override { return core_->HasTargetedResourceGroup(); }
+  std::string IAMEndpoint() override { return core_->IAMEndpoint(); }
+  std::string IAMRefreshToken() override { return core_->IAMRefreshToken(); }
+  std::string IAMToken() override { return core_->IAMToken(); }
+  std::string IMSAccountID() override { return core_->IMSAccountID(); }
+  bool IsLoggedIn() override { return core_->IsLoggedIn(); }
+  bool IsLoggedInWithServiceID() override { return core_->IsLoggedInWithServiceID(); }
+  bool IsSSLDisabled() override { return core_->IsSSLDisabled(); }
+  std::string Locale() override { return core_->Locale(); }
+  std::shared_ptr<::plugin::PluginConfig> PluginConfig() override { return pluginConfig_; }
+  std::string PluginDirectory() override { return pluginPath_; }
+  std::string Trace() override {
+    std::string value = halvex::EnvTrace.Get();
+    return value.empty() ? core_->Trace() : value;
+  }
+  std::string UserEmail() override { return core_->UserEmail(); }
+  bool VersionCheckEnabled() override { return !core_->CheckCLIVersionDisabled(); }
+
+  errors::Result<std::string> RefreshIAMToken() override {
+    std::string endpoint = Environment("IAM_ENDPOINT");
+    if (endpoint.empty()) endpoint = core_->IAMEndpoint();
+    if (endpoint.empty()) return {"", errors::New("IAM endpoint is not set")};
+    auto client = iam::NewClient(iam::DefaultConfig(endpoint), DefaultRESTClient());
+    auto token = client->GetToken(iam::RefreshTokenRequest(core_->IAMRefreshToken()));
+    if (!token.ok()) return {"", token.err};
+    std::string iam_token = token.value.TokenType + " " + token.value.AccessToken;
+    core_->SetIAMToken(iam_token);
+    core_->SetIAMRefreshToken(token.value.RefreshToken);
+    return {iam_token, nullptr};
+  }
+
+ private:
+  std::shared_ptr<core_config::ReadWriter> core_;
+  std::shared_ptr<cfConfigWrapper> cfConfig_;
+  std::shared_ptr<::plugin::PluginConfig> pluginConfig_;
+  std::string pluginPath_;
+};
+
+std::vector<std::string> SplitDots(const std::string& text) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t dot = text.find('.', start);
+    parts.push_back(text.substr(start, dot == std::string::npos ? dot : dot - start));
+    if (dot == std::string::npos) return parts;
+    start = dot + 1;
+  }
+}
+
+long long PartValue(const std::vector<std::string>& parts, std::size_t i) {
+  if (i >= parts.size() || parts[i].empty()) return 0;
+  const std::string& part = parts[i];
+  std::size_t digits = part[0] == '+' || part[0] == '-' ? 1 : 0;
+  if (digits == part.size() || part.size() - digits > 18) return 0;
+  for (std::size_t k = digits; k < part.size(); ++k) {
+    if (part[k] < '0' || part[k] > '9') return 0;
+  }
+  return std::stoll(part);
+}
+
+}  // namespace
+
+int compareVersion(const std::string& v1, const std::string& v2) {
+  auto a = SplitDots(v1), b = SplitDots(v2);
+  for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+    long long x = PartValue(a, i), y = PartValue(b, i);
+    if (x > y) return 1;
+    if (x < y) return -1;
+  }
+  return 0;
+}
+
+std::shared_ptr<PluginContext> NewPluginContext(std::shared_ptr<core_config::ReadWriter> core,
+                                                const std::string& pluginPath) {
+  return std::make_shared<pluginContext>(std::move(core), pluginPath);
+}
+
+std::shared_ptr<PluginContext> InitPluginContext(const std::string& pluginName) {
+  auto core = core_config::NewCoreConfig([](const errors::Err& err) {
+    std::fprintf(stderr, "configuration error: %s\n", errors::TextOf(err).c_str());
+    std::fflush(stdout);
+    std::exit(1);
+  });
+  return NewPluginContext(std::move(core), config_helpers::PluginDir(pluginName));
+}
+
+}  // namespace plugin
