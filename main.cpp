@@ -6,9 +6,26 @@
 #include "plugin/i18n/i18n.h"
 #include "plugin/metadata/metadata.h"
 #include "plugin/transit_cli_plugin.h"
+#include "sdk/halvex/terminal/ui.h"
+#include "sdk/i18n/i18n.h"
+
+namespace {
+
+// The Locale of the host's configuration, read through a store of the
+// catalogue's own. Until that store exists no locale is configured.
+std::string ConfiguredLocale() {
+  return "";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  tgi18n::Init();
+  // The runtime's texts are English until the entry knows the user's locale.
+  i18n::Init();
+  // The output streams and the colour decision, before any configuration.
+  terminal::Init();
+  // The plugin's catalogue, then the command table translated by it.
+  tgi18n::Init(ConfiguredLocale);
   metadata::Init();
 
   tgplugin::TransitCliPlugin plugin;

@@ -10,7 +10,7 @@ namespace {
 class CommandTable : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    tgi18n::Init();
+    tgi18n::Init([] { return std::string(); });
     metadata::Init();
   }
 };
@@ -22,10 +22,19 @@ std::vector<std::string> Names(const std::vector<cli::Command>& commands) {
 }
 
 TEST_F(CommandTable, CliCommandsAreSortedWithHelpLastAndStable) {
-  const std::vector<std::string> expected = {
-      "connection", "connection-create", "connection-delete", "connection-update",
-      "connections", "gateway", "gateway-create", "gateway-delete", "gateway-update",
-      "gateways", "location", "locations", "help"};
+  const std::vector<std::string> expected = {"connection",
+                                             "connection-create",
+                                             "connection-delete",
+                                             "connection-update",
+                                             "connections",
+                                             "gateway",
+                                             "gateway-create",
+                                             "gateway-delete",
+                                             "gateway-update",
+                                             "gateways",
+                                             "location",
+                                             "locations",
+                                             "help"};
   auto first = metadata::GetCLICommands();
   EXPECT_EQ(Names(first), expected);
   EXPECT_EQ(Names(metadata::GetCLICommands()), expected);
@@ -64,8 +73,8 @@ TEST_F(CommandTable, PluginCommandsCarryAliasFlagsAndNoAliasesList) {
     flag_names.push_back(flag.Name);
     EXPECT_TRUE(flag.HasValue) << flag.Name;
   }
-  EXPECT_EQ(flag_names, (std::vector<std::string>{"name", "location", "global",
-                                                  "resource_group_id", "output"}));
+  EXPECT_EQ(flag_names, (std::vector<std::string>{"name", "location", "global", "resource_group_id",
+                                                  "output"}));
   EXPECT_EQ(commands.back().Usage, "${COMMAND_NAME} tg help [COMMAND]");
   EXPECT_TRUE(commands.back().Flags->empty());
   EXPECT_EQ(commands.back().NameAndAliases(), (std::vector<std::string>{"help", "h"}));

@@ -156,7 +156,10 @@ bool IsPrintable(char32_t r) {
 
 }  // namespace
 
-std::string FormatFloatV(double value) {
+namespace {
+
+template <class F>
+std::string FormatShortest(F value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "+Inf" : "-Inf";
   if (value == 0) return std::signbit(value) ? "-0" : "0";
@@ -188,6 +191,16 @@ std::string FormatFloatV(double value) {
     return sign + digits + std::string(integer_digits - digits.size(), '0');
   }
   return sign + digits.substr(0, integer_digits) + "." + digits.substr(integer_digits);
+}
+
+}  // namespace
+
+std::string FormatFloatV(double value) {
+  return FormatShortest(value);
+}
+
+std::string FormatFloat32V(float value) {
+  return FormatShortest(value);
 }
 
 std::string FormatValue(const Arg& arg) {

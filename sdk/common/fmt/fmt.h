@@ -54,6 +54,8 @@ std::string FormatValue(const Arg& arg);
 // in exponent form when the decimal exponent is below -4 or 6 and above
 // (123456, 1e+06, 0.0001, 1e-05).
 std::string FormatFloatV(double value);
+// The same for a float, with the fewest digits that read back the same float.
+std::string FormatFloat32V(float value);
 
 // The text in double quotes with Go's escapes (\", \\, \n, \x00, \u2028...).
 std::string Quote(std::string_view text);
