@@ -45,6 +45,10 @@ std::string NormalizeLocale(std::string_view locale);
 // under the language tag; a non-empty translation replaces an earlier one.
 errors::Err AddTranslations(std::string_view language, std::string_view catalogue);
 
+// The messages of a catalogue file, in file order.
+errors::Result<std::vector<std::pair<std::string, std::string>>> ParseCatalogue(
+    std::string_view catalogue);
+
 // The bundle's function for a language: a known id's translation with its
 // placeholders filled ("<no value>" for a missing one), an unknown id as it
 // is.

@@ -18,8 +18,10 @@ struct File {
   std::size_t unpacked_size;
 };
 
-// The whole content of a gzip stream.
-errors::Result<std::string> Gunzip(const unsigned char* data, std::size_t size);
+// The whole content of a gzip stream; size_hint, the expected size of the
+// content, lets it inflate in one step.
+errors::Result<std::string> Gunzip(const unsigned char* data, std::size_t size,
+                                   std::size_t size_hint = 0);
 
 // The inflated content of the file called name (a backslash counts as "/").
 // Errors: "Asset <name> not found"; "Read \"<name>\": <cause>" when the stored

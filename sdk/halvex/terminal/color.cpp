@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <re2/re2.h>
-
 #include <cstdlib>
 
 namespace terminal {
@@ -37,7 +35,13 @@ void InitColorSupport() {
   colors_on = ColorsEnabled();
 }
 
-void SetColorsForTesting(bool on) { colors_on = on; }
+void Init() {
+  InitColorSupport();
+}
+
+void SetColorsForTesting(bool on) {
+  colors_on = on;
+}
 
 std::string Colorize(std::string_view message, std::string_view attributes) {
   if (!colors_on) return std::string(message);
@@ -51,21 +55,29 @@ std::string Colorize(std::string_view message, std::string_view attributes) {
   return out;
 }
 
-std::string HeaderColor(std::string_view m) { return Colorize(m, "1"); }
-std::string CommandColor(std::string_view m) { return Colorize(m, "33;1"); }
-std::string FailureColor(std::string_view m) { return Colorize(m, "31;1"); }
-std::string SuccessColor(std::string_view m) { return Colorize(m, "32;1"); }
-std::string EntityNameColor(std::string_view m) { return Colorize(m, "36;1"); }
-std::string PromptColor(std::string_view m) { return Colorize(m, "36;1"); }
-std::string TableContentHeaderColor(std::string_view m) { return Colorize(m, "36;1"); }
-std::string WarningColor(std::string_view m) { return Colorize(m, "35;1"); }
-
-std::string Decolorize(std::string_view message) {
-  // The pattern is the library's own, [m|K] included.
-  static const RE2 pattern(R"(\x1B\[([0-9]{1,2}(;[0-9]{1,2})?)?[m|K])");
-  std::string out(message);
-  RE2::GlobalReplace(&out, pattern, "");
-  return out;
+std::string HeaderColor(std::string_view m) {
+  return Colorize(m, "1");
+}
+std::string CommandColor(std::string_view m) {
+  return Colorize(m, "33;1");
+}
+std::string FailureColor(std::string_view m) {
+  return Colorize(m, "31;1");
+}
+std::string SuccessColor(std::string_view m) {
+  return Colorize(m, "32;1");
+}
+std::string EntityNameColor(std::string_view m) {
+  return Colorize(m, "36;1");
+}
+std::string PromptColor(std::string_view m) {
+  return Colorize(m, "36;1");
+}
+std::string TableContentHeaderColor(std::string_view m) {
+  return Colorize(m, "36;1");
+}
+std::string WarningColor(std::string_view m) {
+  return Colorize(m, "35;1");
 }
 
 }  // namespace terminal

@@ -5,8 +5,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "sdk/halvex/terminal/color.h"
-
 namespace terminal {
 
 const errors::Err ErrEOF = errors::New("EOF");
@@ -75,12 +73,6 @@ std::ostream& ErrOutput() {
     ErrOutputSlot() = &err;
   }
   return *ErrOutputSlot();
-}
-
-void Init() {
-  Output();
-  ErrOutput();
-  InitColorSupport();
 }
 
 }  // namespace terminal

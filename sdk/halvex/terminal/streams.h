@@ -71,9 +71,4 @@ class FdOstream : public std::ostream {
 std::ostream& Output();
 std::ostream& ErrOutput();
 
-// Sets the terminal unit's process-wide values once, at start and before any
-// configuration is read: the two output streams, then whether standard output
-// is a terminal, then the colour switch.
-void Init();
-
 }  // namespace terminal
