@@ -87,6 +87,56 @@ TEST(LanguageTags, AreCutTrimmedAndFiltered) {
   }
 }
 
+TEST(Catalogue, ReadsMessagesInFileOrder) {
+  using Entries = std::vector<std::pair<std::string, std::string>>;
+  const std::vector<std::pair<std::string, Entries>> good = {
+      {"[]", {}},
+      {" [ ] \n", {}},
+      {R"([{"id": "a", "translation": "b"}, {"translation": "d", "id": "c"}])",
+       {{"a", "b"}, {"c", "d"}}},
+      {R"([{"id": "only"}])", {{"only", ""}}},
+      {R"([{"id": "x", "note": "ignored", "translation": "y"}])", {{"x", "y"}}},
+      {R"([{"id": "\"q\" \\ \/ \n\t\r\b\f", "translation": "\u00e9\u6771\ud83d\ude00"}])",
+       {{"\"q\" \\ / \n\t\r\b\f", "é東😀"}}},
+      {R"([{"id": "lone", "translation": "\ud83d!"}])", {{"lone", "\ufffd!"}}},
+  };
+  for (const auto& [text, want] : good) {
+    auto got = i18n::ParseCatalogue(text);
+    ASSERT_TRUE(got.ok()) << text << ": " << got.err->Text();
+    EXPECT_EQ(got.value, want) << text;
+  }
+  const std::vector<std::string> bad = {
+      "",
+      "{}",
+      "[",
+      "[{}]",
+      R"([{"translation": "no id"}])",
+      R"([{"id": 1}])",
+      R"([{"id": "a"},])",
+      R"([{"id": "a",}])",
+      R"([{"id": "a"}] x)",
+      R"([{"id": "\q"}])",
+      R"([{"id": "\u12"}])",
+      R"([{"id": "unterminated}])",
+      R"([{"id" "a"}])",
+  };
+  for (const auto& text : bad) EXPECT_FALSE(i18n::ParseCatalogue(text).ok()) << text;
+}
+
+TEST(Catalogue, LaterNonEmptyTextsReplaceEarlierOnes) {
+  ASSERT_EQ(i18n::AddTranslations("xx_TEST", R"([{"id": "a", "translation": "1"},
+                                                 {"id": "b", "translation": "2"}])"),
+            nullptr);
+  ASSERT_EQ(i18n::AddTranslations("XX-test", R"([{"id": "a", "translation": "3"},
+                                                 {"id": "b", "translation": ""}])"),
+            nullptr);
+  EXPECT_NE(i18n::AddTranslations("xx_TEST", "[{]"), nullptr);
+  auto translate = i18n::BundleFunc("xx_test");
+  EXPECT_EQ(translate("a", nullptr), "3");
+  EXPECT_EQ(translate("b", nullptr), "2");
+  EXPECT_EQ(translate("c", nullptr), "c");
+}
+
 TEST(PluginT, TranslatesFromItsCatalogue) {
   tgi18n::Init([] { return std::string("en_us"); });
   struct Case {
