@@ -6,9 +6,28 @@
 #include "plugin/i18n/i18n.h"
 #include "plugin/metadata/metadata.h"
 #include "plugin/transit_cli_plugin.h"
+#include "sdk/halvex/configuration/core_config/repository.h"
+#include "sdk/halvex/terminal/ui.h"
+#include "sdk/i18n/i18n.h"
+
+namespace {
+
+// The Locale of the host's configuration, read through a store of the
+// catalogue's own that ignores every error (its first read creates the
+// configuration directory and file when they are missing).
+std::string ConfiguredLocale() {
+  return core_config::NewCoreConfig([](const errors::Err&) {})->Locale();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  tgi18n::Init();
+  // The runtime's texts are English until the entry knows the user's locale.
+  i18n::Init();
+  // The output streams and the colour decision, before any configuration.
+  terminal::Init();
+  // The plugin's catalogue, then the command table translated by it.
+  tgi18n::Init(ConfiguredLocale);
   metadata::Init();
 
   tgplugin::TransitCliPlugin plugin;

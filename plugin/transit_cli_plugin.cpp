@@ -1,8 +1,7 @@
 #include "plugin/transit_cli_plugin.h"
 
-#include <cstdio>
-#include <cstdlib>
 
+#include "plugin/commands/commands.h"
 #include "plugin/metadata/metadata.h"
 
 namespace tgplugin {
@@ -20,9 +19,18 @@ plugin::PluginMetadata TransitCliPlugin::GetMetadata() {
   };
 }
 
-int TransitCliPlugin::Run(plugin::PluginContext&, const std::vector<std::string>&) {
-  std::fputs("orbiq: commands are not available in this build yet\n", stderr);
-  return 1;
+int TransitCliPlugin::Run(plugin::PluginContext& context, const std::vector<std::string>& args) {
+  if (!ui_) ui_ = terminal::NewStdUI();
+  commands::initTrace(context);
+  commands::initCustomizedHelp(context);
+  cli::App app = commands::GetCliApp(context, *ui_);
+  app.Version = "0.1.2";
+  std::vector<std::string> arguments{"tg"};
+  arguments.insert(arguments.end(), args.begin(), args.end());
+  int status = app.Run(arguments);
+  terminal::Output().flush();
+  terminal::ErrOutput().flush();
+  return status;
 }
 
 }  // namespace tgplugin

@@ -5,12 +5,24 @@
 #include <sstream>
 
 #include "sdk/common/strconv/strconv.h"
+#include "sdk/common/template/template.h"
 
 namespace cli {
 
+namespace {
+
+// Renders the template and aligns its tabbed columns. A template that fails
+// prints nothing: there is nothing better to show.
+void DefaultHelpPrinter(std::ostream& out, const std::string& templ, const nlohmann::json& data) {
+  auto rendered = tmpl::Render(templ, data);
+  if (rendered.ok()) out << AlignTabs(rendered.value);
+}
+
+}  // namespace
+
 std::string CommandHelpTemplate;
 std::string AppHelpTemplate;
-HelpPrinterFunc HelpPrinter;
+HelpPrinterFunc HelpPrinter = DefaultHelpPrinter;
 
 namespace {
 

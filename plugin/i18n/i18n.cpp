@@ -1,47 +1,56 @@
 #include "plugin/i18n/i18n.h"
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "plugin/i18n/detection/detection.h"
+#include "plugin/resources/resources.h"
+#include "sdk/i18n/i18n.h"
+
 namespace tgi18n {
+
+const std::vector<std::string> SUPPORTED_LOCALES = {"en_US"};
 
 namespace {
 
-using TranslateFunc = std::string (*)(std::string_view, const TemplateData&);
+// Where the catalogues lie among the embedded files.
+const std::string kResourcePath = "plugin/i18n/resources";
 
-// Until a catalogue is chosen every id stands for itself, with its
-// {{.Name}} actions filled from the data.
-std::string Identity(std::string_view id, const TemplateData& data) {
-  if (data.is_null()) return std::string(id);
-  std::string out;
-  std::size_t pos = 0;
-  while (true) {
-    std::size_t open = id.find("{{.", pos);
-    std::size_t close = open == std::string_view::npos ? open : id.find("}}", open);
-    if (close == std::string_view::npos) break;
-    out.append(id.substr(pos, open - pos));
-    std::string name(id.substr(open + 3, close - open - 3));
-    auto member = data.find(name);
-    if (member == data.end()) {
-      out += "<no value>";
-    } else if (member->is_string()) {
-      out += member->get<std::string>();
-    } else {
-      out += member->dump();
-    }
-    pos = close + 2;
-  }
-  out.append(id.substr(pos));
-  return out;
+[[noreturn]] void Stop(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  std::exit(1);
 }
 
-TranslateFunc translate = Identity;
+// Until Init runs every id stands for itself.
+i18n::TranslateFunc& Translate() {
+  static i18n::TranslateFunc translate = [](std::string_view id, const TemplateData&) {
+    return std::string(id);
+  };
+  return translate;
+}
 
 }  // namespace
 
-void Init() {
-  translate = Identity;
+void Init(const std::function<std::string()>& configured_locale) {
+  auto detector = detection::NewSystemDetector();
+  std::string locale = detection::ChooseLocale(configured_locale ? configured_locale() : "",
+                                               *detector, SUPPORTED_LOCALES);
+  auto content = Asset(kResourcePath + "/" + locale + ".all.json");
+  if (!content.ok()) Stop(content.err->Text());
+  if (auto err = i18n::AddTranslations(locale, content.value)) Stop(err->Text());
+  Translate() = i18n::BundleFunc(locale);
 }
 
 std::string T(std::string_view id, const TemplateData& data) {
-  return translate(id, data);
+  return Translate()(id, data);
+}
+
+errors::Result<std::string> Asset(std::string_view name) {
+  return tgresources::Asset(name);
+}
+
+std::string LangOfLocale(std::string_view locale) {
+  return locale.size() < 2 ? std::string() : std::string(locale.substr(0, 2));
 }
 
 }  // namespace tgi18n

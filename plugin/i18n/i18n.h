@@ -3,19 +3,35 @@
 // catalogue lacks comes back unchanged.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "sdk/common/errors/error.h"
 
 namespace tgi18n {
 
 // Template data: a JSON object whose members fill {{.Member}} actions.
 using TemplateData = nlohmann::json;
 
-// Chooses the catalogue and sets T. Runs once, first thing in the process.
-void Init();
+// The locales that have a catalogue.
+extern const std::vector<std::string> SUPPORTED_LOCALES;
+
+// Chooses the locale (configured_locale returns the Locale of the host's
+// configuration, "" when none is set or it cannot be read; then the system's
+// locale; then en_US), loads its catalogue and sets T. Runs once, early in
+// the process, before the command table is built.
+void Init(const std::function<std::string()>& configured_locale);
 
 std::string T(std::string_view id, const TemplateData& data = nullptr);
+
+// The inflated catalogue of that name (a backslash counts as "/").
+errors::Result<std::string> Asset(std::string_view name);
+
+// The first two characters of the locale, or "" when it is shorter.
+std::string LangOfLocale(std::string_view locale);
 
 }  // namespace tgi18n

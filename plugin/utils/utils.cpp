@@ -6,6 +6,9 @@
 #include <re2/re2.h>
 
 #include "plugin/errors/errors.h"
+#include "plugin/i18n/i18n.h"
+#include "sdk/halvex/terminal/color.h"
+#include "sdk/halvex/trace/trace.h"
 #include "sdk/common/strconv/strconv.h"
 
 namespace utils {
@@ -67,6 +70,7 @@ std::string HumanizeDate(const std::string& the_date) {
   std::string fraction;
   if (!RE2::FullMatch(the_date, pattern, &year, &month, &day, &hour, &minute, &second, &fraction) ||
       month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59) {
+    Logf("returning as usual %s", "parsing time \"" + the_date + "\": not a UTC date-time");
     return the_date;
   }
   std::tm utc{};
@@ -94,6 +98,30 @@ std::string HumanizeDate(const std::string& the_date) {
 
 std::string Booltoa(bool value) {
   return value ? "yes" : "no";
+}
+
+errors::Err FailWithError(const std::string& message, terminal::UI& ui) {
+  trace::Logger->Println(tgi18n::T("Failing with error: "), message);
+  ui.Say(terminal::FailureColor(tgi18n::T("FAILED")));
+  ui.Say(message + "\n");
+  return cli::NewExitError("", 1);
+}
+
+errors::Err FailGotError(const errors::Err& err, terminal::UI& ui) {
+  if (errors::TextOf(err) == "context deadline exceeded") {
+    return FailWithError(tgi18n::T("Timed out trying to connect to Quarrix Cloud TG services."),
+                         ui);
+  }
+  return FailWithError(errors::TextOf(err), ui);
+}
+
+void WriteJSON(const json::Value& data, terminal::UI& ui) {
+  ui.Writer() << json::Encode(data, 4);
+  ui.Writer().flush();
+}
+
+void Logf(const char* format, const std::string& value) {
+  trace::Logger->Printf((std::string(format) + "\n").c_str(), value.c_str());
 }
 
 bool GetOutputJSON(const cli::Context& context) {

@@ -7,6 +7,8 @@
 
 #include "plugin/cli/app.h"
 #include "sdk/common/errors/error.h"
+#include "sdk/common/json/writer.h"
+#include "sdk/halvex/terminal/ui.h"
 
 namespace utils {
 
@@ -18,6 +20,20 @@ std::string GetNext(const std::optional<std::string>& next_href);
 std::string HumanizeDate(const std::string& the_date);
 
 std::string Booltoa(bool value);  // "yes" or "no"
+
+// Prints FAILED and the message (then an empty line) on standard output and
+// returns the exit error that ends the command with status 1.
+errors::Err FailWithError(const std::string& message, terminal::UI& ui);
+
+// FailWithError with the error's text, or with the time-out message when the
+// HTTP client's overall time-out ran out.
+errors::Err FailGotError(const errors::Err& err, terminal::UI& ui);
+
+// The data as JSON indented by four blanks, without a line break after it.
+void WriteJSON(const json::Value& data, terminal::UI& ui);
+
+// One line of trace: the format with a line break, expanded printf-style.
+void Logf(const char* format, const std::string& value);
 
 // True when --output was given, whatever its value.
 bool GetOutputJSON(const cli::Context& context);

@@ -1,10 +1,384 @@
 #include "sdk/i18n/i18n.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+#include "sdk/common/fmt/fmt.h"
+#include "sdk/common/template/template.h"
+#include "sdk/common/utf8/utf8.h"
+#include "sdk/resources/resources.h"
+
 namespace i18n {
 
-// Until the catalogues are embedded every id stands for itself.
-std::string T(std::string_view id, const TemplateData&) {
-  return std::string(id);
+namespace {
+
+constexpr std::string_view kCatalogueSuffix = ".all.json";
+
+using Messages = std::unordered_map<std::string, std::string>;
+
+// language tag -> id -> translation
+std::map<std::string, Messages, std::less<>>& Bundle() {
+  static std::map<std::string, Messages, std::less<>> bundle;
+  return bundle;
+}
+
+std::set<std::string, std::less<>>& LoadedAssets() {
+  static std::set<std::string, std::less<>> loaded;
+  return loaded;
+}
+
+// Languages whose plural rules the bundle library knows; a language tag of
+// any other language is not taken from a locale text.
+const std::set<std::string_view>& KnownLanguages() {
+  static const std::set<std::string_view> known = {
+      "af",  "ak",  "am",  "ar",  "as",  "asa", "ast", "az",  "be",  "bem", "bez", "bg",  "bh",
+      "bm",  "bn",  "bo",  "br",  "brx", "bs",  "ca",  "ce",  "cgg", "chr", "ckb", "cs",  "cy",
+      "da",  "de",  "dsb", "dv",  "dz",  "ee",  "el",  "en",  "eo",  "es",  "et",  "eu",  "fa",
+      "ff",  "fi",  "fil", "fo",  "fr",  "fur", "fy",  "ga",  "gd",  "gl",  "gsw", "gu",  "guw",
+      "gv",  "ha",  "haw", "he",  "hi",  "hr",  "hsb", "hu",  "hy",  "id",  "ig",  "ii",  "in",
+      "io",  "is",  "it",  "iu",  "iw",  "ja",  "jbo", "jgo", "ji",  "jmc", "jv",  "jw",  "ka",
+      "kab", "kaj", "kcg", "kde", "kea", "kk",  "kkj", "kl",  "km",  "kn",  "ko",  "ks",  "ksb",
+      "ksh", "ku",  "kw",  "ky",  "lag", "lb",  "lg",  "lkt", "ln",  "lo",  "lt",  "lv",  "mas",
+      "mg",  "mgo", "mk",  "ml",  "mn",  "mo",  "mr",  "ms",  "mt",  "my",  "nah", "naq", "nb",
+      "nd",  "ne",  "nl",  "nn",  "nnh", "no",  "nqo", "nr",  "nso", "ny",  "nyn", "om",  "or",
+      "os",  "pa",  "pap", "pl",  "prg", "ps",  "pt",  "rm",  "ro",  "rof", "ru",  "rwk", "sah",
+      "saq", "se",  "seh", "ses", "sg",  "sh",  "shi", "si",  "sk",  "sl",  "sma", "smi", "smj",
+      "smn", "sms", "sn",  "so",  "sq",  "sr",  "ss",  "ssy", "st",  "sv",  "sw",  "syr", "ta",
+      "te",  "teo", "th",  "ti",  "tig", "tk",  "tl",  "tn",  "to",  "tr",  "ts",  "tzm", "ug",
+      "uk",  "ur",  "uz",  "ve",  "vi",  "vo",  "vun", "wa",  "wae", "wo",  "xh",  "xog", "yi",
+      "yo",  "yue", "zh",  "zu"};
+  return known;
+}
+
+[[noreturn]] void Stop(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  std::exit(1);
+}
+
+// loadAsset: reads a runtime catalogue and adds it to the bundle, once.
+void LoadAsset(const std::string& asset) {
+  if (LoadedAssets().count(asset) != 0) return;
+  auto content = resources::Asset(asset);
+  if (!content.ok()) {
+    Stop(fmt::Sprintf("Could not load asset '%s': %s", asset, content.err->Text()));
+  }
+  std::string name = asset.substr(asset.rfind('/') + 1);
+  name = name.substr(0, name.size() - kCatalogueSuffix.size());
+  if (auto err = AddTranslations(NormalizeLocale(name), content.value)) {
+    Stop(fmt::Sprintf("Could not load translations '%s': %s", asset, err->Text()));
+  }
+  LoadedAssets().insert(asset);
+}
+
+std::string AssetOf(std::string_view locale) {
+  for (const auto& [name, asset] : SupportedLocales()) {
+    if (name == locale) return asset;
+  }
+  return "";
+}
+
+// The function for a supported locale name (en-us); its catalogue is loaded
+// when the function is first used, so a process that never translates a
+// runtime text never inflates one.
+TranslateFunc LocaleFunc(const std::string& locale) {
+  TranslateFunc bundle = BundleFunc(locale);
+  return [bundle, locale, asset = std::string()](std::string_view id,
+                                                 const TemplateData& data) mutable {
+    if (asset.empty()) {
+      asset = AssetOf(locale);
+      LoadAsset(asset);
+    }
+    return bundle(id, data);
+  };
+}
+
+TranslateFunc& Current() {
+  static TranslateFunc current = LocaleFunc("en-us");
+  return current;
+}
+
+std::string Trim(std::string_view text) {
+  std::size_t begin = text.find_first_not_of(" \t\r\n\v\f");
+  if (begin == std::string_view::npos) return "";
+  std::size_t end = text.find_last_not_of(" \t\r\n\v\f");
+  return std::string(text.substr(begin, end - begin + 1));
+}
+
+// A catalogue file: a JSON array of objects whose members "id" and
+// "translation" are texts. Read by hand: it is read at every start, and a
+// general JSON document would cost more than the whole metadata answer.
+class CatalogueReader {
+ public:
+  explicit CatalogueReader(std::string_view text) : text_(text) {}
+
+  errors::Result<std::vector<std::pair<std::string, std::string>>> Read() {
+    std::vector<std::pair<std::string, std::string>> entries;
+    if (!Expect('[')) return Fail();
+    if (Peek() == ']') {
+      ++pos_;
+    } else {
+      while (true) {
+        if (!Expect('{')) return Fail();
+        std::string id, translation;
+        bool has_id = false;
+        if (Peek() == '}') {
+          ++pos_;
+        } else {
+          while (true) {
+            std::string key, value;
+            if (!String(key) || !Expect(':') || !String(value)) return Fail();
+            if (key == "id") {
+              id = std::move(value);
+              has_id = true;
+            } else if (key == "translation") {
+              translation = std::move(value);
+            }
+            if (Peek() == ',') {
+              ++pos_;
+              continue;
+            }
+            if (!Expect('}')) return Fail();
+            break;
+          }
+        }
+        if (!has_id) return {{}, errors::New("a message without \"id\"")};
+        entries.emplace_back(std::move(id), std::move(translation));
+        if (Peek() == ',') {
+          ++pos_;
+          continue;
+        }
+        if (!Expect(']')) return Fail();
+        break;
+      }
+    }
+    SkipSpace();
+    if (pos_ != text_.size()) return Fail();
+    return {std::move(entries), nullptr};
+  }
+
+ private:
+  errors::Result<std::vector<std::pair<std::string, std::string>>> Fail() const {
+    return {{}, errors::New("invalid catalogue at offset " + std::to_string(pos_))};
+  }
+
+  void SkipSpace() {
+    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\n' ||
+                                   text_[pos_] == '\r' || text_[pos_] == '\t')) {
+      ++pos_;
+    }
+  }
+
+  char Peek() {
+    SkipSpace();
+    return pos_ < text_.size() ? text_[pos_] : '\0';
+  }
+
+  bool Expect(char c) {
+    if (Peek() != c) return false;
+    ++pos_;
+    return true;
+  }
+
+  bool Hex4(std::uint32_t& value) {
+    if (pos_ + 4 > text_.size()) return false;
+    value = 0;
+    for (int i = 0; i < 4; ++i) {
+      char h = text_[pos_++];
+      int d = (h >= '0' && h <= '9')   ? h - '0'
+              : (h >= 'a' && h <= 'f') ? h - 'a' + 10
+              : (h >= 'A' && h <= 'F') ? h - 'A' + 10
+                                       : -1;
+      if (d < 0) return false;
+      value = value * 16 + static_cast<std::uint32_t>(d);
+    }
+    return true;
+  }
+
+  bool String(std::string& out) {
+    if (!Expect('"')) return false;
+    while (pos_ < text_.size()) {
+      std::size_t run = pos_;
+      while (run < text_.size() && text_[run] != '"' && text_[run] != '\\') ++run;
+      if (run == text_.size()) return false;
+      out.append(text_.substr(pos_, run - pos_));
+      pos_ = run + 1;
+      if (text_[run] == '"') return true;
+      if (pos_ >= text_.size()) return false;
+      char e = text_[pos_++];
+      switch (e) {
+        case '"':
+        case '\\':
+        case '/':
+          out += e;
+          break;
+        case 'b':
+          out += '\b';
+          break;
+        case 'f':
+          out += '\f';
+          break;
+        case 'n':
+          out += '\n';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case 't':
+          out += '\t';
+          break;
+        case 'u': {
+          std::uint32_t r;
+          if (!Hex4(r)) return false;
+          if (r >= 0xD800 && r < 0xDC00 && text_.substr(pos_, 2) == "\\u") {
+            std::size_t back = pos_;
+            pos_ += 2;
+            std::uint32_t low;
+            if (Hex4(low) && low >= 0xDC00 && low < 0xE000) {
+              r = 0x10000 + ((r - 0xD800) << 10) + (low - 0xDC00);
+            } else {
+              pos_ = back;
+            }
+          }
+          utf8::AppendRune(out, r);
+          break;
+        }
+        default:
+          return false;
+      }
+    }
+    return false;
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+}  // namespace
+
+errors::Result<std::vector<std::pair<std::string, std::string>>> ParseCatalogue(
+    std::string_view catalogue) {
+  return CatalogueReader(catalogue).Read();
+}
+
+std::string NormalizeLocale(std::string_view locale) {
+  std::string out(locale);
+  for (char& c : out) {
+    if (c == '_') c = '-';
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+std::vector<std::pair<std::string, std::string>> SupportedLocales() {
+  std::vector<std::pair<std::string, std::string>> supported;
+  for (const auto& asset : resources::AssetNames()) {
+    std::string name = asset.substr(asset.rfind('/') + 1);
+    if (name.size() > kCatalogueSuffix.size() &&
+        name.compare(name.size() - kCatalogueSuffix.size(), kCatalogueSuffix.size(),
+                     kCatalogueSuffix) == 0) {
+      name.resize(name.size() - kCatalogueSuffix.size());
+    }
+    supported.emplace_back(NormalizeLocale(name), asset);
+  }
+  // Searched in name order, so a bare "zh" always finds zh-hans.
+  std::sort(supported.begin(), supported.end());
+  return supported;
+}
+
+std::vector<std::string> ParseLanguageTags(std::string_view source) {
+  std::vector<std::string> tags;
+  std::size_t start = 0;
+  while (start <= source.size()) {
+    std::size_t end = source.find_first_of(",;.", start);
+    if (end == std::string_view::npos) end = source.size();
+    std::string tag = NormalizeLocale(Trim(source.substr(start, end - start)));
+    std::string language = tag.substr(0, tag.find('-'));
+    if (!tag.empty() && KnownLanguages().count(language) != 0 &&
+        std::find(tags.begin(), tags.end(), tag) == tags.end()) {
+      tags.push_back(tag);
+    }
+    start = end + 1;
+  }
+  return tags;
+}
+
+TranslateFunc Tfunc(const std::vector<std::string>& sources) {
+  TranslateFunc fallback = LocaleFunc("en-us");
+  const auto supported = SupportedLocales();
+  for (const auto& source : sources) {
+    if (source.empty()) continue;
+    if (source == "en_US") return fallback;
+    for (std::string tag : ParseLanguageTags(source)) {
+      if (tag == "zh-cn" || tag == "zh-sg") tag = "zh-hans";
+      if (tag == "zh-hk" || tag == "zh-tw") tag = "zh-hant";
+      // The tag cut after each of its parts, longest first.
+      std::vector<std::string> candidates;
+      for (std::size_t cut = tag.size();;) {
+        candidates.push_back(tag.substr(0, cut));
+        std::size_t dash = tag.rfind('-', cut - 1);
+        if (dash == std::string::npos || dash == 0) break;
+        cut = dash;
+      }
+      for (const auto& candidate : candidates) {
+        for (const auto& [name, asset] : supported) {
+          if (name.compare(0, candidate.size(), candidate) != 0) continue;
+          LoadAsset(asset);
+          return LocaleFunc(name);
+        }
+      }
+    }
+  }
+  return fallback;
+}
+
+errors::Err AddTranslations(std::string_view language, std::string_view catalogue) {
+  auto parsed = ParseCatalogue(catalogue);
+  if (!parsed.ok()) return parsed.err;
+  auto& messages = Bundle()[NormalizeLocale(language)];
+  for (auto& [id, translation] : parsed.value) {
+    auto found = messages.find(id);
+    if (found == messages.end()) {
+      messages.emplace(std::move(id), std::move(translation));
+    } else if (!translation.empty()) {
+      found->second = std::move(translation);
+    }
+  }
+  return nullptr;
+}
+
+TranslateFunc BundleFunc(std::string_view language) {
+  std::string tag = NormalizeLocale(language);
+  return [tag](std::string_view id, const TemplateData& data) -> std::string {
+    auto& bundle = Bundle();
+    auto messages = bundle.find(tag);
+    if (messages == bundle.end()) return std::string(id);
+    auto found = messages->second.find(std::string(id));
+    if (found == messages->second.end()) return std::string(id);
+    const std::string& translation = found->second;
+    if (translation.find("{{") == std::string::npos) {
+      return translation.empty() ? std::string(id) : translation;
+    }
+    auto filled = tmpl::Render(translation, data);
+    // A translation that is no valid template is shown as it is.
+    if (!filled.ok()) return translation;
+    return filled.value.empty() ? std::string(id) : filled.value;
+  };
+}
+
+void Init() {
+  Current() = LocaleFunc("en-us");
+}
+
+void SetT(TranslateFunc translate) {
+  Current() = std::move(translate);
+}
+
+std::string T(std::string_view id, const TemplateData& data) {
+  return Current()(id, data);
 }
 
 }  // namespace i18n

@@ -1,17 +1,62 @@
 // The runtime library's translation function, for its own texts ("OK",
-// "FAILED", ...). English at start; the entry sets it for the user's locale.
+// "FAILED", ...), and the message bundle that holds every catalogue loaded so
+// far, the runtime's and the plugin's alike. T is English at start; the entry
+// sets it for the user's locale with Tfunc.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "sdk/common/errors/error.h"
 
 namespace i18n {
 
 // Template data: a JSON object whose members fill {{.Member}} actions.
 using TemplateData = nlohmann::json;
 
+using TranslateFunc = std::function<std::string(std::string_view, const TemplateData&)>;
+
 std::string T(std::string_view id, const TemplateData& data = nullptr);
+
+// Sets T to English. Runs first thing in the process; the English catalogue
+// itself is inflated when T is first used.
+void Init();
+
+// Replaces T; the entry calls it once with Tfunc of the user's locale.
+void SetT(TranslateFunc translate);
+
+// The translation function for the first usable locale among sources
+// (de_DE, zh_TW, "fr-CA,en;q=0.8", ...); English when none has a catalogue.
+TranslateFunc Tfunc(const std::vector<std::string>& sources);
+
+// supportedLocales: normalised locale name (zh-hans) -> asset path.
+std::vector<std::pair<std::string, std::string>> SupportedLocales();
+
+// zh_Hans -> zh-hans.
+std::string NormalizeLocale(std::string_view locale);
+
+// ---- the message bundle ----------------------------------------------------
+
+// Adds the messages of a catalogue file (a JSON array of {"id", "translation"})
+// under the language tag; a non-empty translation replaces an earlier one.
+errors::Err AddTranslations(std::string_view language, std::string_view catalogue);
+
+// The messages of a catalogue file, in file order.
+errors::Result<std::vector<std::pair<std::string, std::string>>> ParseCatalogue(
+    std::string_view catalogue);
+
+// The bundle's function for a language: a known id's translation with its
+// placeholders filled ("<no value>" for a missing one), an unknown id as it
+// is.
+TranslateFunc BundleFunc(std::string_view language);
+
+// The language tags that the bundle library makes of a locale text: cut at
+// "," ";" and ".", trimmed, lower-cased, "_" as "-", only languages with
+// known plural rules, no duplicates.
+std::vector<std::string> ParseLanguageTags(std::string_view source);
 
 }  // namespace i18n

@@ -4,6 +4,7 @@
 
 
 #include "sdk/halvex/version.h"
+#include "sdk/i18n/i18n.h"
 
 namespace plugin {
 
@@ -39,6 +40,7 @@ int StartWithArgs(Plugin& plugin, const std::vector<std::string>& args) {
     return 0;
   }
   auto context = InitPluginContext(plugin.GetMetadata().Name);
+  i18n::SetT(i18n::Tfunc({context->Locale()}));
   return plugin.Run(*context, args);
 }
 

@@ -10,7 +10,7 @@ namespace {
 class CommandTable : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    tgi18n::Init();
+    tgi18n::Init([] { return std::string(); });
     metadata::Init();
   }
 };

@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <re2/re2.h>
-
 #include <cstdlib>
 
 namespace terminal {
@@ -35,6 +33,10 @@ bool ColorsEnabled() {
 void InitColorSupport() {
   TerminalSupportsColors = ::isatty(STDOUT_FILENO) == 1;
   colors_on = ColorsEnabled();
+}
+
+void Init() {
+  InitColorSupport();
 }
 
 void SetColorsForTesting(bool on) {
@@ -76,14 +78,6 @@ std::string TableContentHeaderColor(std::string_view m) {
 }
 std::string WarningColor(std::string_view m) {
   return Colorize(m, "35;1");
-}
-
-std::string Decolorize(std::string_view message) {
-  // The pattern is the library's own, [m|K] included.
-  static const RE2 pattern(R"(\x1B\[([0-9]{1,2}(;[0-9]{1,2})?)?[m|K])");
-  std::string out(message);
-  RE2::GlobalReplace(&out, pattern, "");
-  return out;
 }
 
 }  // namespace terminal

@@ -19,6 +19,11 @@ extern bool TerminalSupportsColors;
 // configuration is read; nothing changes the decision afterwards.
 void InitColorSupport();
 
+// Sets the terminal unit's process-wide values once, at start and before any
+// configuration is read: whether standard output is a terminal, then the
+// colour switch. (Output() and ErrOutput() are built on first use.)
+void Init();
+
 // The decision InitColorSupport would take now.
 bool ColorsEnabled();
 

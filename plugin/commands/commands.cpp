@@ -1,0 +1,152 @@
+#include "plugin/commands/commands.h"
+
+#include <exception>
+#include <sstream>
+
+#include "plugin/commands/connections/connections.h"
+#include "plugin/commands/gateways/gateways.h"
+#include "plugin/commands/locations/locations.h"
+#include "plugin/errors/errors.h"
+#include "plugin/i18n/i18n.h"
+#include "plugin/metadata/metadata.h"
+#include "plugin/utils/utils.h"
+#include "sdk/halvex/env.h"
+#include "sdk/halvex/terminal/color.h"
+#include "sdk/halvex/trace/trace.h"
+
+namespace commands {
+
+using tgi18n::T;
+
+namespace {
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+std::string Join(const std::vector<std::string>& words) {
+  std::string out;
+  for (const auto& word : words) out += (out.empty() ? "" : " ") + word;
+  return out;
+}
+
+}  // namespace
+
+void append(actionMap& to, const actionMap& from) {
+  for (const auto& [name, action] : from) to[name] = action;
+}
+
+void initTrace(plugin::PluginContext& context) {
+  std::string value = halvex::EnvTrace.Get();
+  trace::Logger = trace::NewLogger(value.empty() ? context.Trace() : value);
+}
+
+void initCustomizedHelp(plugin::PluginContext& context) {
+  cli::CommandHelpTemplate = metadata::HelpTemplate;
+  cli::AppHelpTemplate = metadata::SubcommandHelpTemplate;
+  cli::HelpPrinterFunc previous = cli::HelpPrinter;
+  std::string cli_name = context.CLIName();
+  cli::HelpPrinter = [previous, cli_name](std::ostream& out, const std::string& templ,
+                                          const nlohmann::json& data) {
+    std::ostringstream buffer;
+    previous(buffer, templ, data);
+    out << ReplaceAll(buffer.str(), "${COMMAND_NAME}", cli_name);
+    out.flush();
+  };
+}
+
+errors::Err PreChecktRequirement(plugin::PluginContext& context, terminal::UI& ui,
+                                 cli::Context&) {
+  if (!context.IsLoggedIn()) {
+    std::string message =
+        T("Not logged in. Use '{{.Command}}' to log in.",
+          {{"Command", terminal::CommandColor(context.CLIName() + " login")}});
+    return utils::FailWithError(message, ui);
+  }
+  if (context.CloudType() != "public") {
+    return utils::FailWithError(T("The operation is only supported in Quarrix public cloud."), ui);
+  }
+  return nullptr;
+}
+
+cli::ActionFunc ActionWrapper(cli::ActionFunc action, plugin::PluginContext& context,
+                              terminal::UI& ui) {
+  return [action = std::move(action), &context, &ui](cli::Context& c) -> errors::Err {
+    if (auto err = PreChecktRequirement(context, ui, c)) return err;
+    errors::Err err;
+    try {
+      err = action(c);
+    } catch (const std::exception& fault) {
+      return cli::NewExitError(fault.what(), 1);
+    } catch (...) {
+      return cli::NewExitError("unexpected fault", 1);
+    }
+    if (errors::Is<tgerrors::InvalidUsageError>(err)) {
+      ui.Failed("%v", {errors::TextOf(err)});
+      c.app().ShowCommandHelp(c.command().Name);
+      return cli::NewExitError("", 2);
+    }
+    return err;
+  };
+}
+
+std::vector<cli::Command> createActionCommands(const std::vector<cli::Command>& commands,
+                                               const actionMap& actions,
+                                               plugin::PluginContext& context, terminal::UI& ui) {
+  std::vector<cli::Command> created;
+  for (const auto& command : commands) {
+    if (!command.Subcommands.empty()) {
+      auto sub = createActionCommands(command.Subcommands, actions, context, ui);
+      created.insert(created.end(), sub.begin(), sub.end());
+      continue;
+    }
+    auto action = actions.find(command.Name);
+    created.push_back({.Name = command.Name,
+                       .Aliases = command.Aliases,
+                       .Category = command.Category,
+                       .Description = command.Description,
+                       .Usage = command.Usage,
+                       .Flags = command.Flags,
+                       .Action = ActionWrapper(
+                           action == actions.end() ? cli::ActionFunc() : action->second,
+                           context, ui)});
+  }
+  return created;
+}
+
+cli::App GetCliApp(plugin::PluginContext& context, terminal::UI& ui) {
+  cli::App app;
+  app.Name = "${COMMAND_NAME} tg";
+  app.Usage = T("Manage Transit Gateway Service");
+  app.Writer = &terminal::Output();
+  app.ErrWriter = &terminal::ErrOutput();
+
+  actionMap actions{{"help", [&ui, &context](cli::Context& c) {
+                       return HelpCommand(ui, context).Run(c);
+                     }}};
+  append(actions, connections::getConnectionMap(context, ui));
+  append(actions, gateways::getGatewayMap(context, ui));
+  append(actions, locations::getLocationsMap(context, ui));
+  app.Commands = createActionCommands(metadata::GetCLICommands(), actions, context, ui);
+  return app;
+}
+
+errors::Err HelpCommand::Run(cli::Context& c) {
+  const auto& args = c.Args();
+  if (args.empty()) {
+    c.app().ShowAppHelp();
+    return nullptr;
+  }
+  if (args.size() == 1 && c.app().FindCommand(args[0]) != nullptr) {
+    return c.app().ShowCommandHelp(args[0]);
+  }
+  return cli::NewExitError(T("'{{.Command}}' is not a registered command. See '{{.App}} help'.",
+                             {{"Command", Join(args)}, {"App", Context.CLIName()}}),
+                           1);
+}
+
+}  // namespace commands

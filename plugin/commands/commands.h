@@ -1,0 +1,51 @@
+// The command application: the command table with an action for every name,
+// each run behind the login and public-cloud checks, and the plugin's own
+// help command.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "plugin/cli/app.h"
+#include "sdk/halvex/terminal/ui.h"
+#include "sdk/plugin/plugin_context.h"
+
+namespace commands {
+
+using actionMap = std::map<std::string, cli::ActionFunc>;
+
+// Copies every entry of from into to.
+void append(actionMap& to, const actionMap& from);
+
+cli::App GetCliApp(plugin::PluginContext& context, terminal::UI& ui);
+
+std::vector<cli::Command> createActionCommands(const std::vector<cli::Command>& commands,
+                                               const actionMap& actions,
+                                               plugin::PluginContext& context, terminal::UI& ui);
+
+// Runs the login and cloud checks first; turns a usage error into FAILED, the
+// command's help and status 2, and an unexpected fault into status 1.
+cli::ActionFunc ActionWrapper(cli::ActionFunc action, plugin::PluginContext& context,
+                              terminal::UI& ui);
+
+errors::Err PreChecktRequirement(plugin::PluginContext& context, terminal::UI& ui,
+                                 cli::Context& c);
+
+// The process-wide help settings: the two templates, and a printer that
+// replaces "${COMMAND_NAME}" by the host CLI's name.
+void initCustomizedHelp(plugin::PluginContext& context);
+
+// The process-wide trace logger, from the trace variable or the configuration.
+void initTrace(plugin::PluginContext& context);
+
+class HelpCommand {
+ public:
+  HelpCommand(terminal::UI& ui, plugin::PluginContext& context) : UI(ui), Context(context) {}
+  errors::Err Run(cli::Context& c);
+
+  terminal::UI& UI;
+  plugin::PluginContext& Context;
+};
+
+}  // namespace commands

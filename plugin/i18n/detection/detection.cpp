@@ -1,0 +1,45 @@
+#include "plugin/i18n/detection/detection.h"
+
+#include <cctype>
+
+namespace detection {
+
+namespace {
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// en-US, en_us and EN-us all match en_US.
+bool Matches(std::string candidate, const std::string& supported) {
+  if (auto dash = candidate.find('-'); dash != std::string::npos) candidate[dash] = '_';
+  return Lower(candidate) == Lower(supported);
+}
+
+const std::string* Match(const std::string& candidate, const std::vector<std::string>& supported) {
+  for (const auto& locale : supported) {
+    if (Matches(candidate, locale)) return &locale;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string ChooseLocale(const std::string& configured, Detector& detector,
+                         const std::vector<std::string>& supported) {
+  if (!configured.empty()) {
+    const std::string* match = Match(configured, supported);
+    return match != nullptr ? *match : "en_US";
+  }
+  if (const std::string* match = Match(detector.DetectLocale(), supported)) return *match;
+  std::string language = Lower(detector.DetectLanguage());
+  if (language.size() == 2) {
+    for (const auto& locale : supported) {
+      if (locale.compare(0, 2, language) == 0) return locale;
+    }
+  }
+  return "en_US";
+}
+
+}  // namespace detection

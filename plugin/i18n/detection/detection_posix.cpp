@@ -1,0 +1,47 @@
+#include <cstdlib>
+
+#include "plugin/i18n/detection/detection.h"
+
+namespace detection {
+
+namespace {
+
+class EnvironmentDetector : public Detector {
+ public:
+  explicit EnvironmentDetector(Getenv getenv) : getenv_(std::move(getenv)) {}
+
+  std::string DetectLanguage() override {
+    std::string locale = DetectLocale();
+    return locale.substr(0, locale.find('-'));
+  }
+
+  std::string DetectLocale() override {
+    std::string value;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+      const char* found = getenv_(name);
+      if (found != nullptr && *found != '\0') {
+        value = found;
+        break;
+      }
+    }
+    // language[_territory][.codeset][@modifier]
+    value = value.substr(0, value.find_first_of(".@"));
+    if (value == "C" || value == "POSIX") return "";
+    for (char& c : value) {
+      if (c == '_') c = '-';
+    }
+    return value;
+  }
+
+ private:
+  Getenv getenv_;
+};
+
+}  // namespace
+
+std::unique_ptr<Detector> NewSystemDetector(Getenv getenv) {
+  if (!getenv) getenv = [](const char* name) -> const char* { return std::getenv(name); };
+  return std::make_unique<EnvironmentDetector>(std::move(getenv));
+}
+
+}  // namespace detection

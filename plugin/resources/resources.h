@@ -1,0 +1,19 @@
+// The plugin's message catalogue, embedded gzip-compressed at build time from
+// the *.all.json files beside this header.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "sdk/common/embed/embed.h"
+#include "sdk/common/errors/error.h"
+
+namespace tgresources {
+
+extern const embed::File kEmbeddedFiles[];
+extern const std::size_t kEmbeddedFileCount;
+
+// The inflated content of plugin/i18n/resources/<locale>.all.json.
+errors::Result<std::string> Asset(std::string_view name);
+
+}  // namespace tgresources

@@ -1,0 +1,92 @@
+#include "sdk/halvex/terminal/table.h"
+
+#include <algorithm>
+
+#include "sdk/halvex/terminal/color.h"
+#include "sdk/halvex/terminal/width.h"
+
+namespace terminal {
+
+namespace {
+
+std::size_t PlainWidth(const std::string& text) {
+  // Only texts that may hold an escape code go through the pattern.
+  if (text.find('\x1b') == std::string::npos) return DisplayWidth(text);
+  return DisplayWidth(Decolorize(text));
+}
+
+std::vector<std::string> Lines(const std::string& cell) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t end = cell.find('\n', start);
+    lines.push_back(cell.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) return lines;
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+PrintableTable::PrintableTable(std::ostream& writer, std::vector<std::string> headers)
+    : writer_(writer), headers_(std::move(headers)), max_sizes_(headers_.size(), 0) {}
+
+std::unique_ptr<Table> NewTable(std::ostream& writer, std::vector<std::string> headers) {
+  return std::make_unique<PrintableTable>(writer, std::move(headers));
+}
+
+void PrintableTable::Add(const std::vector<std::string>& row) {
+  std::size_t cells = std::min(row.size(), headers_.size());
+  std::vector<std::vector<std::string>> split;
+  std::size_t height = 0;
+  for (std::size_t k = 0; k < cells; ++k) {
+    split.push_back(Lines(row[k]));
+    height = std::max(height, split.back().size());
+  }
+  for (std::size_t line = 0; line < height; ++line) {
+    std::vector<std::string> physical;
+    for (const auto& cell : split) physical.push_back(line < cell.size() ? cell[line] : "");
+    rows_.push_back(std::move(physical));
+  }
+}
+
+void PrintableTable::Print() {
+  for (std::size_t k = 0; k < headers_.size(); ++k) {
+    max_sizes_[k] = std::max(max_sizes_[k], PlainWidth(headers_[k]));
+  }
+  for (const auto& row : rows_) {
+    for (std::size_t k = 0; k < row.size(); ++k) {
+      max_sizes_[k] = std::max(max_sizes_[k], PlainWidth(row[k]));
+    }
+  }
+  if (!header_printed_) {
+    std::vector<std::string> header;
+    for (const auto& title : headers_) header.push_back(HeaderColor(title));
+    PrintRow(header);
+    header_printed_ = true;
+  }
+  for (auto& row : rows_) {
+    if (!row.empty()) row[0] = TableContentHeaderColor(row[0]);
+    PrintRow(row);
+  }
+  rows_.clear();
+}
+
+void PrintableTable::PrintRow(const std::vector<std::string>& row) {
+  std::string line;
+  for (std::size_t k = 0; k < row.size(); ++k) line += Cell(k, row[k]);
+  line += '\n';
+  writer_.write(line.data(), static_cast<std::streamsize>(line.size()));
+  writer_.flush();
+}
+
+std::string PrintableTable::Cell(std::size_t column, const std::string& text) const {
+  std::string cell = text;
+  if (column + 1 < headers_.size()) {
+    std::size_t width = PlainWidth(text);
+    if (width < max_sizes_[column]) cell.append(max_sizes_[column] - width, ' ');
+  }
+  return cell + "   ";
+}
+
+}  // namespace terminal

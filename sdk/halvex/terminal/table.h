@@ -1,0 +1,43 @@
+// Rows of text cells printed as left-aligned columns under a header line.
+// Widths are measured in terminal columns on the text without colour codes,
+// so coloured cells and wide characters line up.
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace terminal {
+
+class Table {
+ public:
+  virtual ~Table() = default;
+  // One logical row; a cell may hold several lines.
+  virtual void Add(const std::vector<std::string>& row) = 0;
+  // The header line at the first print, then the rows added since the last.
+  virtual void Print() = 0;
+};
+
+class PrintableTable : public Table {
+ public:
+  PrintableTable(std::ostream& writer, std::vector<std::string> headers);
+
+  // Cells beyond the number of headers are dropped.
+  void Add(const std::vector<std::string>& row) override;
+  void Print() override;
+
+ private:
+  void PrintRow(const std::vector<std::string>& row);
+  std::string Cell(std::size_t column, const std::string& text) const;
+
+  std::ostream& writer_;
+  std::vector<std::string> headers_;
+  bool header_printed_ = false;
+  std::vector<std::size_t> max_sizes_;
+  std::vector<std::vector<std::string>> rows_;
+};
+
+std::unique_ptr<Table> NewTable(std::ostream& writer, std::vector<std::string> headers);
+
+}  // namespace terminal

@@ -1,0 +1,23 @@
+// The runtime's message catalogues, embedded gzip-compressed at build time
+// from the *.all.json files beside this header.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sdk/common/embed/embed.h"
+#include "sdk/common/errors/error.h"
+
+namespace resources {
+
+extern const embed::File kEmbeddedFiles[];
+extern const std::size_t kEmbeddedFileCount;
+
+// The inflated catalogue i18n/resources/<locale>.all.json.
+errors::Result<std::string> Asset(std::string_view name);
+
+// The paths of all embedded catalogues, in no fixed order.
+std::vector<std::string> AssetNames();
+
+}  // namespace resources

@@ -1,0 +1,122 @@
+#include "sdk/halvex/terminal/table.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "sdk/halvex/terminal/color.h"
+#include "sdk/halvex/terminal/width.h"
+
+namespace {
+
+const std::string B = "   ";  // the three blanks after every cell
+
+class TableTest : public ::testing::Test {
+ protected:
+  void TearDown() override { terminal::SetColorsForTesting(false); }
+};
+
+TEST_F(TableTest, LaysOutColumnsWithColourOffAndOn) {
+  struct Case {
+    std::vector<std::string> headers;
+    std::vector<std::vector<std::string>> rows;
+    std::string want;  // colour codes written as <h>..</>, <c>..</> (header, first cell)
+  };
+  const std::vector<Case> cases = {
+      {{"NAME", "VALUE"},
+       {{"a", "1"}, {"longer", "22"}},
+       "<h>NAME</>  " + B + "<h>VALUE</>" + B + "\n" +  //
+           "<c>a</>     " + B + "1" + B + "\n" +        //
+           "<c>longer</>" + B + "22" + B + "\n"},
+      {{"NAME", "VALUE"}, {}, "<h>NAME</>" + B + "<h>VALUE</>" + B + "\n"},
+      {{"K", "V"},
+       {{"key", "line1\nline two"}},
+       "<h>K</>  " + B + "<h>V</>" + B + "\n" +  //
+           "<c>key</>" + B + "line1" + B + "\n" + "<c></>   " + B + "line two" + B + "\n"},
+      {{"A", "B", "C"},
+       {{"only"}, {"x", "y", "z"}},
+       "<h>A</>   " + B + "<h>B</>" + B + "<h>C</>" + B + "\n" +  //
+           "<c>only</>" + B + "\n" +                              //
+           "<c>x</>   " + B + "y" + B + "z" + B + "\n"},
+      {{"名前", "ID"},
+       {{"東京都", "1"}, {"ab", "2"}},
+       "<h>名前</>  " + B + "<h>ID</>" + B + "\n" +  //
+           "<c>東京都</>" + B + "1" + B + "\n" +     //
+           "<c>ab</>    " + B + "2" + B + "\n"},
+      {{"N", "V"},
+       {{"e\u0301", "x"}, {"ab", "y"}},         // a combining accent takes no column
+       "<h>N</> " + B + "<h>V</>" + B + "\n" +  //
+           "<c>e\u0301</> " + B + "x" + B + "\n" + "<c>ab</>" + B + "y" + B + "\n"},
+      {{"N", "V"},
+       {{"\xff\xfe", "bad"}, {"abc", "ok"}},     // each invalid byte takes one column
+       "<h>N</>  " + B + "<h>V</>" + B + "\n" +  //
+           "<c>\xff\xfe</> " + B + "bad" + B + "\n" + "<c>abc</>" + B + "ok" + B + "\n"},
+      {{"N", "V"},
+       {{"a", "b", "extra"}},  // cells beyond the headers are dropped
+       "<h>N</>" + B + "<h>V</>" + B + "\n" + "<c>a</>" + B + "b" + B + "\n"},
+      {{"N"}, {{}}, "<h>N</>" + B + "\n"},  // a row without cells adds nothing
+  };
+  for (bool colour : {false, true}) {
+    terminal::SetColorsForTesting(colour);
+    for (const auto& c : cases) {
+      std::string want = c.want;
+      auto replace = [&want](const std::string& from, const std::string& to) {
+        for (std::size_t at; (at = want.find(from)) != std::string::npos;) {
+          want.replace(at, from.size(), to);
+        }
+      };
+      replace("<h>", colour ? "\x1b[1m" : "");
+      replace("<c>", colour ? "\x1b[36;1m" : "");
+      replace("</>", colour ? "\x1b[0m" : "");
+      std::ostringstream out;
+      terminal::PrintableTable table(out, c.headers);
+      for (const auto& row : c.rows) table.Add(row);
+      table.Print();
+      EXPECT_EQ(out.str(), want) << "colour " << colour << ", first header " << c.headers[0];
+    }
+  }
+}
+
+TEST_F(TableTest, ColouredCellsDoNotWidenColumns) {
+  terminal::SetColorsForTesting(true);
+  std::ostringstream out;
+  terminal::PrintableTable table(out, {"N", "V"});
+  table.Add({terminal::EntityNameColor("ab"), "x"});
+  table.Add({"abcd", terminal::FailureColor("y")});
+  table.Print();
+  std::istringstream lines(terminal::Decolorize(out.str()));
+  std::vector<std::string> got;
+  for (std::string line; std::getline(lines, line);) got.push_back(line);
+  EXPECT_EQ(got, (std::vector<std::string>{"N      V   ", "ab     x   ", "abcd   y   "}));
+}
+
+TEST_F(TableTest, SecondPrintKeepsWidthsAndWritesNoHeader) {
+  std::ostringstream out;
+  terminal::PrintableTable table(out, {"N", "V"});
+  table.Add({"wide cell", "1"});
+  table.Print();
+  out.str("");
+  table.Add({"a", "2"});
+  table.Print();
+  EXPECT_EQ(out.str(), "a        " + B + "2" + B + "\n");
+  out.str("");
+  table.Print();
+  EXPECT_EQ(out.str(), "");
+}
+
+TEST(DisplayWidth, CountsTerminalColumns) {
+  const std::vector<std::pair<std::string, std::size_t>> cases = {
+      {"", 0},
+      {"abc", 3},
+      {"東京都", 6},
+      {"ＡＢ", 4},                  // fullwidth forms
+      {"e\u0301\u20dd", 1},         // combining marks
+      {std::string("a\0b", 3), 2},  // NUL
+      {"\u00b1\u2460", 2},          // ambiguous width counts one
+      {"\xe6\x9d", 2},              // a truncated sequence: one column per byte
+      {"한국어", 6},
+  };
+  for (const auto& [text, want] : cases) EXPECT_EQ(terminal::DisplayWidth(text), want) << text;
+}
+
+}  // namespace
