@@ -5,6 +5,7 @@
 
 #include "plugin/i18n/detection/detection.h"
 #include "plugin/resources/resources.h"
+#include "sdk/common/template/template.h"
 #include "sdk/i18n/i18n.h"
 
 namespace tgi18n {
@@ -21,10 +22,12 @@ const std::string kResourcePath = "plugin/i18n/resources";
   std::exit(1);
 }
 
-// Until Init runs every id stands for itself.
+// Until Init runs every id stands for itself, its placeholders filled.
 i18n::TranslateFunc& Translate() {
-  static i18n::TranslateFunc translate = [](std::string_view id, const TemplateData&) {
-    return std::string(id);
+  static i18n::TranslateFunc translate = [](std::string_view id, const TemplateData& data) {
+    if (data.is_null()) return std::string(id);
+    auto filled = tmpl::Render(id, data);
+    return filled.ok() ? filled.value : std::string(id);
   };
   return translate;
 }
