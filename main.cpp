@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "plugin/commands/commands.h"
 #include "plugin/i18n/i18n.h"
 #include "plugin/metadata/metadata.h"
 #include "plugin/transit_cli_plugin.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   // The plugin's catalogue, then the command table translated by it.
   tgi18n::Init(ConfiguredLocale);
   metadata::Init();
+  commands::InitLabels();
 
   tgplugin::TransitCliPlugin plugin;
   return plugin::StartWithArgs(plugin, std::vector<std::string>(argv + 1, argv + argc));

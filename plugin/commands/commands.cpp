@@ -40,6 +40,12 @@ void append(actionMap& to, const actionMap& from) {
   for (const auto& [name, action] : from) to[name] = action;
 }
 
+void InitLabels() {
+  gateways::InitLabels();
+  connections::InitLabels();
+  locations::InitLabels();
+}
+
 void initTrace(plugin::PluginContext& context) {
   std::string value = halvex::EnvTrace.Get();
   trace::Logger = trace::NewLogger(value.empty() ? context.Trace() : value);

@@ -36,6 +36,10 @@ errors::Err PreChecktRequirement(plugin::PluginContext& context, terminal::UI& u
 // replaces "${COMMAND_NAME}" by the host CLI's name.
 void initCustomizedHelp(plugin::PluginContext& context);
 
+// The row labels of the gateway, connection and location views, translated
+// once at start after the plugin's T.
+void InitLabels();
+
 // The process-wide trace logger, from the trace variable or the configuration.
 void initTrace(plugin::PluginContext& context);
 

@@ -115,6 +115,27 @@ errors::Err FailGotError(const errors::Err& err, terminal::UI& ui) {
   return FailWithError(errors::TextOf(err), ui);
 }
 
+nlohmann::json WhoData(plugin::PluginContext& context) {
+  return {{"AccountName", terminal::EntityNameColor(context.CurrentAccount().Name)},
+          {"Username", terminal::EntityNameColor(context.UserEmail())}};
+}
+
+bool PageTokens::Repeats(const std::string& token) {
+  for (const auto& seen : seen_) {
+    if (seen == token) return true;
+  }
+  seen_.push_back(token);
+  return false;
+}
+
+errors::Err FailRepeatedToken(const std::string& token, terminal::UI& ui) {
+  return FailWithError(
+      tgi18n::T("The service returned the page token '{{.Token}}' twice; the listing was stopped "
+                "to avoid an endless loop.",
+                {{"Token", token}}),
+      ui);
+}
+
 void WriteJSON(const json::Value& data, terminal::UI& ui) {
   ui.Writer() << json::Encode(data, 4);
   ui.Writer().flush();

@@ -4,11 +4,13 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "plugin/cli/app.h"
 #include "sdk/common/errors/error.h"
 #include "sdk/common/json/writer.h"
 #include "sdk/halvex/terminal/ui.h"
+#include "sdk/plugin/plugin_context.h"
 
 namespace utils {
 
@@ -31,6 +33,24 @@ errors::Err FailGotError(const errors::Err& err, terminal::UI& ui);
 
 // The data as JSON indented by four blanks, without a line break after it.
 void WriteJSON(const json::Value& data, terminal::UI& ui);
+
+// The template values that every progress message shares: AccountName and
+// Username in the entity colour.
+nlohmann::json WhoData(plugin::PluginContext& context);
+
+// The start tokens of one listing. A service that hands out a token twice
+// would make the listing loop forever; Repeats tells the command to stop.
+class PageTokens {
+ public:
+  // True when token was already seen in this listing; remembers it.
+  bool Repeats(const std::string& token);
+
+ private:
+  std::vector<std::string> seen_;
+};
+
+// The failure of a listing whose service repeated a page token.
+errors::Err FailRepeatedToken(const std::string& token, terminal::UI& ui);
 
 // One line of trace: the format with a line break, expanded printf-style.
 void Logf(const char* format, const std::string& value);

@@ -1,0 +1,381 @@
+// The tg commands end to end: the built orbiq against a scripted transit
+// gateway service on 127.0.0.1, with a logged-in configuration of its own.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "tests/support/fake_http_server.h"
+#include "tests/support/process.h"
+#include "tests/support/sandbox.h"
+
+namespace {
+
+using testing_support::FakeHttpServer;
+using testing_support::ProcessOptions;
+using testing_support::ProcessResult;
+using testing_support::RunOrbiq;
+using testing_support::Sandbox;
+
+std::string Base64URL(const std::string& in) {
+  static const char* alphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  std::string out;
+  unsigned value = 0;
+  int bits = 0;
+  for (unsigned char c : in) {
+    value = (value << 8) | c;
+    bits += 8;
+    while (bits >= 6) {
+      out += alphabet[(value >> (bits - 6)) & 0x3F];
+      bits -= 6;
+    }
+  }
+  if (bits > 0) out += alphabet[(value << (6 - bits)) & 0x3F];
+  return out;
+}
+
+// A logged-in public-cloud configuration for kim@example.com in account acme.
+std::string LoggedInConfig() {
+  std::string token = Base64URL(R"({"alg":"none"})") + "." +
+                      Base64URL(R"({"email":"kim@example.com","exp":4102444800})") + ".sig";
+  return R"({"IAMToken": "Bearer )" + token +
+         R"(", "CloudType": "public", "Account": {"GUID": "a1", "Name": "acme", "Owner": ""}})";
+}
+
+const char* kGateway1 =
+    R"({"created_at":"2020-03-04T10:20:30.000Z","crn":"crn:1","global":true,"id":"g1","location":"us-south","name":"one","resource_group":{"href":"h","id":"rg1"},"status":"available"})";
+const char* kGateway2 =
+    R"({"created_at":"1970-01-01T00:00:00.000Z","crn":"crn:2","global":false,"id":"g2","location":"eu-de","name":"two","status":"pending"})";
+const char* kConnection1 =
+    R"({"id":"c1","name":"vpc1","network_id":"crn:vpc","network_type":"vpc","status":"attached"})";
+const char* kNotFound =
+    R"({"errors":[{"code":"not_found","message":"Gateway not found","more_info":"https://m","target":{"name":"id","type":"parameter"}}],"trace":"t-1"})";
+
+const std::string kGateway1Table =
+    "                                                \n"
+    "GatewayID           g1                          \n"
+    "CRN                 crn:1                       \n"
+    "Name                one                         \n"
+    "Global              yes                         \n"
+    "Location            us-south                    \n"
+    "Created             2020-03-04T10:20:30+00:00   \n"
+    "Resource Group ID   rg1                         \n"
+    "Status              available                   \n";
+
+struct Reply {
+  int status;
+  std::string body;
+};
+
+struct Case {
+  const char* name;
+  std::vector<std::string> args;
+  std::map<std::string, Reply> replies;  // "METHOD target" -> reply
+  std::string out;                       // "*" accepts any output
+  std::string err;
+  int status;
+  std::vector<std::string> requests;      // "METHOD target[ body]" in order
+  std::string input = "";
+};
+
+void RunCases(const std::vector<Case>& cases) {
+  for (const auto& c : cases) {
+    FakeHttpServer service;
+    service.Handle([&c](const httplib::Request& request, httplib::Response& response) {
+      std::string target = request.target;
+      auto reply = c.replies.find(request.method + " " + target);
+      if (reply == c.replies.end()) {
+        response.status = 599;
+        response.set_content("unexpected " + request.method + " " + target, "text/plain");
+        return;
+      }
+      response.status = reply->second.status;
+      if (!reply->second.body.empty()) {
+        response.set_content(reply->second.body, "application/json");
+      }
+    });
+    Sandbox sandbox;
+    sandbox.Write("config.json", LoggedInConfig());
+    ProcessOptions options{.env = {{"NIMBO_CONFIG_HOME", sandbox.Path()},
+                                   {"NIMBO_CLI", "nimbo"},
+                                   {"NIMBO_COLOR", "false"},
+                                   {"NIMBO_TRACE", std::nullopt},
+                                   {"HALVEX_TRACE", std::nullopt},
+                                   {"TZ", "UTC0"},
+                                   {"NIMBO_TG_API_ENDPOINT", service.url()}},
+                           .input = c.input};
+    ProcessResult result = RunOrbiq(c.args, options);
+    if (c.out != "*") EXPECT_EQ(result.out, c.out) << c.name;
+    EXPECT_EQ(result.err, c.err) << c.name;
+    EXPECT_EQ(result.status, c.status) << c.name;
+    std::vector<std::string> seen;
+    for (const auto& request : service.requests()) {
+      seen.push_back(request.method + " " + request.target +
+                     (request.body.empty() ? "" : " " + request.body));
+    }
+    EXPECT_EQ(seen, c.requests) << c.name;
+  }
+}
+
+const std::string kListing =
+    "Listing Gateways under account acme as user kim@example.com...\n";
+
+TEST(GatewayCommands, EndToEnd) {
+  const std::string page1 = std::string(R"({"limit":50,"transit_gateways":[)") + kGateway1 +
+                            R"(],"next":{"href":"http://x/v1/transit_gateways?start=tok2&limit=50"}})";
+  const std::string page2 =
+      std::string(R"({"limit":50,"transit_gateways":[)") + kGateway2 + R"(]})";
+  RunCases({
+      {"list over two pages, table",
+       {"gateways"},
+       {{"GET /v1/transit_gateways?limit=0", {200, page1}},
+        {"GET /v1/transit_gateways?limit=0&start=tok2", {200, page2}}},
+       kListing + kGateway1Table +
+           "                                                \n"
+           "GatewayID           g2                          \n"
+           "CRN                 crn:2                       \n"
+           "Name                two                         \n"
+           "Global              no                          \n"
+           "Location            eu-de                       \n"
+           "Created             -                           \n"
+           "Resource Group ID                               \n"
+           "Status              pending                     \n",
+       "",
+       0,
+       {"GET /v1/transit_gateways?limit=0", "GET /v1/transit_gateways?limit=0&start=tok2"}},
+      {"list as JSON: only the array, no line break",
+       {"gateways", "--output", "table"},
+       {{"GET /v1/transit_gateways?limit=0", {200, R"({"limit":50,"transit_gateways":[]})"}}},
+       "[]",
+       "",
+       0,
+       {"GET /v1/transit_gateways?limit=0"}},
+      {"empty list",
+       {"gws"},
+       {{"GET /v1/transit_gateways?limit=0", {200, R"({"limit":50,"transit_gateways":[]})"}}},
+       kListing + "No Gateways were found.\n",
+       "",
+       0,
+       {"GET /v1/transit_gateways?limit=0"}},
+      {"a repeated page token stops the listing",
+       {"gateways"},
+       {{"GET /v1/transit_gateways?limit=0", {200, page1}},
+        {"GET /v1/transit_gateways?limit=0&start=tok2", {200, page1}}},
+       kListing + "FAILED\nThe service returned the page token 'tok2' twice; the listing was "
+                  "stopped to avoid an endless loop.\n\n",
+       "",
+       1,
+       {"GET /v1/transit_gateways?limit=0", "GET /v1/transit_gateways?limit=0&start=tok2"}},
+      {"list failure",
+       {"gateways"},
+       {{"GET /v1/transit_gateways?limit=0", {502, "<html>bad gateway</html>"}}},
+       kListing +
+           "FAILED\nError response from server. Status code: 502; description: <html>bad "
+           "gateway</html>.\n\n",
+       "FAILED\nFailed to List Gateways.\n\n",
+       1,
+       {"GET /v1/transit_gateways?limit=0"}},
+      {"show one",
+       {"gateway", "g1"},
+       {{"GET /v1/transit_gateways/g1", {200, kGateway1}}},
+       "Listing Gateway for GatewayID:g1 under account acme as user kim@example.com...\n" +
+           kGateway1Table,
+       "",
+       0,
+       {"GET /v1/transit_gateways/g1"}},
+      {"show: not found",
+       {"gateway", "nope", "--output", "json"},
+       {{"GET /v1/transit_gateways/nope", {404, kNotFound}}},
+       "*",
+       "",
+       1,
+       {"GET /v1/transit_gateways/nope"}},
+      {"show: wrong number of arguments",
+       {"gateway"},
+       {},
+       "*",
+       "FAILED\nIncorrect Usage: GATEWAY_ID is required.\n\n",
+       2,
+       {}},
+      {"create sends every flag, global false included",
+       {"gateway-create", "--name", "n", "--location", "l", "--global", "false",
+        "--resource_group_id", "rg", "--output", "json"},
+       {{"POST /v1/transit_gateways", {201, kGateway2}}},
+       "*",
+       "",
+       0,
+       {R"(POST /v1/transit_gateways {"global":false,"location":"l","name":"n","resource_group":{"id":"rg"}})"}},
+      {"create without some flags",
+       {"gateway-create", "--name", "n", "--location", "l"},
+       {},
+       "*",
+       "FAILED\nIncorrect Usage: Options '--global', '--resource_group_id' are missing.\n\n",
+       2,
+       {}},
+      {"update with a global text that is no boolean",
+       {"gateway-update", "g1", "--global", "yes"},
+       {},
+       "*",
+       "FAILED\nIncorrect Usage: Invalid value 'yes' for flag '--global': expected true or "
+       "false.\n\n",
+       2,
+       {}},
+      {"update without flags",
+       {"gwu", "g1"},
+       {},
+       "*",
+       "FAILED\nIncorrect Usage: One of these flags is required: '--name', '--global'\n\n",
+       2,
+       {}},
+      {"update the name only",
+       {"gwu", "g1", "--name", "renamed", "--output", "json"},
+       {{"PATCH /v1/transit_gateways/g1", {200, kGateway1}}},
+       "*",
+       "",
+       0,
+       {R"(PATCH /v1/transit_gateways/g1 {"name":"renamed"})"}},
+      {"delete, forced",
+       {"gateway-delete", "g1", "-f"},
+       {{"DELETE /v1/transit_gateways/g1", {204, ""}}},
+       "Deleting Gateway g1 under account acme as user kim@example.com...\nOK\nGateway g1 is "
+       "deleted.\n",
+       "",
+       0,
+       {"DELETE /v1/transit_gateways/g1"}},
+      {"delete, declined",
+       {"gateway-delete", "g1"},
+       {},
+       "This will delete Gateway g1 and cannot be undone. Continue [y/N] ?> n\nAborted.\n",
+       "",
+       0,
+       {},
+       "n\n"},
+      {"delete, answer neither yes nor no",
+       {"gateway-delete", "g1"},
+       {},
+       "*",
+       "input must be 'y', 'n', 'yes' or 'no'\n",
+       1,
+       {},
+       "maybe\n"},
+  });
+}
+
+TEST(ConnectionCommands, EndToEnd) {
+  RunCases({
+      {"list follows next links by their start tokens only",
+       {"connections", "G"},
+       {{"GET /v1/transit_gateways/G/connections",
+         {200, std::string(R"({"connections":[)") + kConnection1 +
+                   R"(],"limit":50,"next":{"href":"http://x/y?start=s2&limit=50"}})"}},
+        {"GET /v1/transit_gateways/G/connections?start=s2",
+         {200, R"({"connections":[],"limit":50})"}}},
+       "Listing Connections for GatewayID:G under account acme as user kim@example.com...\n"
+       "                               \n"
+       "Name            vpc1           \n"
+       "NetworkID       crn:vpc        \n"
+       "Network Type    vpc            \n"
+       "Connection ID   c1             \n"
+       "Status          attached       \n",
+       "",
+       0,
+       {"GET /v1/transit_gateways/G/connections",
+        "GET /v1/transit_gateways/G/connections?start=s2"}},
+      {"one argument where two are needed",
+       {"connection", "G"},
+       {},
+       "*",
+       "FAILED\nIncorrect Usage: GATEWAY_ID and CONNECTION_ID are required.\n\n",
+       2,
+       {}},
+      {"create without both network flags",
+       {"connection-create", "G", "--name", "n"},
+       {},
+       "*",
+       "FAILED\nIncorrect Usage: Options '--network_id', '--network_type' are missing.\n\n",
+       2,
+       {}},
+      {"create without the network id: FAILED on stdout, no help",
+       {"connection-create", "G", "--name", "n", "--network_type", "classic"},
+       {},
+       "FAILED\nIncorrect Usage: Flag '--network_id' is required.\n\n",
+       "",
+       1,
+       {}},
+      {"create with an empty network id leaves it out",
+       {"cc", "G", "--name", "n", "--network_type", "classic", "--network_id", "", "--output",
+        "json"},
+       {{"POST /v1/transit_gateways/G/connections", {201, kConnection1}}},
+       "*",
+       "",
+       0,
+       {R"(POST /v1/transit_gateways/G/connections {"name":"n","network_type":"classic"})"}},
+      {"update without a name",
+       {"connection-update", "G", "C"},
+       {},
+       "FAILED\nIncorrect Usage: Flag '--name' is required.\n\n",
+       "",
+       1,
+       {}},
+      {"delete with -f between the identifiers keeps their order",
+       {"connection-delete", "G", "-f", "C"},
+       {{"DELETE /v1/transit_gateways/G/connections/C", {204, ""}}},
+       "Deleting Connection C on GatewayG under account acme as user kim@example.com...\nOK\n"
+       "Connection C is deleted.\n",
+       "",
+       0,
+       {"DELETE /v1/transit_gateways/G/connections/C"}},
+  });
+}
+
+TEST(LocationCommands, EndToEnd) {
+  RunCases({
+      {"list as a table",
+       {"locations"},
+       {{"GET /v1/locations",
+         {200,
+          R"({"limit":50,"locations":[{"name":"us-south","type":"region"},{"name":"eu-de","type":"region"}]})"}}},
+       "Listing Transit Service Locations under account acme as user kim@example.com...\n"
+       "Location   Location Type   \n"
+       "us-south   region          \n"
+       "eu-de      region          \n",
+       "",
+       0,
+       {"GET /v1/locations"}},
+      {"show one with its local connection locations",
+       {"location", "us-south"},
+       {{"GET /v1/locations/us-south",
+         {200,
+          R"({"local_connection_locations":[{"name":"us-south","type":"region"}],"name":"us-south","type":"region"})"}}},
+       "Fetching information for Location:us-south under account acme as user "
+       "kim@example.com...\n"
+       "                    \n"
+       "Name   us-south     \n"
+       "Type   region       \n"
+       "                    \n"
+       "Local Connection Locations:      \n"
+       "                    \n"
+       "Name   us-south     \n"
+       "Type   region       \n"
+       "                    \n",
+       "",
+       0,
+       {"GET /v1/locations/us-south"}},
+      {"unknown location",
+       {"location", "mars"},
+       {{"GET /v1/locations/mars", {404, kNotFound}}},
+       "*",
+       "FAILED\nFailed to retrieve information for the given location.\n\n",
+       1,
+       {"GET /v1/locations/mars"}},
+      {"two arguments",
+       {"location", "a", "b"},
+       {},
+       "*",
+       "FAILED\nIncorrect Usage: NAME is required.\n\n",
+       2,
+       {}},
+  });
+}
+
+}  // namespace
