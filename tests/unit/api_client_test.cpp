@@ -383,6 +383,9 @@ TEST(APIClientNetwork, RealFailuresOverTheWire) {
   FakeHttpServer tls(certificates.self_signed);
   const std::string tls_host = "127.0.0.1:" + std::to_string(tls.port());
   const std::string closed = "127.0.0.1:" + std::to_string(ClosedPort());
+  testing_support::ScriptedServer cut("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"na",
+                                      testing_support::ScriptedServer::Ending::kClose);
+  const std::string cut_host = "127.0.0.1:" + std::to_string(cut.port());
   struct Case {
     std::string base;
     bool ssl_disabled;
@@ -397,6 +400,8 @@ TEST(APIClientNetwork, RealFailuresOverTheWire) {
        "environment variable is correctly set. Else, check your network connection.\nGet "
        "\"http://" +
            closed + "/v1/transit_gateways/g\": dial tcp " + closed + ": connect: "},
+      {"http://" + cut_host, false,
+       "Get \"http://" + cut_host + "/v1/transit_gateways/g\": unexpected EOF"},
   };
   for (const Case& c : cases) {
     TestContext context(nlohmann::json{{"IAMToken", "Bearer t"}, {"SSLDisabled", c.ssl_disabled}});
