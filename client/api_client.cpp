@@ -1,0 +1,297 @@
+#include "client/api_client.h"
+
+#include <cctype>
+#include <limits>
+#include <vector>
+
+#include "sdk/halvex/authentication/authentication.h"
+#include "sdk/halvex/env.h"
+#include "sdk/halvex/http/curl_transport.h"
+#include "sdk/halvex/http/url.h"
+#include "sdk/halvex/trace/trace_transport.h"
+
+namespace client {
+
+namespace {
+
+// The operating system the executable was built for, as the service's
+// statistics name it.
+constexpr const char* kSystemName =
+#if defined(_WIN32)
+    "windows";
+#elif defined(__APPLE__)
+    "darwin";
+#else
+    "linux";
+#endif
+
+// A whole decimal number with an optional sign and nothing else.
+bool ParseDecimal(const std::string& text, long long& out) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i == text.size()) return false;
+  unsigned long long value = 0;
+  const unsigned long long limit =
+      negative ? static_cast<unsigned long long>(std::numeric_limits<long long>::max()) + 1
+               : static_cast<unsigned long long>(std::numeric_limits<long long>::max());
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    const unsigned digit = static_cast<unsigned>(text[i] - '0');
+    if (value > (limit - digit) / 10) return false;
+    value = value * 10 + digit;
+  }
+  out = negative ? static_cast<long long>(0 - value) : static_cast<long long>(value);
+  return true;
+}
+
+// The host (with its port, when one is written) of a URL, or "" when it
+// does not parse.
+std::string HostOf(const std::string& url) {
+  auto parsed = http::ParseURL(url);
+  return parsed.ok() ? parsed.value.host : std::string();
+}
+
+}  // namespace
+
+std::string InvalidSSLCert::Text() const {
+  std::string text = "Received invalid SSL certificate from " + URL;
+  if (!Reason.empty()) text += " - " + Reason;
+  return text;
+}
+
+errors::Err NewInvalidSSLCert(std::string url, std::string reason) {
+  return errors::Make<InvalidSSLCert>(std::move(url), std::move(reason));
+}
+
+std::string ServerError::Text() const {
+  return "Error response from server. Status code: " + std::to_string(StatusCode) +
+         "; description: " + Message + ".";
+}
+
+bool isURL(std::string_view pathOrURL) {
+  return pathOrURL.rfind("http://", 0) == 0 || pathOrURL.rfind("https://", 0) == 0;
+}
+
+std::string cleanPath(std::string_view p) {
+  std::vector<std::string_view> elements;
+  std::size_t start = 0;
+  while (start <= p.size()) {
+    std::size_t slash = p.find('/', start);
+    if (slash == std::string_view::npos) slash = p.size();
+    std::string_view element = p.substr(start, slash - start);
+    if (element == "..") {
+      if (!elements.empty()) elements.pop_back();
+    } else if (!element.empty() && element != ".") {
+      elements.push_back(element);
+    }
+    start = slash + 1;
+  }
+  std::string out;
+  for (std::string_view element : elements) {
+    out += '/';
+    out += element;
+  }
+  return out.empty() ? "/" : out;
+}
+
+std::string UserAgent() {
+  return std::string(kPluginName) + " " + kPluginVersion + " / " + kSystemName + " ";
+}
+
+std::string normalize(std::string s) {
+  for (char& c : s) {
+    if (c == '_') c = '-';
+  }
+  return s;
+}
+
+std::string LangOfLocale(const std::string& locale) {
+  return locale.size() < 2 ? std::string() : locale.substr(0, 2);
+}
+
+std::chrono::seconds getTimeout(plugin::PluginContext& context) {
+  long long seconds = context.HTTPTimeout();
+  long long from_env = 0;
+  if (ParseDecimal(halvex::EnvHTTPTimeout.Get(), from_env)) seconds = from_env;
+  return std::chrono::seconds(seconds);
+}
+
+std::shared_ptr<http::RoundTripper> makeTransport(plugin::PluginContext& context) {
+  http::TransportOptions options;
+  options.connect_timeout = std::chrono::seconds(30);
+  options.keep_alive = std::chrono::seconds(30);
+  options.tls_handshake_timeout = std::chrono::seconds(10);
+  options.insecure_skip_verify = context.IsSSLDisabled();
+  return trace::NewTraceLoggingTransport(std::make_shared<http::CurlTransport>(options));
+}
+
+std::shared_ptr<http::Client> newHTTPClient(plugin::PluginContext& context) {
+  // A time-out too long to count in milliseconds is as good as none being
+  // reached; it is capped rather than let wrap around.
+  constexpr long long kLongest = std::numeric_limits<long long>::max() / 1000;
+  long long seconds = getTimeout(context).count();
+  if (seconds > kLongest) seconds = kLongest;
+  const auto timeout =
+      seconds > 0 ? std::chrono::milliseconds(seconds * 1000) : std::chrono::milliseconds(0);
+  return std::make_shared<http::Client>(makeTransport(context), timeout);
+}
+
+errors::Err WrapNetworkErrors(const std::string& host, const errors::Err& err) {
+  const auto* url_error = dynamic_cast<const http::URLError*>(err.get());
+  if (url_error == nullptr) return err;
+  const errors::Err inner = url_error->Unwrap();
+  if (!inner) return err;
+  const errors::Error* kind = inner.get();
+  if (dynamic_cast<const http::UnknownAuthorityError*>(kind) != nullptr) {
+    return NewInvalidSSLCert(host, "unknown authority");
+  }
+  if (dynamic_cast<const http::HostnameError*>(kind) != nullptr) {
+    return NewInvalidSSLCert(host, "not valid for the requested host");
+  }
+  if (dynamic_cast<const http::CertificateInvalidError*>(kind) != nullptr) {
+    return NewInvalidSSLCert(host, "");
+  }
+  if (const auto* op = dynamic_cast<const http::OpError*>(kind);
+      op != nullptr && op->Op() == "dial") {
+    return errors::Wrap(
+        "TIP: If you are behind a firewall and require an HTTP proxy, verify the https_proxy "
+        "environment variable is correctly set. Else, check your network connection.\n",
+        err);
+  }
+  return err;
+}
+
+APIClient::APIClient(plugin::PluginContext& context, std::shared_ptr<http::Client> http_client)
+    : HTTPClient(std::move(http_client)), context_(&context) {}
+
+APIClient NewAPIClient(plugin::PluginContext& context, std::shared_ptr<http::Client> http_client) {
+  return APIClient(context, std::move(http_client));
+}
+
+errors::Result<http::Response> APIClient::Get(const std::string& pathOrURL,
+                                              const RequestBuilder& builder,
+                                              ResponseReader* reader) {
+  return form("GET", pathOrURL, builder, reader);
+}
+
+errors::Result<http::Response> APIClient::Post(const std::string& pathOrURL,
+                                               const RequestBuilder& builder,
+                                               ResponseReader* reader) {
+  return form("POST", pathOrURL, builder, reader);
+}
+
+errors::Result<http::Response> APIClient::Put(const std::string& pathOrURL,
+                                              const RequestBuilder& builder,
+                                              ResponseReader* reader) {
+  return form("PUT", pathOrURL, builder, reader);
+}
+
+errors::Result<http::Response> APIClient::Patch(const std::string& pathOrURL,
+                                                const RequestBuilder& builder,
+                                                ResponseReader* reader) {
+  return form("PATCH", pathOrURL, builder, reader);
+}
+
+errors::Result<http::Response> APIClient::Delete(const std::string& pathOrURL,
+                                                 const RequestBuilder& builder,
+                                                 ResponseReader* reader) {
+  return form("DELETE", pathOrURL, builder, reader);
+}
+
+errors::Result<http::Response> APIClient::form(const char* method, const std::string& pathOrURL,
+                                               const RequestBuilder& builder,
+                                               ResponseReader* reader) {
+  // The template is made absolute and cleaned first, so that the values put
+  // into its placeholders are never subject to path cleaning.
+  const std::string path = builder.PopulatePath(FullURL(pathOrURL));
+  rest::Request request = rest::NewRequest(path).Method(method);
+  if (errors::Err err = builder.PopulateRequest(request)) return {{}, err};
+  return SendRequest(request, reader);
+}
+
+std::string APIClient::FullURL(const std::string& pathOrURL) const {
+  if (isURL(pathOrURL) || !BaseURL) return pathOrURL;
+  std::string url = BaseURL() + cleanPath(pathOrURL);
+  return isURL(url) ? url : "https://" + url;
+}
+
+errors::Err APIClient::expiredLogin() const {
+  return errors::New("\nYour login state has expired. Use '" + context_->CLIName() +
+                     "' to relogin and try again.\n");
+}
+
+errors::Err APIClient::setToken(const std::string& iamToken, rest::Request& r) const {
+  if (iamToken.empty()) return expiredLogin();
+  r.Set("Authorization", iamToken);
+  return nullptr;
+}
+
+errors::Result<http::Response> APIClient::SendRequest(rest::Request& r, ResponseReader* reader) {
+  if (errors::Err err = setToken(context_->IAMToken(), r)) return {{}, err};
+  if (Before) {
+    if (errors::Err err = Before(r)) return {{}, err};
+  }
+  const std::string host = HostOf(r.raw_url());
+  auto sent = Do(r);
+  if (!sent.ok()) return {{}, WrapNetworkErrors(host, sent.err)};
+
+  if (sent.value.status_code == 401) {
+    auto token = context_->RefreshIAMToken();
+    if (!token.ok()) {
+      if (errors::Is<authentication::InvalidTokenError>(token.err)) {
+        return {std::move(sent.value), expiredLogin()};
+      }
+      return {std::move(sent.value),
+              errors::New("\nAuthentication failed. Unable to refresh auth token: " +
+                          errors::TextOf(token.err) + ". Try again later.\n")};
+    }
+    if (errors::Err err = setToken(token.value, r)) return {{}, err};
+    // Sent once more; a second 401 goes to the reader like any other answer.
+    sent = Do(r);
+    if (!sent.ok()) return {{}, WrapNetworkErrors(host, sent.err)};
+  }
+
+  if (reader == nullptr) return sent;
+  errors::Err err = reader->Read(sent.value);
+  return {std::move(sent.value), std::move(err)};
+}
+
+errors::Result<http::Response> APIClient::Do(rest::Request& r) {
+  auto req = makeRequest(r);
+  if (!req.ok()) return {{}, req.err};
+  std::shared_ptr<http::Client> client = HTTPClient;
+  if (!client) {
+    if (!own_client_) own_client_ = newHTTPClient(*context_);
+    client = own_client_;
+  }
+  return client->Do(std::move(req.value));
+}
+
+void APIClient::applyDefaultHeader(http::Request& req) const {
+  for (const auto& [name, values] : DefaultHeader) {
+    if (http::HeaderHas(req.header, name)) continue;
+    for (const std::string& value : values) http::HeaderAdd(req.header, name, value);
+  }
+}
+
+errors::Result<http::Request> APIClient::makeRequest(rest::Request& r) const {
+  auto built = r.Build();
+  if (!built.ok()) return built;
+  http::Request& req = built.value;
+  applyDefaultHeader(req);
+  auto set_missing = [&req](const char* name, std::string value) {
+    if (!http::HeaderHas(req.header, name)) http::HeaderSet(req.header, name, std::move(value));
+  };
+  set_missing("Accept", "application/json");
+  set_missing("User-Agent", UserAgent());
+  set_missing("Content-Type", "application/json");
+  if (!http::HeaderHas(req.header, "Accept-Language")) {
+    const std::string locale = context_->Locale();
+    http::HeaderAdd(req.header, "Accept-Language", normalize(locale));
+    http::HeaderAdd(req.header, "Accept-Language", normalize(LangOfLocale(locale)));
+  }
+  return built;
+}
+
+}  // namespace client

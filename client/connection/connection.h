@@ -1,0 +1,206 @@
+// The connection operations of the transit gateway API: list, read, create,
+// rename and delete the connections of one transit gateway.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "client/api_client.h"
+#include "client/connection/bodies.h"
+#include "client/connection/list_body.h"
+#include "client/operation.h"
+#include "models/connection.h"
+#include "sdk/common/errors/error.h"
+#include "sdk/common/rest/request.h"
+#include "sdk/plugin/plugin_context.h"
+
+namespace connection {
+
+// Parameter records.
+
+struct GetTransitGatewaysGatewayIDConnectionsParams {
+  std::string GatewayID;
+  std::optional<std::int32_t> Limit;
+  std::optional<std::string> Start;
+
+  std::string PopulatePath(const std::string& path) const;
+  errors::Err PopulateRequest(rest::Request& request) const;
+};
+
+struct GetTransitGatewaysGatewayIDConnectionsIDParams {
+  std::string GatewayID;
+  std::string ID;
+
+  std::string PopulatePath(const std::string& path) const;
+  errors::Err PopulateRequest(rest::Request&) const { return nullptr; }
+};
+
+struct PostTransitGatewaysGatewayIDConnectionsParams {
+  PostTransitGatewaysGatewayIDConnectionsBody Body;
+  std::string GatewayID;
+
+  std::string PopulatePath(const std::string& path) const;
+  errors::Err PopulateRequest(rest::Request& request) const;
+};
+
+struct PatchTransitGatewaysGatewayIDConnectionsIDParams {
+  PatchTransitGatewaysGatewayIDConnectionsIDBody Body;
+  std::string GatewayID;
+  std::string ID;
+
+  std::string PopulatePath(const std::string& path) const;
+  errors::Err PopulateRequest(rest::Request& request) const;
+};
+
+struct DeleteTransitGatewaysGatewayIDConnectionsIDParams {
+  std::string GatewayID;
+  std::string ID;
+
+  std::string PopulatePath(const std::string& path) const;
+  errors::Err PopulateRequest(rest::Request&) const { return nullptr; }
+};
+
+// The operations.
+
+struct GetTransitGatewaysGatewayIDConnectionsOperation {
+  static constexpr auto kForm = &client::APIClient::Get;
+  static constexpr const char* kPath = "/transit_gateways/{gateway_id}/connections";
+  static constexpr int kSuccess = 200;
+  using Known = client::Statuses<404, 500>;
+  using Payload = GetTransitGatewaysGatewayIDConnectionsOKBody;
+};
+
+struct GetTransitGatewaysGatewayIDConnectionsIDOperation {
+  static constexpr auto kForm = &client::APIClient::Get;
+  static constexpr const char* kPath = "/transit_gateways/{gateway_id}/connections/{id}";
+  static constexpr int kSuccess = 200;
+  using Known = client::Statuses<404, 500>;
+  using Payload = models::Connection;
+};
+
+struct PostTransitGatewaysGatewayIDConnectionsOperation {
+  static constexpr auto kForm = &client::APIClient::Post;
+  static constexpr const char* kPath = "/transit_gateways/{gateway_id}/connections";
+  static constexpr int kSuccess = 201;
+  using Known = client::Statuses<400, 404, 409, 500>;
+  using Payload = models::Connection;
+};
+
+struct PatchTransitGatewaysGatewayIDConnectionsIDOperation {
+  static constexpr auto kForm = &client::APIClient::Patch;
+  static constexpr const char* kPath = "/transit_gateways/{gateway_id}/connections/{id}";
+  static constexpr int kSuccess = 200;
+  using Known = client::Statuses<404, 500>;
+  using Payload = models::Connection;
+};
+
+struct DeleteTransitGatewaysGatewayIDConnectionsIDOperation {
+  static constexpr auto kForm = &client::APIClient::Delete;
+  static constexpr const char* kPath = "/transit_gateways/{gateway_id}/connections/{id}";
+  static constexpr int kSuccess = 204;
+  using Known = client::Statuses<404>;
+  using Payload = client::NoPayload;
+};
+
+// Results.
+using GetTransitGatewaysGatewayIDConnectionsOK =
+    client::OperationResult<GetTransitGatewaysGatewayIDConnectionsOperation>;
+using GetTransitGatewaysGatewayIDConnectionsIDOK =
+    client::OperationResult<GetTransitGatewaysGatewayIDConnectionsIDOperation>;
+using PostTransitGatewaysGatewayIDConnectionsCreated =
+    client::OperationResult<PostTransitGatewaysGatewayIDConnectionsOperation>;
+using PatchTransitGatewaysGatewayIDConnectionsIDOK =
+    client::OperationResult<PatchTransitGatewaysGatewayIDConnectionsIDOperation>;
+using DeleteTransitGatewaysGatewayIDConnectionsIDNoContent =
+    client::OperationResult<DeleteTransitGatewaysGatewayIDConnectionsIDOperation>;
+
+// Readers.
+using GetTransitGatewaysGatewayIDConnectionsReader =
+    client::Reader<GetTransitGatewaysGatewayIDConnectionsOperation>;
+using GetTransitGatewaysGatewayIDConnectionsIDReader =
+    client::Reader<GetTransitGatewaysGatewayIDConnectionsIDOperation>;
+using PostTransitGatewaysGatewayIDConnectionsReader =
+    client::Reader<PostTransitGatewaysGatewayIDConnectionsOperation>;
+using PatchTransitGatewaysGatewayIDConnectionsIDReader =
+    client::Reader<PatchTransitGatewaysGatewayIDConnectionsIDOperation>;
+using DeleteTransitGatewaysGatewayIDConnectionsIDReader =
+    client::Reader<DeleteTransitGatewaysGatewayIDConnectionsIDOperation>;
+
+// Typed errors, one per operation and known error status.
+using GetTransitGatewaysGatewayIDConnectionsNotFound =
+    client::StatusError<GetTransitGatewaysGatewayIDConnectionsOperation, 404>;
+using GetTransitGatewaysGatewayIDConnectionsInternalServerError =
+    client::StatusError<GetTransitGatewaysGatewayIDConnectionsOperation, 500>;
+using GetTransitGatewaysGatewayIDConnectionsIDNotFound =
+    client::StatusError<GetTransitGatewaysGatewayIDConnectionsIDOperation, 404>;
+using GetTransitGatewaysGatewayIDConnectionsIDInternalServerError =
+    client::StatusError<GetTransitGatewaysGatewayIDConnectionsIDOperation, 500>;
+using PostTransitGatewaysGatewayIDConnectionsBadRequest =
+    client::StatusError<PostTransitGatewaysGatewayIDConnectionsOperation, 400>;
+using PostTransitGatewaysGatewayIDConnectionsNotFound =
+    client::StatusError<PostTransitGatewaysGatewayIDConnectionsOperation, 404>;
+using PostTransitGatewaysGatewayIDConnectionsConflict =
+    client::StatusError<PostTransitGatewaysGatewayIDConnectionsOperation, 409>;
+using PostTransitGatewaysGatewayIDConnectionsInternalServerError =
+    client::StatusError<PostTransitGatewaysGatewayIDConnectionsOperation, 500>;
+using PatchTransitGatewaysGatewayIDConnectionsIDNotFound =
+    client::StatusError<PatchTransitGatewaysGatewayIDConnectionsIDOperation, 404>;
+using PatchTransitGatewaysGatewayIDConnectionsIDInternalServerError =
+    client::StatusError<PatchTransitGatewaysGatewayIDConnectionsIDOperation, 500>;
+using DeleteTransitGatewaysGatewayIDConnectionsIDNotFound =
+    client::StatusError<DeleteTransitGatewaysGatewayIDConnectionsIDOperation, 404>;
+
+// What the connection commands hold.
+class ConnectionClient {
+ public:
+  virtual ~ConnectionClient() = default;
+  virtual errors::Result<DeleteTransitGatewaysGatewayIDConnectionsIDNoContent>
+  DeleteTransitGatewaysGatewayIDConnectionsID(
+      const DeleteTransitGatewaysGatewayIDConnectionsIDParams& params) = 0;
+  virtual errors::Result<GetTransitGatewaysGatewayIDConnectionsOK>
+  GetTransitGatewaysGatewayIDConnections(
+      const GetTransitGatewaysGatewayIDConnectionsParams& params) = 0;
+  virtual errors::Result<GetTransitGatewaysGatewayIDConnectionsIDOK>
+  GetTransitGatewaysGatewayIDConnectionsID(
+      const GetTransitGatewaysGatewayIDConnectionsIDParams& params) = 0;
+  virtual errors::Result<PatchTransitGatewaysGatewayIDConnectionsIDOK>
+  PatchTransitGatewaysGatewayIDConnectionsID(
+      const PatchTransitGatewaysGatewayIDConnectionsIDParams& params) = 0;
+  virtual errors::Result<PostTransitGatewaysGatewayIDConnectionsCreated>
+  PostTransitGatewaysGatewayIDConnections(
+      const PostTransitGatewaysGatewayIDConnectionsParams& params) = 0;
+};
+
+class Client : public ConnectionClient {
+ public:
+  Client(plugin::PluginContext& context, client::APIClient api);
+
+  errors::Result<DeleteTransitGatewaysGatewayIDConnectionsIDNoContent>
+  DeleteTransitGatewaysGatewayIDConnectionsID(
+      const DeleteTransitGatewaysGatewayIDConnectionsIDParams& params) override;
+  errors::Result<GetTransitGatewaysGatewayIDConnectionsOK> GetTransitGatewaysGatewayIDConnections(
+      const GetTransitGatewaysGatewayIDConnectionsParams& params) override;
+  errors::Result<GetTransitGatewaysGatewayIDConnectionsIDOK>
+  GetTransitGatewaysGatewayIDConnectionsID(
+      const GetTransitGatewaysGatewayIDConnectionsIDParams& params) override;
+  errors::Result<PatchTransitGatewaysGatewayIDConnectionsIDOK>
+  PatchTransitGatewaysGatewayIDConnectionsID(
+      const PatchTransitGatewaysGatewayIDConnectionsIDParams& params) override;
+  errors::Result<PostTransitGatewaysGatewayIDConnectionsCreated>
+  PostTransitGatewaysGatewayIDConnections(
+      const PostTransitGatewaysGatewayIDConnectionsParams& params) override;
+
+ private:
+  plugin::PluginContext* context_;
+  client::APIClient client_;
+};
+
+// The client over the given HTTP client (null: one made from the context's
+// settings) with requests going to baseURL.
+std::unique_ptr<Client> NewClient(plugin::PluginContext& context,
+                                  std::shared_ptr<http::Client> httpClient,
+                                  const std::string& baseURL);
+
+}  // namespace connection

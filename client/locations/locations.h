@@ -1,0 +1,90 @@
+// The location operations of the transit gateway API: the list of locations
+// and the details of one.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "client/api_client.h"
+#include "client/locations/list_body.h"
+#include "client/operation.h"
+#include "models/location.h"
+#include "sdk/common/errors/error.h"
+#include "sdk/common/rest/request.h"
+#include "sdk/plugin/plugin_context.h"
+
+namespace locations {
+
+struct GetLocationsParams {
+  std::optional<std::int32_t> Limit;
+  std::optional<std::string> Start;
+
+  std::string PopulatePath(const std::string& path) const { return path; }
+  errors::Err PopulateRequest(rest::Request& request) const;
+};
+
+struct GetLocationsNameParams {
+  std::string Name;
+
+  std::string PopulatePath(const std::string& path) const;
+  errors::Err PopulateRequest(rest::Request&) const { return nullptr; }
+};
+
+struct GetLocationsOperation {
+  static constexpr auto kForm = &client::APIClient::Get;
+  static constexpr const char* kPath = "/locations";
+  static constexpr int kSuccess = 200;
+  using Known = client::Statuses<404, 500>;
+  using Payload = GetLocationsOKBody;
+};
+
+struct GetLocationsNameOperation {
+  static constexpr auto kForm = &client::APIClient::Get;
+  static constexpr const char* kPath = "/locations/{name}";
+  static constexpr int kSuccess = 200;
+  using Known = client::Statuses<404, 500>;
+  using Payload = models::LocationDetail;
+};
+
+using GetLocationsOK = client::OperationResult<GetLocationsOperation>;
+using GetLocationsNameOK = client::OperationResult<GetLocationsNameOperation>;
+
+using GetLocationsReader = client::Reader<GetLocationsOperation>;
+using GetLocationsNameReader = client::Reader<GetLocationsNameOperation>;
+
+using GetLocationsNotFound = client::StatusError<GetLocationsOperation, 404>;
+using GetLocationsInternalServerError = client::StatusError<GetLocationsOperation, 500>;
+using GetLocationsNameNotFound = client::StatusError<GetLocationsNameOperation, 404>;
+using GetLocationsNameInternalServerError = client::StatusError<GetLocationsNameOperation, 500>;
+
+// What the location commands hold.
+class LocationsClient {
+ public:
+  virtual ~LocationsClient() = default;
+  virtual errors::Result<GetLocationsOK> GetLocations(const GetLocationsParams& params) = 0;
+  virtual errors::Result<GetLocationsNameOK> GetLocationsName(
+      const GetLocationsNameParams& params) = 0;
+};
+
+class Client : public LocationsClient {
+ public:
+  Client(plugin::PluginContext& context, client::APIClient api);
+
+  errors::Result<GetLocationsOK> GetLocations(const GetLocationsParams& params) override;
+  errors::Result<GetLocationsNameOK> GetLocationsName(
+      const GetLocationsNameParams& params) override;
+
+ private:
+  plugin::PluginContext* context_;
+  client::APIClient client_;
+};
+
+// The client over the given HTTP client (null: one made from the context's
+// settings) with requests going to baseURL.
+std::unique_ptr<Client> NewClient(plugin::PluginContext& context,
+                                  std::shared_ptr<http::Client> httpClient,
+                                  const std::string& baseURL);
+
+}  // namespace locations

@@ -1,0 +1,164 @@
+// The pattern every API operation follows. An operation is described once by
+// a small record:
+//
+//   struct GetTransitGatewaysIDOperation {
+//     static constexpr auto kForm = &client::APIClient::Get;   // the method
+//     static constexpr const char* kPath = "/transit_gateways/{id}";
+//     static constexpr int kSuccess = 200;
+//     using Known = client::Statuses<404, 500>;              // known error statuses
+//     using Payload = models::Gateway;                       // client::NoPayload: none
+//   };
+//
+// and the templates below give it its result record, its typed errors, its
+// reader and the call that ties them to the APIClient.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "client/api_client.h"
+#include "models/tgerror.h"
+#include "sdk/common/errors/error.h"
+#include "sdk/common/rest/request.h"
+#include "sdk/halvex/http/http.h"
+
+namespace client {
+
+template <int... Codes>
+struct Statuses {
+  static constexpr bool Contains(int status) { return ((status == Codes) || ...); }
+};
+
+// The payload of a success that has no body (a delete's 204).
+struct NoPayload {};
+
+// The result of a success: the decoded payload.
+template <class Operation, class P = typename Operation::Payload>
+struct OperationResult {
+  P Payload;
+};
+
+// A success without a body has no fields.
+template <class Operation>
+struct OperationResult<Operation, NoPayload> {};
+
+// The answer of a status the operation knows as an error: the service's error
+// record, whose text is the error's text.
+template <class Operation, int Status>
+class StatusError : public errors::Error {
+ public:
+  explicit StatusError(models::Tgerror payload) : Payload(std::move(payload)) {}
+  std::string Text() const override { return Payload.Text(); }
+
+  models::Tgerror Payload;
+};
+
+// The body of an answer decoded into a fresh record; a body with nothing but
+// blanks leaves the record empty. record changes only on success.
+template <class Record>
+errors::Err DecodeBody(const std::string& body, Record& record) {
+  if (body.find_first_not_of(" \t\r\n") == std::string::npos) {
+    record = Record{};
+    return nullptr;
+  }
+  return record.UnmarshalBinary(body);
+}
+
+// The error of a status the operation does not know: the service's error
+// record when the body is one, else a ServerError with the body's text.
+errors::Err UnknownStatusError(const http::Response& response);
+
+namespace detail {
+
+template <class Operation, int... Codes>
+errors::Err MakeStatusError(int status, models::Tgerror& payload, Statuses<Codes...>) {
+  errors::Err err;
+  ((status == Codes ? (err = errors::Make<StatusError<Operation, Codes>>(std::move(payload)), true)
+                    : false) ||
+   ...);
+  return err;
+}
+
+}  // namespace detail
+
+// Decodes an answer by its status code: the success status into the result,
+// a known error status into its typed error, anything else into the error
+// record or a ServerError.
+template <class Operation>
+class Reader : public ResponseReader {
+ public:
+  using ResultType = OperationResult<Operation>;
+
+  errors::Err Read(const http::Response& response) override {
+    const int status = response.status_code;
+    if (status == Operation::kSuccess) {
+      ResultType result;
+      if constexpr (!std::is_same_v<typename Operation::Payload, NoPayload>) {
+        if (errors::Err err = DecodeBody(response.body, result.Payload)) return err;
+      }
+      // A success without payload leaves the body unread.
+      result_ = std::move(result);
+      return nullptr;
+    }
+    if (Operation::Known::Contains(status)) {
+      models::Tgerror payload;
+      if (errors::Err err = DecodeBody(response.body, payload)) return err;
+      return detail::MakeStatusError<Operation>(status, payload, typename Operation::Known{});
+    }
+    return UnknownStatusError(response);
+  }
+
+  // The result once Read succeeded.
+  const ResultType& Result() const { return result_; }
+
+ private:
+  ResultType result_;
+};
+
+// A parameter record seen as the client's RequestBuilder. The record offers
+// PopulatePath and PopulateRequest of its own.
+template <class Params>
+class Builder : public RequestBuilder {
+ public:
+  explicit Builder(const Params& params) : params_(params) {}
+  std::string PopulatePath(const std::string& path) const override {
+    return params_.PopulatePath(path);
+  }
+  errors::Err PopulateRequest(rest::Request& request) const override {
+    return params_.PopulateRequest(request);
+  }
+
+ private:
+  const Params& params_;
+};
+
+// One call of an operation: the request form with the path template, the
+// parameters and a fresh reader; the result when everything succeeded.
+template <class Operation, class Params>
+errors::Result<OperationResult<Operation>> Call(APIClient& api, const Params& params) {
+  Reader<Operation> reader;
+  auto sent = (api.*Operation::kForm)(Operation::kPath, Builder<Params>(params), &reader);
+  if (!sent.ok()) return {{}, sent.err};
+  return {reader.Result(), nullptr};
+}
+
+// Every "{name}" of the template replaced by the value, percent-encoded as one
+// path segment.
+struct PathValue {
+  std::string_view placeholder;
+  const std::string& value;
+};
+std::string FillPath(std::string path, std::initializer_list<PathValue> values);
+
+// The query of a list call: "limit" when given, "start" when given and not
+// empty.
+template <class Limit, class Start>
+void AddPageQuery(rest::Request& request, const Limit& limit, const Start& start) {
+  if (limit) request.Query("limit", std::to_string(*limit));
+  if (start && !start->empty()) request.Query("start", *start);
+}
+
+}  // namespace client
