@@ -1,6 +1,7 @@
 #include "plugin/errors/errors.h"
 
 #include "plugin/i18n/i18n.h"
+#include "sdk/common/fmt/fmt.h"
 
 namespace tgerrors {
 
@@ -56,8 +57,10 @@ errors::Err NewAtLeastOneFlagsError(const std::string& flag1, const std::string&
 }
 
 errors::Err NewInvalidFlagValueError(const std::string& flag, const std::string& value) {
-  return Usage(T("Invalid value '{{.Value}}' for flag '--{{.Flag}}': expected true or false.",
-                 {{"Value", value}, {"Flag", flag}}));
+  // Not in the catalogue, where an unknown id would come back unfilled: the
+  // values go in printf-style after the translation.
+  return Usage(fmt::Sprintf(T("Invalid value '%s' for flag '--%s': expected true or false."),
+                            value, flag));
 }
 
 }  // namespace tgerrors

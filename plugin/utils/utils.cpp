@@ -7,6 +7,7 @@
 
 #include "plugin/errors/errors.h"
 #include "plugin/i18n/i18n.h"
+#include "sdk/common/fmt/fmt.h"
 #include "sdk/halvex/terminal/color.h"
 #include "sdk/halvex/trace/trace.h"
 #include "sdk/common/strconv/strconv.h"
@@ -130,9 +131,9 @@ bool PageTokens::Repeats(const std::string& token) {
 
 errors::Err FailRepeatedToken(const std::string& token, terminal::UI& ui) {
   return FailWithError(
-      tgi18n::T("The service returned the page token '{{.Token}}' twice; the listing was stopped "
-                "to avoid an endless loop.",
-                {{"Token", token}}),
+      fmt::Sprintf(tgi18n::T("The service returned the page token '%s' twice; the listing was "
+                             "stopped to avoid an endless loop."),
+                   token),
       ui);
 }
 

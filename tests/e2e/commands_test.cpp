@@ -52,15 +52,15 @@ const char* kNotFound =
     R"({"errors":[{"code":"not_found","message":"Gateway not found","more_info":"https://m","target":{"name":"id","type":"parameter"}}],"trace":"t-1"})";
 
 const std::string kGateway1Table =
-    "                                                \n"
-    "GatewayID           g1                          \n"
-    "CRN                 crn:1                       \n"
-    "Name                one                         \n"
-    "Global              yes                         \n"
-    "Location            us-south                    \n"
+    "                       \n"
+    "GatewayID           g1   \n"
+    "CRN                 crn:1   \n"
+    "Name                one   \n"
+    "Global              yes   \n"
+    "Location            us-south   \n"
     "Created             2020-03-04T10:20:30+00:00   \n"
-    "Resource Group ID   rg1                         \n"
-    "Status              available                   \n";
+    "Resource Group ID   rg1   \n"
+    "Status              available   \n";
 
 struct Reply {
   int status;
@@ -105,7 +105,9 @@ void RunCases(const std::vector<Case>& cases) {
                                    {"NIMBO_TG_API_ENDPOINT", service.url()}},
                            .input = c.input};
     ProcessResult result = RunOrbiq(c.args, options);
-    if (c.out != "*") EXPECT_EQ(result.out, c.out) << c.name;
+    if (c.out != "*") {
+      EXPECT_EQ(result.out, c.out) << c.name;
+    }
     EXPECT_EQ(result.err, c.err) << c.name;
     EXPECT_EQ(result.status, c.status) << c.name;
     std::vector<std::string> seen;
@@ -131,15 +133,15 @@ TEST(GatewayCommands, EndToEnd) {
        {{"GET /v1/transit_gateways?limit=0", {200, page1}},
         {"GET /v1/transit_gateways?limit=0&start=tok2", {200, page2}}},
        kListing + kGateway1Table +
-           "                                                \n"
-           "GatewayID           g2                          \n"
-           "CRN                 crn:2                       \n"
-           "Name                two                         \n"
-           "Global              no                          \n"
-           "Location            eu-de                       \n"
-           "Created             -                           \n"
-           "Resource Group ID                               \n"
-           "Status              pending                     \n",
+           "                       \n"
+           "GatewayID           g2   \n"
+           "CRN                 crn:2   \n"
+           "Name                two   \n"
+           "Global              no   \n"
+           "Location            eu-de   \n"
+           "Created             -   \n"
+           "Resource Group ID      \n"
+           "Status              pending   \n",
        "",
        0,
        {"GET /v1/transit_gateways?limit=0", "GET /v1/transit_gateways?limit=0&start=tok2"}},
@@ -271,12 +273,12 @@ TEST(ConnectionCommands, EndToEnd) {
         {"GET /v1/transit_gateways/G/connections?start=s2",
          {200, R"({"connections":[],"limit":50})"}}},
        "Listing Connections for GatewayID:G under account acme as user kim@example.com...\n"
-       "                               \n"
-       "Name            vpc1           \n"
-       "NetworkID       crn:vpc        \n"
-       "Network Type    vpc            \n"
-       "Connection ID   c1             \n"
-       "Status          attached       \n",
+       "                   \n"
+       "Name            vpc1   \n"
+       "NetworkID       crn:vpc   \n"
+       "Network Type    vpc   \n"
+       "Connection ID   c1   \n"
+       "Status          attached   \n",
        "",
        0,
        {"GET /v1/transit_gateways/G/connections",
@@ -337,8 +339,8 @@ TEST(LocationCommands, EndToEnd) {
           R"({"limit":50,"locations":[{"name":"us-south","type":"region"},{"name":"eu-de","type":"region"}]})"}}},
        "Listing Transit Service Locations under account acme as user kim@example.com...\n"
        "Location   Location Type   \n"
-       "us-south   region          \n"
-       "eu-de      region          \n",
+       "us-south   region   \n"
+       "eu-de      region   \n",
        "",
        0,
        {"GET /v1/locations"}},
@@ -349,15 +351,15 @@ TEST(LocationCommands, EndToEnd) {
           R"({"local_connection_locations":[{"name":"us-south","type":"region"}],"name":"us-south","type":"region"})"}}},
        "Fetching information for Location:us-south under account acme as user "
        "kim@example.com...\n"
-       "                    \n"
-       "Name   us-south     \n"
-       "Type   region       \n"
-       "                    \n"
+       "          \n"
+       "Name   us-south   \n"
+       "Type   region   \n"
+       "          \n"
        "Local Connection Locations:      \n"
-       "                    \n"
-       "Name   us-south     \n"
-       "Type   region       \n"
-       "                    \n",
+       "          \n"
+       "Name   us-south   \n"
+       "Type   region   \n"
+       "          \n",
        "",
        0,
        {"GET /v1/locations/us-south"}},
