@@ -175,6 +175,21 @@ TEST_F(Nimbo, FailedLoginLeavesTheConfigurationAlone) {
   }
 }
 
+TEST_F(Nimbo, LoginOverTLS) {
+  auto sim = StartSim({"--tls"});
+  ASSERT_THAT(sim.url, StartsWith("https://")) << "tgsim did not start";
+
+  auto refused = Run({"login", "--endpoint", sim.url});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_THAT(refused.err, HasSubstr("certificate signed by unknown authority"));
+  EXPECT_THAT(refused.err, HasSubstr("--skip-ssl-validation"));
+
+  auto login = Run({"login", "--endpoint", sim.url, "--skip-ssl-validation"});
+  ASSERT_EQ(login.status, 0) << login.err;
+  // The plugin skips the check too.
+  EXPECT_EQ(Config().value("SSLDisabled", false), true);
+}
+
 TEST_F(Nimbo, LogoutClearsTheSession) {
   auto sim = StartSim();
   ASSERT_FALSE(sim.url.empty()) << "tgsim did not start";

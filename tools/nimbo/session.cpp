@@ -49,13 +49,18 @@ struct Configuration {
   }
 };
 
-// The identity service's refusal in the stand-in's own words, with its status
-// and error code.
+// A failed login in the stand-in's own words: the identity service's refusal
+// with its status and error code, and a hint for the simulator's certificate.
 errors::Err Refusal(const errors::Err& err) {
   if (const auto* refused = errors::As<authentication::ServerError>(err)) {
     return errors::New("the identity service refused the login (status " +
                        std::to_string(refused->StatusCode) + ", " + refused->ErrorCode +
                        "): " + refused->Description);
+  }
+  if (errors::Is<http::UnknownAuthorityError>(err)) {
+    return errors::New(err->Text() +
+                       "\n(a simulator started with --tls has a certificate of its own: add "
+                       "--skip-ssl-validation)");
   }
   return err;
 }
