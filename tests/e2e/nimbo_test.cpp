@@ -22,6 +22,7 @@
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 using testing::StartsWith;
 using testing_support::ProcessResult;
 using testing_support::RunningTgsim;
@@ -173,6 +174,18 @@ TEST_F(Nimbo, FailedLoginLeavesTheConfigurationAlone) {
     EXPECT_THAT(login.err, HasSubstr(c.reason));
     EXPECT_EQ(testing_support::ReadFile(ConfigFile()), before);
   }
+}
+
+TEST_F(Nimbo, LoginFailsWhenTheConfigurationCannotBeWritten) {
+  auto sim = StartSim();
+  ASSERT_FALSE(sim.url.empty()) << "tgsim did not start";
+  // The configuration directory is taken by a plain file.
+  const std::string taken = sandbox_.Write("taken", "not a directory");
+  auto login = Run({"login", "--endpoint", sim.url}, {{"NIMBO_CONFIG_HOME", taken}});
+  EXPECT_EQ(login.status, 1);
+  EXPECT_THAT(login.err, HasSubstr("configuration error: "));
+  EXPECT_THAT(login.out, Not(HasSubstr("OK")));
+  EXPECT_EQ(testing_support::ReadFile(taken), "not a directory");
 }
 
 TEST_F(Nimbo, LoginOverTLS) {

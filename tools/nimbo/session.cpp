@@ -45,7 +45,7 @@ struct Configuration {
   }
 
   errors::Err Failure() const {
-    return *failure ? errors::Wrap("cannot write the configuration: ", *failure) : nullptr;
+    return *failure ? errors::Wrap("configuration error: ", *failure) : nullptr;
   }
 };
 
