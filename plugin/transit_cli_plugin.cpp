@@ -1,6 +1,5 @@
 #include "plugin/transit_cli_plugin.h"
 
-
 #include "plugin/commands/commands.h"
 #include "plugin/metadata/metadata.h"
 

@@ -65,12 +65,10 @@ void initCustomizedHelp(plugin::PluginContext& context) {
   };
 }
 
-errors::Err PreChecktRequirement(plugin::PluginContext& context, terminal::UI& ui,
-                                 cli::Context&) {
+errors::Err PreChecktRequirement(plugin::PluginContext& context, terminal::UI& ui, cli::Context&) {
   if (!context.IsLoggedIn()) {
-    std::string message =
-        T("Not logged in. Use '{{.Command}}' to log in.",
-          {{"Command", terminal::CommandColor(context.CLIName() + " login")}});
+    std::string message = T("Not logged in. Use '{{.Command}}' to log in.",
+                            {{"Command", terminal::CommandColor(context.CLIName() + " login")}});
     return utils::FailWithError(message, ui);
   }
   if (context.CloudType() != "public") {
@@ -111,15 +109,15 @@ std::vector<cli::Command> createActionCommands(const std::vector<cli::Command>& 
       continue;
     }
     auto action = actions.find(command.Name);
-    created.push_back({.Name = command.Name,
-                       .Aliases = command.Aliases,
-                       .Category = command.Category,
-                       .Description = command.Description,
-                       .Usage = command.Usage,
-                       .Flags = command.Flags,
-                       .Action = ActionWrapper(
-                           action == actions.end() ? cli::ActionFunc() : action->second,
-                           context, ui)});
+    created.push_back(
+        {.Name = command.Name,
+         .Aliases = command.Aliases,
+         .Category = command.Category,
+         .Description = command.Description,
+         .Usage = command.Usage,
+         .Flags = command.Flags,
+         .Action = ActionWrapper(action == actions.end() ? cli::ActionFunc() : action->second,
+                                 context, ui)});
   }
   return created;
 }
@@ -131,9 +129,8 @@ cli::App GetCliApp(plugin::PluginContext& context, terminal::UI& ui) {
   app.Writer = &terminal::Output();
   app.ErrWriter = &terminal::ErrOutput();
 
-  actionMap actions{{"help", [&ui, &context](cli::Context& c) {
-                       return HelpCommand(ui, context).Run(c);
-                     }}};
+  actionMap actions{
+      {"help", [&ui, &context](cli::Context& c) { return HelpCommand(ui, context).Run(c); }}};
   append(actions, connections::getConnectionMap(context, ui));
   append(actions, gateways::getGatewayMap(context, ui));
   append(actions, locations::getLocationsMap(context, ui));

@@ -29,8 +29,7 @@ std::vector<cli::Command> createActionCommands(const std::vector<cli::Command>& 
 cli::ActionFunc ActionWrapper(cli::ActionFunc action, plugin::PluginContext& context,
                               terminal::UI& ui);
 
-errors::Err PreChecktRequirement(plugin::PluginContext& context, terminal::UI& ui,
-                                 cli::Context& c);
+errors::Err PreChecktRequirement(plugin::PluginContext& context, terminal::UI& ui, cli::Context& c);
 
 // The process-wide help settings: the two templates, and a printer that
 // replaces "${COMMAND_NAME}" by the host CLI's name.

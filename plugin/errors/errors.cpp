@@ -59,8 +59,8 @@ errors::Err NewAtLeastOneFlagsError(const std::string& flag1, const std::string&
 errors::Err NewInvalidFlagValueError(const std::string& flag, const std::string& value) {
   // Not in the catalogue, where an unknown id would come back unfilled: the
   // values go in printf-style after the translation.
-  return Usage(fmt::Sprintf(T("Invalid value '%s' for flag '--%s': expected true or false."),
-                            value, flag));
+  return Usage(
+      fmt::Sprintf(T("Invalid value '%s' for flag '--%s': expected true or false."), value, flag));
 }
 
 }  // namespace tgerrors

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-
 #include "sdk/halvex/version.h"
 #include "sdk/i18n/i18n.h"
 

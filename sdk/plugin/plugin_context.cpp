@@ -48,9 +48,10 @@ class cfConfigWrapper : public CFContext {
   std::string Username() override { return config_->Username(); }
 
   errors::Result<std::string> RefreshUAAToken() override {
-    if (!config_->HasAPIEndpoint()) return {"", errors::New("CloudFoundry API endpoint is not set")};
-    auto client = uaa::NewClient(uaa::DefaultConfig(config_->AuthenticationEndpoint()),
-                                 DefaultRESTClient());
+    if (!config_->HasAPIEndpoint())
+      return {"", errors::New("CloudFoundry API endpoint is not set")};
+    auto client =
+        uaa::NewClient(uaa::DefaultConfig(config_->AuthenticationEndpoint()), DefaultRESTClient());
     auto token = client->GetToken(uaa::RefreshTokenRequest(config_->UAARefreshToken()));
     if (!token.ok()) return {"", token.err};
     std::string uaa_token = token.value.TokenType + " " + token.value.AccessToken;
@@ -68,8 +69,7 @@ class pluginContext : public PluginContext {
   pluginContext(std::shared_ptr<core_config::ReadWriter> core, std::string plugin_path)
       : core_(std::move(core)),
         cfConfig_(std::make_shared<cfConfigWrapper>(core_->CFConfig())),
-        pluginConfig_(NewPluginConfig(
-            config_helpers::Join({plugin_path, "config.json"}), nullptr)),
+        pluginConfig_(NewPluginConfig(config_helpers::Join({plugin_path, "config.json"}), nullptr)),
         pluginPath_(std::move(plugin_path)) {}
 
   std::string APIEndpoint() override {

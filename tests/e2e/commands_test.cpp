@@ -17,8 +17,7 @@ using testing_support::RunOrbiq;
 using testing_support::Sandbox;
 
 std::string Base64URL(const std::string& in) {
-  static const char* alphabet =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
   std::string out;
   unsigned value = 0;
   int bits = 0;
@@ -74,7 +73,7 @@ struct Case {
   std::string out;                       // "*" accepts any output
   std::string err;
   int status;
-  std::vector<std::string> requests;      // "METHOD target[ body]" in order
+  std::vector<std::string> requests;  // "METHOD target[ body]" in order
   std::string input = "";
 };
 
@@ -119,12 +118,12 @@ void RunCases(const std::vector<Case>& cases) {
   }
 }
 
-const std::string kListing =
-    "Listing Gateways under account acme as user kim@example.com...\n";
+const std::string kListing = "Listing Gateways under account acme as user kim@example.com...\n";
 
 TEST(GatewayCommands, EndToEnd) {
-  const std::string page1 = std::string(R"({"limit":50,"transit_gateways":[)") + kGateway1 +
-                            R"(],"next":{"href":"http://x/v1/transit_gateways?start=tok2&limit=50"}})";
+  const std::string page1 =
+      std::string(R"({"limit":50,"transit_gateways":[)") + kGateway1 +
+      R"(],"next":{"href":"http://x/v1/transit_gateways?start=tok2&limit=50"}})";
   const std::string page2 =
       std::string(R"({"limit":50,"transit_gateways":[)") + kGateway2 + R"(]})";
   RunCases({
@@ -171,9 +170,8 @@ TEST(GatewayCommands, EndToEnd) {
       {"list failure",
        {"gateways"},
        {{"GET /v1/transit_gateways?limit=0", {502, "<html>bad gateway</html>"}}},
-       kListing +
-           "FAILED\nError response from server. Status code: 502; description: <html>bad "
-           "gateway</html>.\n\n",
+       kListing + "FAILED\nError response from server. Status code: 502; description: <html>bad "
+                  "gateway</html>.\n\n",
        "FAILED\nFailed to List Gateways.\n\n",
        1,
        {"GET /v1/transit_gateways?limit=0"}},

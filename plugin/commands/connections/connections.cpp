@@ -57,9 +57,10 @@ errors::Err Connection::List(cli::Context& c) {
   const std::string& gateway_id = c.Args()[0];
   bool json_output = utils::GetOutputJSON(c);
   if (!json_output) {
-    UI.Say(T("Listing Connections for GatewayID:{{.GatewayID}} under account {{.AccountName}} as "
-             "user {{.Username}}...",
-             WithIDs(Context, gateway_id)));
+    UI.Say(
+        T("Listing Connections for GatewayID:{{.GatewayID}} under account {{.AccountName}} as "
+          "user {{.Username}}...",
+          WithIDs(Context, gateway_id)));
   }
   std::string start;
   utils::PageTokens tokens;
@@ -100,11 +101,13 @@ errors::Err Connection::Get(cli::Context& c) {
   const std::string& id = c.Args()[1];
   bool json_output = utils::GetOutputJSON(c);
   if (!json_output) {
-    UI.Say(T("Listing Connection for GatewayID:{{.GatewayID}} and ConnectionID:{{.ConnectionID}} "
-             "under account {{.AccountName}} as user {{.Username}}...",
-             WithIDs(Context, gateway_id, id)));
+    UI.Say(
+        T("Listing Connection for GatewayID:{{.GatewayID}} and ConnectionID:{{.ConnectionID}} "
+          "under account {{.AccountName}} as user {{.Username}}...",
+          WithIDs(Context, gateway_id, id)));
   }
-  auto result = Client->GetTransitGatewaysGatewayIDConnectionsID({.GatewayID = gateway_id, .ID = id});
+  auto result =
+      Client->GetTransitGatewaysGatewayIDConnectionsID({.GatewayID = gateway_id, .ID = id});
   if (!result.ok()) return utils::FailGotError(result.err, UI);
   if (json_output) {
     utils::WriteJSON(result.value.Payload.ToJSON(), UI);
@@ -128,9 +131,10 @@ errors::Err Connection::Create(cli::Context& c) {
     if (!flag->ok()) return utils::FailWithError(errors::TextOf(flag->err), UI);
   }
   if (!json_output) {
-    UI.Say(T("Creating Connection for GatewayID:{{.GatewayID}} under account {{.AccountName}} as "
-             "user {{.Username}}...",
-             WithIDs(Context, gateway_id)));
+    UI.Say(
+        T("Creating Connection for GatewayID:{{.GatewayID}} under account {{.AccountName}} as "
+          "user {{.Username}}...",
+          WithIDs(Context, gateway_id)));
   }
   connection::PostTransitGatewaysGatewayIDConnectionsParams params;
   params.GatewayID = gateway_id;
@@ -155,9 +159,10 @@ errors::Err Connection::Set(cli::Context& c) {
   bool json_output = utils::GetOutputJSON(c);
   if (!name.ok()) return utils::FailWithError(errors::TextOf(name.err), UI);
   if (!json_output) {
-    UI.Say(T("Updating Connection {{.ConnectionID}} on Gateway {{.GatewayID}} under account "
-             "{{.AccountName}} as user {{.Username}}...",
-             WithIDs(Context, gateway_id, id)));
+    UI.Say(
+        T("Updating Connection {{.ConnectionID}} on Gateway {{.GatewayID}} under account "
+          "{{.AccountName}} as user {{.Username}}...",
+          WithIDs(Context, gateway_id, id)));
   }
   connection::PatchTransitGatewaysGatewayIDConnectionsIDParams params;
   params.GatewayID = gateway_id;
@@ -188,9 +193,10 @@ errors::Err Connection::Delete(cli::Context& c) {
     }
   }
   // No blank between "Gateway" and the id: the catalogue's message reads so.
-  UI.Say(T("Deleting Connection {{.ConnectionID}} on Gateway{{.GatewayID}} under account "
-           "{{.AccountName}} as user {{.Username}}...",
-           WithIDs(Context, gateway_id, id)));
+  UI.Say(
+      T("Deleting Connection {{.ConnectionID}} on Gateway{{.GatewayID}} under account "
+        "{{.AccountName}} as user {{.Username}}...",
+        WithIDs(Context, gateway_id, id)));
   auto result =
       Client->DeleteTransitGatewaysGatewayIDConnectionsID({.GatewayID = gateway_id, .ID = id});
   if (!result.ok()) return utils::FailGotError(result.err, UI);

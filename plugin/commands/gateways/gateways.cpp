@@ -98,9 +98,10 @@ errors::Err Gateway::Get(cli::Context& c) {
   const std::string& id = c.Args()[0];
   bool json_output = utils::GetOutputJSON(c);
   if (!json_output) {
-    UI.Say(T("Listing Gateway for GatewayID:{{.GatewayID}} under account {{.AccountName}} as user "
-             "{{.Username}}...",
-             WithGateway(Context, id)));
+    UI.Say(
+        T("Listing Gateway for GatewayID:{{.GatewayID}} under account {{.AccountName}} as user "
+          "{{.Username}}...",
+          WithGateway(Context, id)));
   }
   auto result = Client->GetTransitGatewaysID({.ID = id});
   if (!result.ok()) return utils::FailGotError(result.err, UI);
@@ -156,9 +157,10 @@ errors::Err Gateway::Set(cli::Context& c) {
   if (c.IsSet("global") && !global.ok()) return global.err;
 
   if (!json_output) {
-    UI.Say(T("Updating Gateway {{.GatewayID}} under account {{.AccountName}} as user "
-             "{{.Username}}...",
-             WithGateway(Context, id)));
+    UI.Say(
+        T("Updating Gateway {{.GatewayID}} under account {{.AccountName}} as user "
+          "{{.Username}}...",
+          WithGateway(Context, id)));
   }
   gateway::PatchTransitGatewaysIDParams params;
   params.ID = id;
@@ -178,18 +180,19 @@ errors::Err Gateway::Delete(cli::Context& c) {
   if (c.Args().size() != 1) return tgerrors::NewMissingInputError("GATEWAY_ID");
   const std::string& id = c.Args()[0];
   if (!c.Bool("f")) {
-    auto confirmed = UI.Confirm(T(
-        "This will delete Gateway {{.GatewayID}} and cannot be undone. Continue [y/N] ?",
-        {{"GatewayID", id}}));
+    auto confirmed = UI.Confirm(
+        T("This will delete Gateway {{.GatewayID}} and cannot be undone. Continue [y/N] ?",
+          {{"GatewayID", id}}));
     if (!confirmed.ok()) return cli::NewExitError(errors::TextOf(confirmed.err), 1);
     if (!confirmed.value) {
       UI.Say(T("Aborted."));
       return nullptr;
     }
   }
-  UI.Say(T("Deleting Gateway {{.GatewayID}} under account {{.AccountName}} as user "
-           "{{.Username}}...",
-           WithGateway(Context, id)));
+  UI.Say(
+      T("Deleting Gateway {{.GatewayID}} under account {{.AccountName}} as user "
+        "{{.Username}}...",
+        WithGateway(Context, id)));
   auto result = Client->DeleteTransitGatewaysID({.ID = id});
   if (!result.ok()) return utils::FailGotError(result.err, UI);
   UI.Ok();

@@ -49,9 +49,10 @@ void Locations::print(const models::LocationDetail& loc) {
 errors::Err Locations::List(cli::Context& c) {
   bool json_output = utils::GetOutputJSON(c);
   if (!json_output) {
-    UI.Say(T("Listing Transit Service Locations under account {{.AccountName}} as user "
-             "{{.Username}}...",
-             utils::WhoData(Context)));
+    UI.Say(
+        T("Listing Transit Service Locations under account {{.AccountName}} as user "
+          "{{.Username}}...",
+          utils::WhoData(Context)));
   }
   std::string start;
   utils::PageTokens tokens;
@@ -93,9 +94,10 @@ errors::Err Locations::Get(cli::Context& c) {
   if (!json_output) {
     auto data = utils::WhoData(Context);
     data["Location"] = terminal::EntityNameColor(name);
-    UI.Say(T("Fetching information for Location:{{.Location}} under account {{.AccountName}} as "
-             "user {{.Username}}...",
-             data));
+    UI.Say(
+        T("Fetching information for Location:{{.Location}} under account {{.AccountName}} as "
+          "user {{.Username}}...",
+          data));
   }
   auto result = Client->GetLocationsName({.Name = name});
   if (!result.ok()) {
