@@ -2,6 +2,7 @@
 
 #include "plugin/errors/errors.h"
 #include "plugin/i18n/i18n.h"
+#include "plugin/utils/paging.h"
 #include "plugin/utils/utils.h"
 #include "sdk/halvex/terminal/color.h"
 
@@ -42,6 +43,14 @@ Connection NewConnection(terminal::UI& ui, plugin::PluginContext& context) {
   return Connection(ui, context, connection::NewClient(context, nullptr, utils::GetEndpoint()));
 }
 
+void Connection::show(bool json_output, const models::Connection& gwc) {
+  if (json_output) {
+    utils::WriteJSON(gwc.ToJSON(), UI);
+  } else {
+    print(gwc);
+  }
+}
+
 void Connection::print(const models::Connection& gwc) {
   auto table = UI.Table({"", ""});
   table->Add({gwCName, gwc.Name});
@@ -62,29 +71,22 @@ errors::Err Connection::List(cli::Context& c) {
           "user {{.Username}}...",
           WithIDs(Context, gateway_id)));
   }
-  std::string start;
-  utils::PageTokens tokens;
   std::vector<std::optional<models::Connection>> collected;
-  while (true) {
-    connection::GetTransitGatewaysGatewayIDConnectionsParams params{.GatewayID = gateway_id,
-                                                                    .Start = start};
-    auto page = Client->GetTransitGatewaysGatewayIDConnections(params);
-    if (!page.ok()) {
-      UI.Failed(T("Failed to list connections"));
-      return utils::FailGotError(page.err, UI);
-    }
-    const auto& body = page.value.Payload;
-    start = utils::GetNext(body.Next ? body.Next->Href : std::nullopt);
-    if (body.Connections) {
-      collected.insert(collected.end(), body.Connections->begin(), body.Connections->end());
-    }
-    if (start.empty()) break;
-    if (tokens.Repeats(start)) return utils::FailRepeatedToken(start, UI);
+  auto fetch = [this, &gateway_id](
+                   const std::string& start) -> errors::Result<utils::Page<models::Connection>> {
+    // No limit is ever sent: the first request has no query at all.
+    auto result =
+        Client->GetTransitGatewaysGatewayIDConnections({.GatewayID = gateway_id, .Start = start});
+    if (!result.ok()) return {{}, result.err};
+    const auto& body = result.value.Payload;
+    return {utils::PageOf<models::Connection>(body, body.Connections), nullptr};
+  };
+  // The id lacks the catalogue's final period, so it is shown as written.
+  if (auto err = utils::CollectPages(UI, T("Failed to list connections"), fetch, collected)) {
+    return err;
   }
   if (json_output) {
-    json::Value list = json::Value::array();
-    for (const auto& gwc : collected) list.push_back(gwc ? gwc->ToJSON() : json::Value(nullptr));
-    utils::WriteJSON(list, UI);
+    utils::WriteJSONList(collected, UI);
   } else if (collected.empty()) {
     UI.Say(T("No gateway connections were found."));
   } else {
@@ -109,11 +111,7 @@ errors::Err Connection::Get(cli::Context& c) {
   auto result =
       Client->GetTransitGatewaysGatewayIDConnectionsID({.GatewayID = gateway_id, .ID = id});
   if (!result.ok()) return utils::FailGotError(result.err, UI);
-  if (json_output) {
-    utils::WriteJSON(result.value.Payload.ToJSON(), UI);
-  } else {
-    print(result.value.Payload);
-  }
+  show(json_output, result.value.Payload);
   return nullptr;
 }
 
@@ -143,11 +141,7 @@ errors::Err Connection::Create(cli::Context& c) {
   params.Body.NetworkType = network_type.value;
   auto result = Client->PostTransitGatewaysGatewayIDConnections(params);
   if (!result.ok()) return utils::FailGotError(result.err, UI);
-  if (json_output) {
-    utils::WriteJSON(result.value.Payload.ToJSON(), UI);
-  } else {
-    print(result.value.Payload);
-  }
+  show(json_output, result.value.Payload);
   return nullptr;
 }
 
@@ -170,11 +164,7 @@ errors::Err Connection::Set(cli::Context& c) {
   params.Body.Name = name.value;
   auto result = Client->PatchTransitGatewaysGatewayIDConnectionsID(params);
   if (!result.ok()) return utils::FailGotError(result.err, UI);
-  if (json_output) {
-    utils::WriteJSON(result.value.Payload.ToJSON(), UI);
-  } else {
-    print(result.value.Payload);
-  }
+  show(json_output, result.value.Payload);
   return nullptr;
 }
 

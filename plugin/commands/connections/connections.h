@@ -30,6 +30,8 @@ class Connection {
   std::unique_ptr<connection::ConnectionClient> Client;
 
  private:
+  // The record as JSON in JSON mode, else as a table.
+  void show(bool json_output, const models::Connection& gwc);
   void print(const models::Connection& gwc);
 };
 

@@ -2,6 +2,7 @@
 
 #include "plugin/errors/errors.h"
 #include "plugin/i18n/i18n.h"
+#include "plugin/utils/paging.h"
 #include "plugin/utils/utils.h"
 #include "sdk/halvex/terminal/color.h"
 
@@ -41,6 +42,14 @@ Gateway NewGateway(terminal::UI& ui, plugin::PluginContext& context) {
   return Gateway(ui, context, gateway::NewClient(context, nullptr, utils::GetEndpoint()));
 }
 
+void Gateway::show(bool json_output, const models::Gateway& gw) {
+  if (json_output) {
+    utils::WriteJSON(gw.ToJSON(), UI);
+  } else {
+    print(gw);
+  }
+}
+
 void Gateway::print(const models::Gateway& gw) {
   auto table = UI.Table({"", ""});
   table->Add({gwID, gw.ID});
@@ -60,29 +69,19 @@ errors::Err Gateway::List(cli::Context& c) {
     UI.Say(T("Listing Gateways under account {{.AccountName}} as user {{.Username}}...",
              utils::WhoData(Context)));
   }
-  std::string start;
-  const std::int32_t limit = 0;
-  utils::PageTokens tokens;
   std::vector<std::optional<models::Gateway>> collected;
-  while (true) {
-    gateway::GetTransitGatewaysParams params{.Limit = limit, .Start = start};
-    auto page = Client->GetTransitGateways(params);
-    if (!page.ok()) {
-      UI.Failed(T("Failed to List Gateways."));
-      return utils::FailGotError(page.err, UI);
-    }
-    const auto& body = page.value.Payload;
-    start = utils::GetNext(body.Next ? body.Next->Href : std::nullopt);
-    if (body.TransitGateways) {
-      collected.insert(collected.end(), body.TransitGateways->begin(), body.TransitGateways->end());
-    }
-    if (start.empty()) break;
-    if (tokens.Repeats(start)) return utils::FailRepeatedToken(start, UI);
+  auto fetch = [this](const std::string& start) -> errors::Result<utils::Page<models::Gateway>> {
+    // Every page asks with a present limit of 0: the service's default size.
+    auto result = Client->GetTransitGateways({.Limit = 0, .Start = start});
+    if (!result.ok()) return {{}, result.err};
+    const auto& body = result.value.Payload;
+    return {utils::PageOf<models::Gateway>(body, body.TransitGateways), nullptr};
+  };
+  if (auto err = utils::CollectPages(UI, T("Failed to List Gateways."), fetch, collected)) {
+    return err;
   }
   if (json_output) {
-    json::Value list = json::Value::array();
-    for (const auto& gw : collected) list.push_back(gw ? gw->ToJSON() : json::Value(nullptr));
-    utils::WriteJSON(list, UI);
+    utils::WriteJSONList(collected, UI);
   } else if (collected.empty()) {
     UI.Say(T("No Gateways were found."));
   } else {
@@ -105,11 +104,7 @@ errors::Err Gateway::Get(cli::Context& c) {
   }
   auto result = Client->GetTransitGatewaysID({.ID = id});
   if (!result.ok()) return utils::FailGotError(result.err, UI);
-  if (json_output) {
-    utils::WriteJSON(result.value.Payload.ToJSON(), UI);
-  } else {
-    print(result.value.Payload);
-  }
+  show(json_output, result.value.Payload);
   return nullptr;
 }
 
@@ -139,11 +134,7 @@ errors::Err Gateway::Create(cli::Context& c) {
   params.Body.ResourceGroup = gateway::PostTransitGatewaysParamsBodyResourceGroup{group.value};
   auto result = Client->PostTransitGateways(params);
   if (!result.ok()) return utils::FailGotError(result.err, UI);
-  if (json_output) {
-    utils::WriteJSON(result.value.Payload.ToJSON(), UI);
-  } else {
-    print(result.value.Payload);
-  }
+  show(json_output, result.value.Payload);
   return nullptr;
 }
 
@@ -168,11 +159,7 @@ errors::Err Gateway::Set(cli::Context& c) {
   params.Body.Name = name.ok() ? name.value : "";
   auto result = Client->PatchTransitGatewaysID(params);
   if (!result.ok()) return utils::FailGotError(result.err, UI);
-  if (json_output) {
-    utils::WriteJSON(result.value.Payload.ToJSON(), UI);
-  } else {
-    print(result.value.Payload);
-  }
+  show(json_output, result.value.Payload);
   return nullptr;
 }
 

@@ -30,6 +30,8 @@ class Gateway {
   std::unique_ptr<gateway::GatewayClient> Client;
 
  private:
+  // The record as JSON in JSON mode, else as a table.
+  void show(bool json_output, const models::Gateway& gw);
   void print(const models::Gateway& gw);
 };
 

@@ -2,6 +2,7 @@
 
 #include "plugin/errors/errors.h"
 #include "plugin/i18n/i18n.h"
+#include "plugin/utils/paging.h"
 #include "plugin/utils/utils.h"
 #include "sdk/halvex/terminal/color.h"
 
@@ -24,6 +25,14 @@ Locations::Locations(terminal::UI& ui, plugin::PluginContext& context,
 
 Locations NewLocations(terminal::UI& ui, plugin::PluginContext& context) {
   return Locations(ui, context, ::locations::NewClient(context, nullptr, utils::GetEndpoint()));
+}
+
+void Locations::show(bool json_output, const models::LocationDetail& loc) {
+  if (json_output) {
+    utils::WriteJSON(loc.ToJSON(), UI);
+  } else {
+    print(loc);
+  }
 }
 
 void Locations::print(const models::LocationDetail& loc) {
@@ -54,27 +63,19 @@ errors::Err Locations::List(cli::Context& c) {
           "{{.Username}}...",
           utils::WhoData(Context)));
   }
-  std::string start;
-  utils::PageTokens tokens;
   std::vector<std::optional<models::Locations>> collected;
-  while (true) {
-    auto page = Client->GetLocations({.Start = start});
-    if (!page.ok()) {
-      UI.Failed(T("Failed to list Transit Service locations."));
-      return utils::FailGotError(page.err, UI);
-    }
-    const auto& body = page.value.Payload;
-    start = utils::GetNext(body.Next ? body.Next->Href : std::nullopt);
-    if (body.Locations) {
-      collected.insert(collected.end(), body.Locations->begin(), body.Locations->end());
-    }
-    if (start.empty()) break;
-    if (tokens.Repeats(start)) return utils::FailRepeatedToken(start, UI);
+  auto fetch = [this](const std::string& start) -> errors::Result<utils::Page<models::Locations>> {
+    auto result = Client->GetLocations({.Start = start});
+    if (!result.ok()) return {{}, result.err};
+    const auto& body = result.value.Payload;
+    return {utils::PageOf<models::Locations>(body, body.Locations), nullptr};
+  };
+  if (auto err = utils::CollectPages(UI, T("Failed to list Transit Service locations."), fetch,
+                                     collected)) {
+    return err;
   }
   if (json_output) {
-    json::Value list = json::Value::array();
-    for (const auto& loc : collected) list.push_back(loc ? loc->ToJSON() : json::Value(nullptr));
-    utils::WriteJSON(list, UI);
+    utils::WriteJSONList(collected, UI);
   } else if (collected.empty()) {
     UI.Say(T("No Transit Service locations were found."));
   } else {
@@ -104,11 +105,7 @@ errors::Err Locations::Get(cli::Context& c) {
     UI.Failed(T("Failed to retrieve information for the given location."));
     return utils::FailGotError(result.err, UI);
   }
-  if (json_output) {
-    utils::WriteJSON(result.value.Payload.ToJSON(), UI);
-  } else {
-    print(result.value.Payload);
-  }
+  show(json_output, result.value.Payload);
   return nullptr;
 }
 

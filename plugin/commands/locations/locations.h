@@ -26,6 +26,8 @@ class Locations {
   std::unique_ptr<::locations::LocationsClient> Client;
 
  private:
+  // The record as JSON in JSON mode, else as a table.
+  void show(bool json_output, const models::LocationDetail& loc);
   void print(const models::LocationDetail& loc);
 };
 
