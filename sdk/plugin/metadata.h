@@ -67,10 +67,8 @@ struct PluginMetadata {
   std::vector<std::string> NameAndAliases() const;
 };
 
-json::Value ToJSON(const VersionType& version);
-json::Value ToJSON(const Namespace& ns);
-json::Value ToJSON(const Flag& flag);
-json::Value ToJSON(const Command& command);
-json::Value ToJSON(const PluginMetadata& metadata);
+// The record as compact JSON, every field under its own name in field order,
+// an absent list as null and an empty one as [], with the writer's escapes.
+std::string Encode(const PluginMetadata& metadata);
 
 }  // namespace plugin

@@ -30,7 +30,7 @@ void WriteAll(int fd, const std::string& bytes) {
 
 std::string EncodeMetadata(PluginMetadata metadata) {
   metadata.SDKVersion = {halvex::Version.Major, halvex::Version.Minor, halvex::Version.Build};
-  return json::Encode(ToJSON(metadata));
+  return Encode(metadata);
 }
 
 int StartWithArgs(Plugin& plugin, const std::vector<std::string>& args) {
