@@ -7,6 +7,7 @@
 
 #include "plugin/errors/errors.h"
 #include "plugin/i18n/i18n.h"
+#include "sdk/halvex/http/url.h"
 #include "sdk/common/fmt/fmt.h"
 #include "sdk/common/strconv/strconv.h"
 #include "sdk/halvex/terminal/color.h"
@@ -14,54 +15,15 @@
 
 namespace utils {
 
-namespace {
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// Query unescaping: "+" is a blank and %XX a byte; a bad escape fails.
-std::optional<std::string> QueryUnescape(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '+') {
-      out += ' ';
-    } else if (text[i] == '%') {
-      if (i + 2 >= text.size()) return std::nullopt;
-      int high = HexValue(text[i + 1]), low = HexValue(text[i + 2]);
-      if (high < 0 || low < 0) return std::nullopt;
-      out += static_cast<char>(high * 16 + low);
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
-}  // namespace
-
 std::string GetNext(const std::optional<std::string>& next_href) {
   if (!next_href) return "";
   std::string_view href = *next_href;
   href = href.substr(0, href.find('#'));
   auto question = href.find('?');
   if (question == std::string_view::npos) return "";
-  std::string_view query = href.substr(question + 1);
-  while (!query.empty()) {
-    auto amp = query.find('&');
-    std::string_view pair = query.substr(0, amp);
-    query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
-    auto eq = pair.find('=');
-    auto key = QueryUnescape(pair.substr(0, eq));
-    if (!key || *key != "start") continue;
-    auto value = QueryUnescape(eq == std::string_view::npos ? "" : pair.substr(eq + 1));
-    if (value) return *value;
-  }
-  return "";
+  auto values = http::ParseQuery(href.substr(question + 1));
+  auto start = values.find("start");
+  return start == values.end() || start->second.empty() ? "" : start->second.front();
 }
 
 std::string HumanizeDate(const std::string& the_date) {
