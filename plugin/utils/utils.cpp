@@ -7,9 +7,9 @@
 
 #include "plugin/errors/errors.h"
 #include "plugin/i18n/i18n.h"
-#include "sdk/halvex/http/url.h"
 #include "sdk/common/fmt/fmt.h"
 #include "sdk/common/strconv/strconv.h"
+#include "sdk/halvex/http/url.h"
 #include "sdk/halvex/terminal/color.h"
 #include "sdk/halvex/trace/trace.h"
 
