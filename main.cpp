@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "plugin/commands/commands.h"
-#include "plugin/i18n/i18n.h"
 #include "plugin/metadata/metadata.h"
+#include "plugin/tgi18n/i18n.h"
 #include "plugin/transit_cli_plugin.h"
 #include "sdk/halvex/configuration/core_config/repository.h"
 #include "sdk/halvex/terminal/ui.h"
@@ -17,21 +17,22 @@ namespace {
 // catalogue's own that ignores every error (its first read creates the
 // configuration directory and file when they are missing).
 std::string ConfiguredLocale() {
-  return core_config::NewCoreConfig([](const errors::Err&) {})->Locale();
+  return sdk::core_config::NewCoreConfig([](const sdk::errors::Err&) {})->Locale();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   // The runtime's texts are English until the entry knows the user's locale.
-  i18n::Init();
+  sdk::i18n::Init();
   // The output streams and the colour decision, before any configuration.
-  terminal::Init();
+  sdk::terminal::Init();
   // The plugin's catalogue, then the command table translated by it.
-  tgi18n::Init(ConfiguredLocale);
-  metadata::Init();
-  commands::InitLabels();
+  plugin::tgi18n::Init(ConfiguredLocale);
+  plugin::metadata::Init();
+  plugin::commands::InitLabels();
 
-  tgplugin::TransitCliPlugin plugin;
-  return plugin::StartWithArgs(plugin, std::vector<std::string>(argv + 1, argv + argc));
+  plugin::TransitCliPlugin plugin;
+  return sdk::plugin_runtime::StartWithArgs(plugin,
+                                            std::vector<std::string>(argv + 1, argv + argc));
 }

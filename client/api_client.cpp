@@ -48,7 +48,7 @@ bool ParseDecimal(const std::string& text, long long& out) {
 // The host (with its port, when one is written) of a URL, or "" when it
 // does not parse.
 std::string HostOf(const std::string& url) {
-  auto parsed = http::ParseURL(url);
+  auto parsed = sdk::http::ParseURL(url);
   return parsed.ok() ? parsed.value.host : std::string();
 }
 
@@ -60,8 +60,8 @@ std::string InvalidSSLCert::Text() const {
   return text;
 }
 
-errors::Err NewInvalidSSLCert(std::string url, std::string reason) {
-  return errors::Make<InvalidSSLCert>(std::move(url), std::move(reason));
+sdk::errors::Err NewInvalidSSLCert(std::string url, std::string reason) {
+  return sdk::errors::Make<InvalidSSLCert>(std::move(url), std::move(reason));
 }
 
 std::string ServerError::Text() const {
@@ -110,23 +110,24 @@ std::string LangOfLocale(const std::string& locale) {
   return locale.size() < 2 ? std::string() : locale.substr(0, 2);
 }
 
-std::chrono::seconds getTimeout(plugin::PluginContext& context) {
+std::chrono::seconds getTimeout(sdk::plugin_runtime::PluginContext& context) {
   long long seconds = context.HTTPTimeout();
   long long from_env = 0;
-  if (ParseDecimal(halvex::EnvHTTPTimeout.Get(), from_env)) seconds = from_env;
+  if (ParseDecimal(sdk::halvex::EnvHTTPTimeout.Get(), from_env)) seconds = from_env;
   return std::chrono::seconds(seconds);
 }
 
-std::shared_ptr<http::RoundTripper> makeTransport(plugin::PluginContext& context) {
-  http::TransportOptions options;
+std::shared_ptr<sdk::http::RoundTripper> makeTransport(
+    sdk::plugin_runtime::PluginContext& context) {
+  sdk::http::TransportOptions options;
   options.connect_timeout = std::chrono::seconds(30);
   options.keep_alive = std::chrono::seconds(30);
   options.tls_handshake_timeout = std::chrono::seconds(10);
   options.insecure_skip_verify = context.IsSSLDisabled();
-  return trace::NewTraceLoggingTransport(std::make_shared<http::CurlTransport>(options));
+  return sdk::trace::NewTraceLoggingTransport(std::make_shared<sdk::http::CurlTransport>(options));
 }
 
-std::shared_ptr<http::Client> newHTTPClient(plugin::PluginContext& context) {
+std::shared_ptr<sdk::http::HTTPClient> newHTTPClient(sdk::plugin_runtime::PluginContext& context) {
   // A time-out too long to count in milliseconds is as good as none being
   // reached; it is capped rather than let wrap around.
   constexpr long long kLongest = std::numeric_limits<long long>::max() / 1000;
@@ -134,27 +135,27 @@ std::shared_ptr<http::Client> newHTTPClient(plugin::PluginContext& context) {
   if (seconds > kLongest) seconds = kLongest;
   const auto timeout =
       seconds > 0 ? std::chrono::milliseconds(seconds * 1000) : std::chrono::milliseconds(0);
-  return std::make_shared<http::Client>(makeTransport(context), timeout);
+  return std::make_shared<sdk::http::HTTPClient>(makeTransport(context), timeout);
 }
 
-errors::Err WrapNetworkErrors(const std::string& host, const errors::Err& err) {
-  const auto* url_error = dynamic_cast<const http::URLError*>(err.get());
+sdk::errors::Err WrapNetworkErrors(const std::string& host, const sdk::errors::Err& err) {
+  const auto* url_error = dynamic_cast<const sdk::http::URLError*>(err.get());
   if (url_error == nullptr) return err;
-  const errors::Err inner = url_error->Unwrap();
+  const sdk::errors::Err inner = url_error->Unwrap();
   if (!inner) return err;
-  const errors::Error* kind = inner.get();
-  if (dynamic_cast<const http::UnknownAuthorityError*>(kind) != nullptr) {
+  const sdk::errors::Error* kind = inner.get();
+  if (dynamic_cast<const sdk::http::UnknownAuthorityError*>(kind) != nullptr) {
     return NewInvalidSSLCert(host, "unknown authority");
   }
-  if (dynamic_cast<const http::HostnameError*>(kind) != nullptr) {
+  if (dynamic_cast<const sdk::http::HostnameError*>(kind) != nullptr) {
     return NewInvalidSSLCert(host, "not valid for the requested host");
   }
-  if (dynamic_cast<const http::CertificateInvalidError*>(kind) != nullptr) {
+  if (dynamic_cast<const sdk::http::CertificateInvalidError*>(kind) != nullptr) {
     return NewInvalidSSLCert(host, "");
   }
-  if (const auto* op = dynamic_cast<const http::OpError*>(kind);
+  if (const auto* op = dynamic_cast<const sdk::http::OpError*>(kind);
       op != nullptr && op->Op() == "dial") {
-    return errors::Wrap(
+    return sdk::errors::Wrap(
         "TIP: If you are behind a firewall and require an HTTP proxy, verify the https_proxy "
         "environment variable is correctly set. Else, check your network connection.\n",
         err);
@@ -162,51 +163,54 @@ errors::Err WrapNetworkErrors(const std::string& host, const errors::Err& err) {
   return err;
 }
 
-APIClient::APIClient(plugin::PluginContext& context, std::shared_ptr<http::Client> http_client)
+APIClient::APIClient(sdk::plugin_runtime::PluginContext& context,
+                     std::shared_ptr<sdk::http::HTTPClient> http_client)
     : HTTPClient(std::move(http_client)), context_(&context) {}
 
-APIClient NewAPIClient(plugin::PluginContext& context, std::shared_ptr<http::Client> http_client) {
+APIClient NewAPIClient(sdk::plugin_runtime::PluginContext& context,
+                       std::shared_ptr<sdk::http::HTTPClient> http_client) {
   return APIClient(context, std::move(http_client));
 }
 
-errors::Result<http::Response> APIClient::Get(const std::string& pathOrURL,
-                                              const RequestBuilder& builder,
-                                              ResponseReader* reader) {
+sdk::errors::Result<sdk::http::Response> APIClient::Get(const std::string& pathOrURL,
+                                                        const RequestBuilder& builder,
+                                                        ResponseReader* reader) {
   return form("GET", pathOrURL, builder, reader);
 }
 
-errors::Result<http::Response> APIClient::Post(const std::string& pathOrURL,
-                                               const RequestBuilder& builder,
-                                               ResponseReader* reader) {
+sdk::errors::Result<sdk::http::Response> APIClient::Post(const std::string& pathOrURL,
+                                                         const RequestBuilder& builder,
+                                                         ResponseReader* reader) {
   return form("POST", pathOrURL, builder, reader);
 }
 
-errors::Result<http::Response> APIClient::Put(const std::string& pathOrURL,
-                                              const RequestBuilder& builder,
-                                              ResponseReader* reader) {
+sdk::errors::Result<sdk::http::Response> APIClient::Put(const std::string& pathOrURL,
+                                                        const RequestBuilder& builder,
+                                                        ResponseReader* reader) {
   return form("PUT", pathOrURL, builder, reader);
 }
 
-errors::Result<http::Response> APIClient::Patch(const std::string& pathOrURL,
-                                                const RequestBuilder& builder,
-                                                ResponseReader* reader) {
+sdk::errors::Result<sdk::http::Response> APIClient::Patch(const std::string& pathOrURL,
+                                                          const RequestBuilder& builder,
+                                                          ResponseReader* reader) {
   return form("PATCH", pathOrURL, builder, reader);
 }
 
-errors::Result<http::Response> APIClient::Delete(const std::string& pathOrURL,
-                                                 const RequestBuilder& builder,
-                                                 ResponseReader* reader) {
+sdk::errors::Result<sdk::http::Response> APIClient::Delete(const std::string& pathOrURL,
+                                                           const RequestBuilder& builder,
+                                                           ResponseReader* reader) {
   return form("DELETE", pathOrURL, builder, reader);
 }
 
-errors::Result<http::Response> APIClient::form(const char* method, const std::string& pathOrURL,
-                                               const RequestBuilder& builder,
-                                               ResponseReader* reader) {
+sdk::errors::Result<sdk::http::Response> APIClient::form(const char* method,
+                                                         const std::string& pathOrURL,
+                                                         const RequestBuilder& builder,
+                                                         ResponseReader* reader) {
   // The template is made absolute and cleaned first, so that the values put
   // into its placeholders are never subject to path cleaning.
   const std::string path = builder.PopulatePath(FullURL(pathOrURL));
-  rest::Request request = rest::NewRequest(path).Method(method);
-  if (errors::Err err = builder.PopulateRequest(request)) return {{}, err};
+  sdk::rest::Request request = sdk::rest::NewRequest(path).Method(method);
+  if (sdk::errors::Err err = builder.PopulateRequest(request)) return {{}, err};
   return SendRequest(request, reader);
 }
 
@@ -216,21 +220,22 @@ std::string APIClient::FullURL(const std::string& pathOrURL) const {
   return isURL(url) ? url : "https://" + url;
 }
 
-errors::Err APIClient::expiredLogin() const {
-  return errors::New("\nYour login state has expired. Use '" + context_->CLIName() +
-                     "' to relogin and try again.\n");
+sdk::errors::Err APIClient::expiredLogin() const {
+  return sdk::errors::New("\nYour login state has expired. Use '" + context_->CLIName() +
+                          "' to relogin and try again.\n");
 }
 
-errors::Err APIClient::setToken(const std::string& iamToken, rest::Request& r) const {
+sdk::errors::Err APIClient::setToken(const std::string& iamToken, sdk::rest::Request& r) const {
   if (iamToken.empty()) return expiredLogin();
   r.Set("Authorization", iamToken);
   return nullptr;
 }
 
-errors::Result<http::Response> APIClient::SendRequest(rest::Request& r, ResponseReader* reader) {
-  if (errors::Err err = setToken(context_->IAMToken(), r)) return {{}, err};
+sdk::errors::Result<sdk::http::Response> APIClient::SendRequest(sdk::rest::Request& r,
+                                                                ResponseReader* reader) {
+  if (sdk::errors::Err err = setToken(context_->IAMToken(), r)) return {{}, err};
   if (Before) {
-    if (errors::Err err = Before(r)) return {{}, err};
+    if (sdk::errors::Err err = Before(r)) return {{}, err};
   }
   const std::string host = HostOf(r.raw_url());
   auto sent = Do(r);
@@ -239,28 +244,28 @@ errors::Result<http::Response> APIClient::SendRequest(rest::Request& r, Response
   if (sent.value.status_code == 401) {
     auto token = context_->RefreshIAMToken();
     if (!token.ok()) {
-      if (errors::Is<authentication::InvalidTokenError>(token.err)) {
+      if (sdk::errors::Is<sdk::authentication::InvalidTokenError>(token.err)) {
         return {std::move(sent.value), expiredLogin()};
       }
       return {std::move(sent.value),
-              errors::New("\nAuthentication failed. Unable to refresh auth token: " +
-                          errors::TextOf(token.err) + ". Try again later.\n")};
+              sdk::errors::New("\nAuthentication failed. Unable to refresh auth token: " +
+                               sdk::errors::TextOf(token.err) + ". Try again later.\n")};
     }
-    if (errors::Err err = setToken(token.value, r)) return {{}, err};
+    if (sdk::errors::Err err = setToken(token.value, r)) return {{}, err};
     // Sent once more; a second 401 goes to the reader like any other answer.
     sent = Do(r);
     if (!sent.ok()) return {{}, WrapNetworkErrors(host, sent.err)};
   }
 
   if (reader == nullptr) return sent;
-  errors::Err err = reader->Read(sent.value);
+  sdk::errors::Err err = reader->Read(sent.value);
   return {std::move(sent.value), std::move(err)};
 }
 
-errors::Result<http::Response> APIClient::Do(rest::Request& r) {
+sdk::errors::Result<sdk::http::Response> APIClient::Do(sdk::rest::Request& r) {
   auto req = makeRequest(r);
   if (!req.ok()) return {{}, req.err};
-  std::shared_ptr<http::Client> client = HTTPClient;
+  std::shared_ptr<sdk::http::HTTPClient> client = HTTPClient;
   if (!client) {
     if (!own_client_) own_client_ = newHTTPClient(*context_);
     client = own_client_;
@@ -268,28 +273,29 @@ errors::Result<http::Response> APIClient::Do(rest::Request& r) {
   return client->Do(std::move(req.value));
 }
 
-void APIClient::applyDefaultHeader(http::Request& req) const {
+void APIClient::applyDefaultHeader(sdk::http::Request& req) const {
   for (const auto& [name, values] : DefaultHeader) {
-    if (http::HeaderHas(req.header, name)) continue;
-    for (const std::string& value : values) http::HeaderAdd(req.header, name, value);
+    if (sdk::http::HeaderHas(req.header, name)) continue;
+    for (const std::string& value : values) sdk::http::HeaderAdd(req.header, name, value);
   }
 }
 
-errors::Result<http::Request> APIClient::makeRequest(rest::Request& r) const {
+sdk::errors::Result<sdk::http::Request> APIClient::makeRequest(sdk::rest::Request& r) const {
   auto built = r.Build();
   if (!built.ok()) return built;
-  http::Request& req = built.value;
+  sdk::http::Request& req = built.value;
   applyDefaultHeader(req);
   auto set_missing = [&req](const char* name, std::string value) {
-    if (!http::HeaderHas(req.header, name)) http::HeaderSet(req.header, name, std::move(value));
+    if (!sdk::http::HeaderHas(req.header, name))
+      sdk::http::HeaderSet(req.header, name, std::move(value));
   };
   set_missing("Accept", "application/json");
   set_missing("User-Agent", UserAgent());
   set_missing("Content-Type", "application/json");
-  if (!http::HeaderHas(req.header, "Accept-Language")) {
+  if (!sdk::http::HeaderHas(req.header, "Accept-Language")) {
     const std::string locale = context_->Locale();
-    http::HeaderAdd(req.header, "Accept-Language", normalize(locale));
-    http::HeaderAdd(req.header, "Accept-Language", normalize(LangOfLocale(locale)));
+    sdk::http::HeaderAdd(req.header, "Accept-Language", normalize(locale));
+    sdk::http::HeaderAdd(req.header, "Accept-Language", normalize(LangOfLocale(locale)));
   }
   return built;
 }

@@ -14,7 +14,7 @@
 #include "sdk/common/errors/error.h"
 #include "sdk/common/rest/request.h"
 #include "sdk/halvex/http/http.h"
-#include "sdk/plugin/plugin_context.h"
+#include "sdk/plugin_runtime/plugin_context.h"
 
 namespace client {
 
@@ -24,22 +24,22 @@ class RequestBuilder {
  public:
   virtual ~RequestBuilder() = default;
   virtual std::string PopulatePath(const std::string& path) const = 0;
-  virtual errors::Err PopulateRequest(rest::Request& request) const = 0;
+  virtual sdk::errors::Err PopulateRequest(sdk::rest::Request& request) const = 0;
 };
 
 // Decodes an answer by its status code into a result or a typed error.
 class ResponseReader {
  public:
   virtual ~ResponseReader() = default;
-  virtual errors::Err Read(const http::Response& response) = 0;
+  virtual sdk::errors::Err Read(const sdk::http::Response& response) = 0;
 };
 
 using URLGetter = std::function<std::string()>;
-using BeforeHandler = std::function<errors::Err(rest::Request&)>;
+using BeforeHandler = std::function<sdk::errors::Err(sdk::rest::Request&)>;
 
 // The server presented a certificate that is not trusted.
 // Text: Received invalid SSL certificate from <URL>[ - <Reason>]
-class InvalidSSLCert : public errors::Error {
+class InvalidSSLCert : public sdk::errors::Error {
  public:
   InvalidSSLCert(std::string url, std::string reason)
       : URL(std::move(url)), Reason(std::move(reason)) {}
@@ -49,11 +49,11 @@ class InvalidSSLCert : public errors::Error {
   std::string Reason;
 };
 
-errors::Err NewInvalidSSLCert(std::string url, std::string reason);
+sdk::errors::Err NewInvalidSSLCert(std::string url, std::string reason);
 
 // An answer that is neither a success nor the service's error record.
 // Text: Error response from server. Status code: <code>; description: <body>.
-class ServerError : public errors::Error {
+class ServerError : public sdk::errors::Error {
  public:
   ServerError(int status_code, std::string message)
       : StatusCode(status_code), Message(std::move(message)) {}
@@ -66,14 +66,15 @@ class ServerError : public errors::Error {
 class APIClient {
  public:
   // context must outlive the client; http_client may be null.
-  APIClient(plugin::PluginContext& context, std::shared_ptr<http::Client> http_client);
+  APIClient(sdk::plugin_runtime::PluginContext& context,
+            std::shared_ptr<sdk::http::HTTPClient> http_client);
 
   // The client to send with. When null, the client makes one from the
   // context's settings on its first exchange and keeps it for the later
   // ones, so that the pages of a list reuse their connection.
-  std::shared_ptr<http::Client> HTTPClient;
+  std::shared_ptr<sdk::http::HTTPClient> HTTPClient;
   // Added to every request that lacks the header.
-  http::Header DefaultHeader;
+  sdk::http::Header DefaultHeader;
   // The base URL that relative paths are appended to; may be empty.
   URLGetter BaseURL;
   // Run once per SendRequest before the first send; may be empty.
@@ -81,23 +82,29 @@ class APIClient {
 
   // The five request forms: FullURL, the builder's path and request, then
   // SendRequest. The reader may be null.
-  errors::Result<http::Response> Get(const std::string& pathOrURL, const RequestBuilder& builder,
-                                     ResponseReader* reader);
-  errors::Result<http::Response> Post(const std::string& pathOrURL, const RequestBuilder& builder,
-                                      ResponseReader* reader);
-  errors::Result<http::Response> Put(const std::string& pathOrURL, const RequestBuilder& builder,
-                                     ResponseReader* reader);
-  errors::Result<http::Response> Patch(const std::string& pathOrURL, const RequestBuilder& builder,
-                                       ResponseReader* reader);
-  errors::Result<http::Response> Delete(const std::string& pathOrURL, const RequestBuilder& builder,
-                                        ResponseReader* reader);
+  sdk::errors::Result<sdk::http::Response> Get(const std::string& pathOrURL,
+                                               const RequestBuilder& builder,
+                                               ResponseReader* reader);
+  sdk::errors::Result<sdk::http::Response> Post(const std::string& pathOrURL,
+                                                const RequestBuilder& builder,
+                                                ResponseReader* reader);
+  sdk::errors::Result<sdk::http::Response> Put(const std::string& pathOrURL,
+                                               const RequestBuilder& builder,
+                                               ResponseReader* reader);
+  sdk::errors::Result<sdk::http::Response> Patch(const std::string& pathOrURL,
+                                                 const RequestBuilder& builder,
+                                                 ResponseReader* reader);
+  sdk::errors::Result<sdk::http::Response> Delete(const std::string& pathOrURL,
+                                                  const RequestBuilder& builder,
+                                                  ResponseReader* reader);
 
   // Sends r with the stored token; on a 401 refreshes the token once and
   // sends r once more. The reader, when given, decides the result.
-  errors::Result<http::Response> SendRequest(rest::Request& r, ResponseReader* reader);
+  sdk::errors::Result<sdk::http::Response> SendRequest(sdk::rest::Request& r,
+                                                       ResponseReader* reader);
 
   // One exchange, without token handling.
-  errors::Result<http::Response> Do(rest::Request& r);
+  sdk::errors::Result<sdk::http::Response> Do(sdk::rest::Request& r);
 
   // pathOrURL itself when it is a URL or there is no base URL; otherwise the
   // base URL followed by the cleaned path, with https:// in front when the
@@ -105,22 +112,24 @@ class APIClient {
   std::string FullURL(const std::string& pathOrURL) const;
 
  private:
-  errors::Result<http::Response> form(const char* method, const std::string& pathOrURL,
-                                      const RequestBuilder& builder, ResponseReader* reader);
-  errors::Result<http::Request> makeRequest(rest::Request& r) const;
-  void applyDefaultHeader(http::Request& req) const;
-  errors::Err setToken(const std::string& iamToken, rest::Request& r) const;
-  errors::Err expiredLogin() const;
+  sdk::errors::Result<sdk::http::Response> form(const char* method, const std::string& pathOrURL,
+                                                const RequestBuilder& builder,
+                                                ResponseReader* reader);
+  sdk::errors::Result<sdk::http::Request> makeRequest(sdk::rest::Request& r) const;
+  void applyDefaultHeader(sdk::http::Request& req) const;
+  sdk::errors::Err setToken(const std::string& iamToken, sdk::rest::Request& r) const;
+  sdk::errors::Err expiredLogin() const;
 
-  plugin::PluginContext* context_;
-  std::shared_ptr<http::Client> own_client_;
+  sdk::plugin_runtime::PluginContext* context_;
+  std::shared_ptr<sdk::http::HTTPClient> own_client_;
 };
 
-APIClient NewAPIClient(plugin::PluginContext& context, std::shared_ptr<http::Client> http_client);
+APIClient NewAPIClient(sdk::plugin_runtime::PluginContext& context,
+                       std::shared_ptr<sdk::http::HTTPClient> http_client);
 
 // Explains network and certificate failures of an exchange with host; any
 // other error is returned unchanged.
-errors::Err WrapNetworkErrors(const std::string& host, const errors::Err& err);
+sdk::errors::Err WrapNetworkErrors(const std::string& host, const sdk::errors::Err& err);
 
 // The pieces below are the client's own; they are declared here so that
 // their rules can be tested one by one.
@@ -138,11 +147,11 @@ std::string normalize(std::string s);
 std::string LangOfLocale(const std::string& locale);
 // The overall time-out: NIMBO_HTTP_TIMEOUT when it is a whole decimal
 // number, else the host configuration's; 0 or less means none.
-std::chrono::seconds getTimeout(plugin::PluginContext& context);
+std::chrono::seconds getTimeout(sdk::plugin_runtime::PluginContext& context);
 // The libcurl transport with the connection settings and the TLS switch of
 // the context, wrapped in the trace transport.
-std::shared_ptr<http::RoundTripper> makeTransport(plugin::PluginContext& context);
-std::shared_ptr<http::Client> newHTTPClient(plugin::PluginContext& context);
+std::shared_ptr<sdk::http::RoundTripper> makeTransport(sdk::plugin_runtime::PluginContext& context);
+std::shared_ptr<sdk::http::HTTPClient> newHTTPClient(sdk::plugin_runtime::PluginContext& context);
 
 inline constexpr const char* kPluginName = "orbiq";
 inline constexpr const char* kPluginVersion = "0.1.2";

@@ -4,21 +4,21 @@
 
 namespace client {
 
-errors::Err UnknownStatusError(const http::Response& response) {
+sdk::errors::Err UnknownStatusError(const sdk::http::Response& response) {
   // Any JSON object (and null) with members of the right types is taken as
   // the service's error record; an empty body, HTML, text or an array is not.
   if (response.body.find_first_not_of(" \t\r\n") != std::string::npos) {
     models::Tgerror payload;
     if (!payload.UnmarshalBinary(response.body)) {
-      return errors::Make<models::Tgerror>(std::move(payload));
+      return sdk::errors::Make<models::Tgerror>(std::move(payload));
     }
   }
-  return errors::Make<ServerError>(response.status_code, response.body);
+  return sdk::errors::Make<ServerError>(response.status_code, response.body);
 }
 
 std::string FillPath(std::string path, std::initializer_list<PathValue> values) {
   for (const PathValue& value : values) {
-    std::string escaped = http::PathEscape(value.value);
+    std::string escaped = sdk::http::PathEscape(value.value);
     // A segment of "." or ".." would be folded into its neighbours on the
     // way (the transport removes dot segments) and name another resource.
     if (value.value == ".") escaped = "%2E";

@@ -48,7 +48,7 @@ struct OperationResult<Operation, NoPayload> {};
 // The answer of a status the operation knows as an error: the service's error
 // record, whose text is the error's text.
 template <class Operation, int Status>
-class StatusError : public errors::Error {
+class StatusError : public sdk::errors::Error {
  public:
   explicit StatusError(models::Tgerror payload) : Payload(std::move(payload)) {}
   std::string Text() const override { return Payload.Text(); }
@@ -59,7 +59,7 @@ class StatusError : public errors::Error {
 // The body of an answer decoded into a fresh record; a body with nothing but
 // blanks leaves the record empty. record changes only on success.
 template <class Record>
-errors::Err DecodeBody(const std::string& body, Record& record) {
+sdk::errors::Err DecodeBody(const std::string& body, Record& record) {
   if (body.find_first_not_of(" \t\r\n") == std::string::npos) {
     record = Record{};
     return nullptr;
@@ -69,15 +69,16 @@ errors::Err DecodeBody(const std::string& body, Record& record) {
 
 // The error of a status the operation does not know: the service's error
 // record when the body is one, else a ServerError with the body's text.
-errors::Err UnknownStatusError(const http::Response& response);
+sdk::errors::Err UnknownStatusError(const sdk::http::Response& response);
 
 namespace detail {
 
 template <class Operation, int... Codes>
-errors::Err MakeStatusError(int status, models::Tgerror& payload, Statuses<Codes...>) {
-  errors::Err err;
-  ((status == Codes ? (err = errors::Make<StatusError<Operation, Codes>>(std::move(payload)), true)
-                    : false) ||
+sdk::errors::Err MakeStatusError(int status, models::Tgerror& payload, Statuses<Codes...>) {
+  sdk::errors::Err err;
+  ((status == Codes
+        ? (err = sdk::errors::Make<StatusError<Operation, Codes>>(std::move(payload)), true)
+        : false) ||
    ...);
   return err;
 }
@@ -92,12 +93,12 @@ class Reader : public ResponseReader {
  public:
   using ResultType = OperationResult<Operation>;
 
-  errors::Err Read(const http::Response& response) override {
+  sdk::errors::Err Read(const sdk::http::Response& response) override {
     const int status = response.status_code;
     if (status == Operation::kSuccess) {
       ResultType result;
       if constexpr (!std::is_same_v<typename Operation::Payload, NoPayload>) {
-        if (errors::Err err = DecodeBody(response.body, result.Payload)) return err;
+        if (sdk::errors::Err err = DecodeBody(response.body, result.Payload)) return err;
       }
       // A success without payload leaves the body unread.
       result_ = std::move(result);
@@ -105,7 +106,7 @@ class Reader : public ResponseReader {
     }
     if (Operation::Known::Contains(status)) {
       models::Tgerror payload;
-      if (errors::Err err = DecodeBody(response.body, payload)) return err;
+      if (sdk::errors::Err err = DecodeBody(response.body, payload)) return err;
       return detail::MakeStatusError<Operation>(status, payload, typename Operation::Known{});
     }
     return UnknownStatusError(response);
@@ -127,7 +128,7 @@ class Builder : public RequestBuilder {
   std::string PopulatePath(const std::string& path) const override {
     return params_.PopulatePath(path);
   }
-  errors::Err PopulateRequest(rest::Request& request) const override {
+  sdk::errors::Err PopulateRequest(sdk::rest::Request& request) const override {
     return params_.PopulateRequest(request);
   }
 
@@ -138,7 +139,7 @@ class Builder : public RequestBuilder {
 // One call of an operation: the request form with the path template, the
 // parameters and a fresh reader; the result when everything succeeded.
 template <class Operation, class Params>
-errors::Result<OperationResult<Operation>> Call(APIClient& api, const Params& params) {
+sdk::errors::Result<OperationResult<Operation>> Call(APIClient& api, const Params& params) {
   Reader<Operation> reader;
   auto sent = (api.*Operation::kForm)(Operation::kPath, Builder<Params>(params), &reader);
   if (!sent.ok()) return {{}, sent.err};
@@ -156,7 +157,7 @@ std::string FillPath(std::string path, std::initializer_list<PathValue> values);
 // The query of a list call: "limit" when given, "start" when given and not
 // empty.
 template <class Limit, class Start>
-void AddPageQuery(rest::Request& request, const Limit& limit, const Start& start) {
+void AddPageQuery(sdk::rest::Request& request, const Limit& limit, const Start& start) {
   if (limit) request.Query("limit", std::to_string(*limit));
   if (start && !start->empty()) request.Query("start", *start);
 }

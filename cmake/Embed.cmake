@@ -2,14 +2,15 @@
 #
 # Compresses every file with gzip (no file name, modification time 0) at build
 # time and compiles the results into TARGET as byte arrays:
-#   namespace <ns> { extern const embed::File kEmbeddedFiles[];
+#   namespace <ns> { extern const sdk::embed::File kEmbeddedFiles[];
 #                    extern const std::size_t kEmbeddedFileCount; }
 # Each entry is named PREFIX followed by the file's own name.
 find_program(ORBIQ_GZIP gzip REQUIRED)
 
 function(orbiq_embed)
   cmake_parse_arguments(ARG "" "TARGET;NAMESPACE;PREFIX" "FILES" ${ARGN})
-  set(output ${CMAKE_BINARY_DIR}/embedded/${ARG_NAMESPACE}_embedded.cpp)
+  string(REPLACE "::" "_" file_stem ${ARG_NAMESPACE})
+  set(output ${CMAKE_BINARY_DIR}/embedded/${file_stem}_embedded.cpp)
   add_custom_command(
     OUTPUT ${output}
     COMMAND ${CMAKE_COMMAND}

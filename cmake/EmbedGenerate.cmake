@@ -29,7 +29,7 @@ namespace ${NAMESPACE} {
 namespace {
 ${arrays}}  // namespace
 
-extern const embed::File kEmbeddedFiles[] = {
+extern const sdk::embed::File kEmbeddedFiles[] = {
 ${entries}};
 extern const std::size_t kEmbeddedFileCount = ${index};
 

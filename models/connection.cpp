@@ -2,12 +2,12 @@
 
 namespace models {
 
-errors::Err Connection::Validate(const Formats&) const {
+sdk::errors::Err Connection::Validate(const Formats&) const {
   return nullptr;
 }
 
-json::Value Connection::ToJSON() const {
-  json::Value out = json::Value::object();
+sdk::json::Value Connection::ToJSON() const {
+  sdk::json::Value out = sdk::json::Value::object();
   if (!ID.empty()) out["id"] = ID;
   if (!Name.empty()) out["name"] = Name;
   if (!NetworkID.empty()) out["network_id"] = NetworkID;
@@ -17,14 +17,14 @@ json::Value Connection::ToJSON() const {
 }
 
 std::string Connection::MarshalBinary() const {
-  return json::Encode(ToJSON());
+  return sdk::json::Encode(ToJSON());
 }
 
-errors::Err Connection::UnmarshalBinary(std::string_view data) {
+sdk::errors::Err Connection::UnmarshalBinary(std::string_view data) {
   return decode::Document(data, "Connection", *this);
 }
 
-errors::Err Connection::Read(const decode::Node& node, std::string_view where) {
+sdk::errors::Err Connection::Read(const decode::Node& node, std::string_view where) {
   const std::string w(where);
   return decode::Object(
       node, where, "Connection",

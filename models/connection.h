@@ -19,11 +19,11 @@ struct Connection {
   std::string Status;
 
   // A connection has no rules: always valid.
-  errors::Err Validate(const Formats& formats) const;
-  json::Value ToJSON() const;
+  sdk::errors::Err Validate(const Formats& formats) const;
+  sdk::json::Value ToJSON() const;
   std::string MarshalBinary() const;
-  errors::Err UnmarshalBinary(std::string_view data);
-  errors::Err Read(const decode::Node& node, std::string_view where);
+  sdk::errors::Err UnmarshalBinary(std::string_view data);
+  sdk::errors::Err Read(const decode::Node& node, std::string_view where);
 };
 
 }  // namespace models

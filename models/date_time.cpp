@@ -143,12 +143,12 @@ DateTime DateTime::FromUnix(std::int64_t seconds, std::int32_t nanos, std::int32
   return t;
 }
 
-errors::Result<DateTime> DateTime::Parse(std::string_view text) {
+sdk::errors::Result<DateTime> DateTime::Parse(std::string_view text) {
   if (text.empty()) return {FromUnix(0), nullptr};
   Parsed parsed;
   if (!ParseParts(text, parsed)) {
-    return {DateTime(),
-            errors::New("parsing time \"" + std::string(text) + "\": not an RFC 3339 date-time")};
+    return {DateTime(), sdk::errors::New("parsing time \"" + std::string(text) +
+                                         "\": not an RFC 3339 date-time")};
   }
   return {parsed.value, nullptr};
 }

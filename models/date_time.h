@@ -26,7 +26,7 @@ class DateTime {
   // Reads an RFC 3339 date-time with or without a fraction of a second, or a
   // date-time without zone offset (taken as UTC). The empty text is the Unix
   // epoch. Anything else is an error.
-  static errors::Result<DateTime> Parse(std::string_view text);
+  static sdk::errors::Result<DateTime> Parse(std::string_view text);
 
   // True when text is a full RFC 3339 date-time (zone offset required).
   static bool IsRFC3339(std::string_view text);

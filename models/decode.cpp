@@ -22,11 +22,11 @@ std::string ReplaceInvalidUTF8(std::string_view data) {
   std::string out;
   out.reserve(data.size() + 16);
   while (!data.empty()) {
-    const utf8::Rune r = utf8::DecodeRune(data);
+    const sdk::utf8::Rune r = sdk::utf8::DecodeRune(data);
     if (r.valid) {
       out.append(data.substr(0, r.size));
     } else {
-      utf8::AppendRune(out, utf8::kRuneError);
+      sdk::utf8::AppendRune(out, sdk::utf8::kRuneError);
     }
     data.remove_prefix(r.size);
   }
@@ -45,15 +45,15 @@ std::string ParserMessage(const std::exception& e) {
 
 }  // namespace
 
-errors::Err Parse(std::string_view data, Node& out) {
+sdk::errors::Err Parse(std::string_view data, Node& out) {
   try {
-    if (utf8::Valid(data)) {
+    if (sdk::utf8::Valid(data)) {
       out = Node::parse(data);
     } else {
       out = Node::parse(ReplaceInvalidUTF8(data));
     }
   } catch (const std::exception& e) {
-    return errors::Make<DecodeError>("invalid JSON: " + ParserMessage(e));
+    return sdk::errors::Make<DecodeError>("invalid JSON: " + ParserMessage(e));
   }
   return nullptr;
 }
@@ -77,27 +77,27 @@ const char* KindOf(const Node& node) {
   }
 }
 
-errors::Err TypeError(const Node& node, std::string_view where, std::string_view type) {
-  return errors::Make<DecodeError>("json: cannot unmarshal " + std::string(KindOf(node)) +
-                                   " into field " + std::string(where) + " of type " +
-                                   std::string(type));
+sdk::errors::Err TypeError(const Node& node, std::string_view where, std::string_view type) {
+  return sdk::errors::Make<DecodeError>("json: cannot unmarshal " + std::string(KindOf(node)) +
+                                        " into field " + std::string(where) + " of type " +
+                                        std::string(type));
 }
 
-errors::Err String(const Node& node, std::string_view where, std::string& out) {
+sdk::errors::Err String(const Node& node, std::string_view where, std::string& out) {
   if (node.is_null()) return nullptr;
   if (!node.is_string()) return TypeError(node, where, "string");
   out = node.get_ref<const std::string&>();
   return nullptr;
 }
 
-errors::Err Bool(const Node& node, std::string_view where, bool& out) {
+sdk::errors::Err Bool(const Node& node, std::string_view where, bool& out) {
   if (node.is_null()) return nullptr;
   if (!node.is_boolean()) return TypeError(node, where, "bool");
   out = node.get<bool>();
   return nullptr;
 }
 
-errors::Err Int64(const Node& node, std::string_view where, std::int64_t& out) {
+sdk::errors::Err Int64(const Node& node, std::string_view where, std::int64_t& out) {
   if (node.is_null()) return nullptr;
   if (node.is_number_integer() && !node.is_number_unsigned()) {
     out = node.get<std::int64_t>();
@@ -112,17 +112,17 @@ errors::Err Int64(const Node& node, std::string_view where, std::int64_t& out) {
   return TypeError(node, where, "int64");
 }
 
-errors::Err Time(const Node& node, std::string_view where, DateTime& out) {
+sdk::errors::Err Time(const Node& node, std::string_view where, DateTime& out) {
   if (node.is_null()) return nullptr;
   if (!node.is_string()) return TypeError(node, where, "date-time");
   auto parsed = DateTime::Parse(node.get_ref<const std::string&>());
-  if (!parsed.ok()) return errors::Make<DecodeError>(errors::TextOf(parsed.err));
+  if (!parsed.ok()) return sdk::errors::Make<DecodeError>(sdk::errors::TextOf(parsed.err));
   out = parsed.value;
   return nullptr;
 }
 
-errors::Err Object(const Node& node, std::string_view where, std::string_view type,
-                   std::initializer_list<Member> members) {
+sdk::errors::Err Object(const Node& node, std::string_view where, std::string_view type,
+                        std::initializer_list<Member> members) {
   if (node.is_null()) return nullptr;
   if (!node.is_object()) return TypeError(node, where, type);
   for (const auto& m : members) {

@@ -23,7 +23,7 @@
 namespace models {
 
 // JSON that could not be read: a syntax error or a value of the wrong type.
-class DecodeError : public errors::Error {
+class DecodeError : public sdk::errors::Error {
  public:
   explicit DecodeError(std::string text) : text_(std::move(text)) {}
   std::string Text() const override { return text_; }
@@ -39,20 +39,20 @@ namespace decode {
 using Node = nlohmann::json;
 
 // Parses a whole document. Invalid UTF-8 inside strings is read as U+FFFD.
-errors::Err Parse(std::string_view data, Node& out);
+sdk::errors::Err Parse(std::string_view data, Node& out);
 
 // "string", "number", "bool", "array", "object" or "null".
 const char* KindOf(const Node& node);
 
 // "json: cannot unmarshal <kind> into field <where> of type <type>".
-errors::Err TypeError(const Node& node, std::string_view where, std::string_view type);
+sdk::errors::Err TypeError(const Node& node, std::string_view where, std::string_view type);
 
-errors::Err String(const Node& node, std::string_view where, std::string& out);
-errors::Err Bool(const Node& node, std::string_view where, bool& out);
-errors::Err Int64(const Node& node, std::string_view where, std::int64_t& out);
-errors::Err Time(const Node& node, std::string_view where, DateTime& out);
+sdk::errors::Err String(const Node& node, std::string_view where, std::string& out);
+sdk::errors::Err Bool(const Node& node, std::string_view where, bool& out);
+sdk::errors::Err Int64(const Node& node, std::string_view where, std::int64_t& out);
+sdk::errors::Err Time(const Node& node, std::string_view where, DateTime& out);
 
-using MemberReader = std::function<errors::Err(const Node&)>;
+using MemberReader = std::function<sdk::errors::Err(const Node&)>;
 struct Member {
   std::string_view key;
   MemberReader read;
@@ -60,12 +60,12 @@ struct Member {
 
 // Reads an object member by member into the readers. null is accepted and
 // reads nothing; any other non-object is a type error.
-errors::Err Object(const Node& node, std::string_view where, std::string_view type,
-                   std::initializer_list<Member> members);
+sdk::errors::Err Object(const Node& node, std::string_view where, std::string_view type,
+                        std::initializer_list<Member> members);
 
 // A nested record: null makes it absent; otherwise a fresh record is read.
 template <class T>
-errors::Err Record(const Node& node, std::string_view where, std::optional<T>& out) {
+sdk::errors::Err Record(const Node& node, std::string_view where, std::optional<T>& out) {
   if (node.is_null()) {
     out.reset();
     return nullptr;
@@ -79,8 +79,8 @@ errors::Err Record(const Node& node, std::string_view where, std::optional<T>& o
 // A list of nullable records: null makes the list absent; a null item stays
 // an absent item.
 template <class T>
-errors::Err List(const Node& node, std::string_view where, std::string_view type,
-                 std::optional<std::vector<std::optional<T>>>& out) {
+sdk::errors::Err List(const Node& node, std::string_view where, std::string_view type,
+                      std::optional<std::vector<std::optional<T>>>& out) {
   if (node.is_null()) {
     out.reset();
     return nullptr;
@@ -99,7 +99,7 @@ errors::Err List(const Node& node, std::string_view where, std::string_view type
 
 // Reads a whole document into a fresh record; out changes only on success.
 template <class T>
-errors::Err Document(std::string_view data, std::string_view type, T& out) {
+sdk::errors::Err Document(std::string_view data, std::string_view type, T& out) {
   Node node;
   if (auto err = Parse(data, node)) return err;
   T fresh;
@@ -112,10 +112,10 @@ errors::Err Document(std::string_view data, std::string_view type, T& out) {
 
 // A list of nullable records as JSON: null for an absent list, null items kept.
 template <class T>
-json::Value ListToJSON(const std::optional<std::vector<std::optional<T>>>& list) {
+sdk::json::Value ListToJSON(const std::optional<std::vector<std::optional<T>>>& list) {
   if (!list) return nullptr;
-  json::Value out = json::Value::array();
-  for (const auto& item : *list) out.push_back(item ? item->ToJSON() : json::Value(nullptr));
+  sdk::json::Value out = sdk::json::Value::array();
+  for (const auto& item : *list) out.push_back(item ? item->ToJSON() : sdk::json::Value(nullptr));
   return out;
 }
 

@@ -2,7 +2,7 @@
 
 namespace models {
 
-errors::Err GatewayResourceGroup::Validate(const Formats&) const {
+sdk::errors::Err GatewayResourceGroup::Validate(const Formats&) const {
   Failures failures;
   if (!Href.empty()) {
     failures.Add(validate::Pattern("resource_group.href", "body", Href, kLinkPattern));
@@ -10,22 +10,22 @@ errors::Err GatewayResourceGroup::Validate(const Formats&) const {
   return failures.Result();
 }
 
-json::Value GatewayResourceGroup::ToJSON() const {
-  json::Value out = json::Value::object();
+sdk::json::Value GatewayResourceGroup::ToJSON() const {
+  sdk::json::Value out = sdk::json::Value::object();
   if (!Href.empty()) out["href"] = Href;
   if (!ID.empty()) out["id"] = ID;
   return out;
 }
 
 std::string GatewayResourceGroup::MarshalBinary() const {
-  return json::Encode(ToJSON());
+  return sdk::json::Encode(ToJSON());
 }
 
-errors::Err GatewayResourceGroup::UnmarshalBinary(std::string_view data) {
+sdk::errors::Err GatewayResourceGroup::UnmarshalBinary(std::string_view data) {
   return decode::Document(data, "GatewayResourceGroup", *this);
 }
 
-errors::Err GatewayResourceGroup::Read(const decode::Node& node, std::string_view where) {
+sdk::errors::Err GatewayResourceGroup::Read(const decode::Node& node, std::string_view where) {
   const std::string w(where);
   return decode::Object(
       node, where, "GatewayResourceGroup",
@@ -33,7 +33,7 @@ errors::Err GatewayResourceGroup::Read(const decode::Node& node, std::string_vie
        {"id", [&](const decode::Node& v) { return decode::String(v, w + ".id", ID); }}});
 }
 
-errors::Err Gateway::Validate(const Formats& formats) const {
+sdk::errors::Err Gateway::Validate(const Formats& formats) const {
   Failures failures;
   if (!CreatedAt.IsZero()) {
     failures.Add(
@@ -43,8 +43,8 @@ errors::Err Gateway::Validate(const Formats& formats) const {
   return failures.Result();
 }
 
-json::Value Gateway::ToJSON() const {
-  json::Value out = json::Value::object();
+sdk::json::Value Gateway::ToJSON() const {
+  sdk::json::Value out = sdk::json::Value::object();
   out["created_at"] = CreatedAt.String();
   if (!Crn.empty()) out["crn"] = Crn;
   if (Global) out["global"] = true;
@@ -57,14 +57,14 @@ json::Value Gateway::ToJSON() const {
 }
 
 std::string Gateway::MarshalBinary() const {
-  return json::Encode(ToJSON());
+  return sdk::json::Encode(ToJSON());
 }
 
-errors::Err Gateway::UnmarshalBinary(std::string_view data) {
+sdk::errors::Err Gateway::UnmarshalBinary(std::string_view data) {
   return decode::Document(data, "Gateway", *this);
 }
 
-errors::Err Gateway::Read(const decode::Node& node, std::string_view where) {
+sdk::errors::Err Gateway::Read(const decode::Node& node, std::string_view where) {
   const std::string w(where);
   return decode::Object(
       node, where, "Gateway",

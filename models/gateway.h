@@ -17,13 +17,13 @@ struct GatewayResourceGroup {
   std::string Href;
   std::string ID;
 
-  errors::Err Validate(const Formats& formats) const;
-  json::Value ToJSON() const;
+  sdk::errors::Err Validate(const Formats& formats) const;
+  sdk::json::Value ToJSON() const;
   std::string MarshalBinary() const;
   // Replaces this record with the one decoded from data, only on success.
-  errors::Err UnmarshalBinary(std::string_view data);
+  sdk::errors::Err UnmarshalBinary(std::string_view data);
   // Reads the members present in node into this record; where names it in errors.
-  errors::Err Read(const decode::Node& node, std::string_view where);
+  sdk::errors::Err Read(const decode::Node& node, std::string_view where);
 };
 
 struct Gateway {
@@ -36,11 +36,11 @@ struct Gateway {
   std::optional<GatewayResourceGroup> ResourceGroup;
   std::string Status;
 
-  errors::Err Validate(const Formats& formats) const;
-  json::Value ToJSON() const;
+  sdk::errors::Err Validate(const Formats& formats) const;
+  sdk::json::Value ToJSON() const;
   std::string MarshalBinary() const;
-  errors::Err UnmarshalBinary(std::string_view data);
-  errors::Err Read(const decode::Node& node, std::string_view where);
+  sdk::errors::Err UnmarshalBinary(std::string_view data);
+  sdk::errors::Err Read(const decode::Node& node, std::string_view where);
 };
 
 }  // namespace models

@@ -17,15 +17,15 @@ const std::vector<std::string>& LocationDetailLocalConnectionLocationsItems0Type
   return values;
 }
 
-json::Value NameAndType(const std::string& name, const std::string& type) {
-  json::Value out = json::Value::object();
+sdk::json::Value NameAndType(const std::string& name, const std::string& type) {
+  sdk::json::Value out = sdk::json::Value::object();
   if (!name.empty()) out["name"] = name;
   if (!type.empty()) out["type"] = type;
   return out;
 }
 
-errors::Err ReadNameAndType(const decode::Node& node, std::string_view where,
-                            std::string_view type_name, std::string& name, std::string& type) {
+sdk::errors::Err ReadNameAndType(const decode::Node& node, std::string_view where,
+                                 std::string_view type_name, std::string& name, std::string& type) {
   const std::string w(where);
   return decode::Object(
       node, where, type_name,
@@ -35,30 +35,30 @@ errors::Err ReadNameAndType(const decode::Node& node, std::string_view where,
 
 }  // namespace
 
-errors::Err Locations::Validate(const Formats&) const {
+sdk::errors::Err Locations::Validate(const Formats&) const {
   Failures failures;
   if (!Type.empty())
     failures.Add(validate::Enum("type", "body", Type, LocationsTypeTypePropEnum()));
   return failures.Result();
 }
 
-json::Value Locations::ToJSON() const {
+sdk::json::Value Locations::ToJSON() const {
   return NameAndType(Name, Type);
 }
 
 std::string Locations::MarshalBinary() const {
-  return json::Encode(ToJSON());
+  return sdk::json::Encode(ToJSON());
 }
 
-errors::Err Locations::UnmarshalBinary(std::string_view data) {
+sdk::errors::Err Locations::UnmarshalBinary(std::string_view data) {
   return decode::Document(data, "Locations", *this);
 }
 
-errors::Err Locations::Read(const decode::Node& node, std::string_view where) {
+sdk::errors::Err Locations::Read(const decode::Node& node, std::string_view where) {
   return ReadNameAndType(node, where, "Locations", Name, Type);
 }
 
-errors::Err LocationDetailLocalConnectionLocationsItems0::Validate(const Formats&) const {
+sdk::errors::Err LocationDetailLocalConnectionLocationsItems0::Validate(const Formats&) const {
   Failures failures;
   if (!Type.empty()) {
     failures.Add(validate::Enum("type", "body", Type,
@@ -67,24 +67,25 @@ errors::Err LocationDetailLocalConnectionLocationsItems0::Validate(const Formats
   return failures.Result();
 }
 
-json::Value LocationDetailLocalConnectionLocationsItems0::ToJSON() const {
+sdk::json::Value LocationDetailLocalConnectionLocationsItems0::ToJSON() const {
   return NameAndType(Name, Type);
 }
 
 std::string LocationDetailLocalConnectionLocationsItems0::MarshalBinary() const {
-  return json::Encode(ToJSON());
+  return sdk::json::Encode(ToJSON());
 }
 
-errors::Err LocationDetailLocalConnectionLocationsItems0::UnmarshalBinary(std::string_view data) {
+sdk::errors::Err LocationDetailLocalConnectionLocationsItems0::UnmarshalBinary(
+    std::string_view data) {
   return decode::Document(data, "LocationDetailLocalConnectionLocationsItems0", *this);
 }
 
-errors::Err LocationDetailLocalConnectionLocationsItems0::Read(const decode::Node& node,
-                                                               std::string_view where) {
+sdk::errors::Err LocationDetailLocalConnectionLocationsItems0::Read(const decode::Node& node,
+                                                                    std::string_view where) {
   return ReadNameAndType(node, where, "LocationDetailLocalConnectionLocationsItems0", Name, Type);
 }
 
-errors::Err LocationDetail::Validate(const Formats& formats) const {
+sdk::errors::Err LocationDetail::Validate(const Formats& formats) const {
   Failures failures;
   if (LocalConnectionLocations) {
     for (const auto& item : *LocalConnectionLocations) {
@@ -101,8 +102,8 @@ errors::Err LocationDetail::Validate(const Formats& formats) const {
   return failures.Result();
 }
 
-json::Value LocationDetail::ToJSON() const {
-  json::Value out = json::Value::object();
+sdk::json::Value LocationDetail::ToJSON() const {
+  sdk::json::Value out = sdk::json::Value::object();
   out["local_connection_locations"] = ListToJSON(LocalConnectionLocations);
   if (!Name.empty()) out["name"] = Name;
   if (!Type.empty()) out["type"] = Type;
@@ -110,14 +111,14 @@ json::Value LocationDetail::ToJSON() const {
 }
 
 std::string LocationDetail::MarshalBinary() const {
-  return json::Encode(ToJSON());
+  return sdk::json::Encode(ToJSON());
 }
 
-errors::Err LocationDetail::UnmarshalBinary(std::string_view data) {
+sdk::errors::Err LocationDetail::UnmarshalBinary(std::string_view data) {
   return decode::Document(data, "LocationDetail", *this);
 }
 
-errors::Err LocationDetail::Read(const decode::Node& node, std::string_view where) {
+sdk::errors::Err LocationDetail::Read(const decode::Node& node, std::string_view where) {
   const std::string w(where);
   return decode::Object(
       node, where, "LocationDetail",

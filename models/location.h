@@ -18,22 +18,22 @@ struct Locations {
   std::string Name;
   std::string Type;
 
-  errors::Err Validate(const Formats& formats) const;
-  json::Value ToJSON() const;
+  sdk::errors::Err Validate(const Formats& formats) const;
+  sdk::json::Value ToJSON() const;
   std::string MarshalBinary() const;
-  errors::Err UnmarshalBinary(std::string_view data);
-  errors::Err Read(const decode::Node& node, std::string_view where);
+  sdk::errors::Err UnmarshalBinary(std::string_view data);
+  sdk::errors::Err Read(const decode::Node& node, std::string_view where);
 };
 
 struct LocationDetailLocalConnectionLocationsItems0 {
   std::string Name;
   std::string Type;
 
-  errors::Err Validate(const Formats& formats) const;
-  json::Value ToJSON() const;
+  sdk::errors::Err Validate(const Formats& formats) const;
+  sdk::json::Value ToJSON() const;
   std::string MarshalBinary() const;
-  errors::Err UnmarshalBinary(std::string_view data);
-  errors::Err Read(const decode::Node& node, std::string_view where);
+  sdk::errors::Err UnmarshalBinary(std::string_view data);
+  sdk::errors::Err Read(const decode::Node& node, std::string_view where);
 };
 
 struct LocationDetail {
@@ -43,11 +43,11 @@ struct LocationDetail {
   std::string Name;
   std::string Type;
 
-  errors::Err Validate(const Formats& formats) const;
-  json::Value ToJSON() const;
+  sdk::errors::Err Validate(const Formats& formats) const;
+  sdk::json::Value ToJSON() const;
   std::string MarshalBinary() const;
-  errors::Err UnmarshalBinary(std::string_view data);
-  errors::Err Read(const decode::Node& node, std::string_view where);
+  sdk::errors::Err UnmarshalBinary(std::string_view data);
+  sdk::errors::Err Read(const decode::Node& node, std::string_view where);
 };
 
 }  // namespace models

@@ -2,7 +2,7 @@
 
 namespace models {
 
-errors::Err PageLink::Validate(const Formats&) const {
+sdk::errors::Err PageLink::Validate(const Formats&) const {
   Failures failures;
   if (auto err = validate::Required("href", "body", Href.has_value())) {
     failures.Add(err);
@@ -12,26 +12,26 @@ errors::Err PageLink::Validate(const Formats&) const {
   return failures.Result();
 }
 
-json::Value PageLink::ToJSON() const {
-  json::Value out = json::Value::object();
+sdk::json::Value PageLink::ToJSON() const {
+  sdk::json::Value out = sdk::json::Value::object();
   if (Href) out["href"] = *Href;
   return out;
 }
 
 std::string PageLink::MarshalBinary() const {
-  return json::Encode(ToJSON());
+  return sdk::json::Encode(ToJSON());
 }
 
-errors::Err PageLink::UnmarshalBinary(std::string_view data) {
+sdk::errors::Err PageLink::UnmarshalBinary(std::string_view data) {
   return decode::Document(data, "PageLink", *this);
 }
 
-errors::Err PageLink::Read(const decode::Node& node, std::string_view where) {
+sdk::errors::Err PageLink::Read(const decode::Node& node, std::string_view where) {
   const std::string w(where);
   return decode::Object(node, where, "PageLink", {{"href", [&](const decode::Node& v) {
                                                      if (v.is_null()) {
                                                        Href.reset();
-                                                       return errors::Err();
+                                                       return sdk::errors::Err();
                                                      }
                                                      std::string text;
                                                      auto err =
@@ -41,7 +41,7 @@ errors::Err PageLink::Read(const decode::Node& node, std::string_view where) {
                                                    }}});
 }
 
-errors::Err UnderName(const std::string& prefix, const errors::Err& err) {
+sdk::errors::Err UnderName(const std::string& prefix, const sdk::errors::Err& err) {
   if (!err) return err;
   if (auto* v = dynamic_cast<const ValidationError*>(err.get())) {
     const std::string name = v->Name().empty() ? prefix : prefix + "." + v->Name();
@@ -51,12 +51,12 @@ errors::Err UnderName(const std::string& prefix, const errors::Err& err) {
     } else {
       text = name + " " + text;
     }
-    return errors::Make<ValidationError>(name, v->In(), std::move(text));
+    return sdk::errors::Make<ValidationError>(name, v->In(), std::move(text));
   }
   if (auto* c = dynamic_cast<const CompositeError*>(err.get())) {
-    std::vector<errors::Err> renamed;
+    std::vector<sdk::errors::Err> renamed;
     for (const auto& f : c->Failures()) renamed.push_back(UnderName(prefix, f));
-    return errors::Make<CompositeError>(c->Message(), std::move(renamed));
+    return sdk::errors::Make<CompositeError>(c->Message(), std::move(renamed));
   }
   return err;
 }
@@ -85,8 +85,8 @@ void ValidateTotalCount(Failures& failures, const std::string& body,
   failures.Add(validate::MinimumInt(body + ".total_count", "body", *total, 0));
 }
 
-errors::Err OptionalInt64(const decode::Node& node, std::string_view where,
-                          std::optional<std::int64_t>& out) {
+sdk::errors::Err OptionalInt64(const decode::Node& node, std::string_view where,
+                               std::optional<std::int64_t>& out) {
   if (node.is_null()) return nullptr;
   std::int64_t value = 0;
   if (auto err = decode::Int64(node, where, value)) return err;

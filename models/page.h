@@ -19,16 +19,16 @@ struct PageLink {
   std::optional<std::string> Href;
 
   // href is required and must be a URL; failures are named "href".
-  errors::Err Validate(const Formats& formats) const;
-  json::Value ToJSON() const;
+  sdk::errors::Err Validate(const Formats& formats) const;
+  sdk::json::Value ToJSON() const;
   std::string MarshalBinary() const;
-  errors::Err UnmarshalBinary(std::string_view data);
-  errors::Err Read(const decode::Node& node, std::string_view where);
+  sdk::errors::Err UnmarshalBinary(std::string_view data);
+  sdk::errors::Err Read(const decode::Node& node, std::string_view where);
 };
 
 // err with every failure's name put under prefix ("prefix.name"), composites
 // included; null stays null.
-errors::Err UnderName(const std::string& prefix, const errors::Err& err);
+sdk::errors::Err UnderName(const std::string& prefix, const sdk::errors::Err& err);
 
 namespace page {
 
@@ -57,8 +57,8 @@ void ValidateItems(Failures& failures, const std::string& body, std::string_view
 }
 
 // Reads an optional 64-bit integer; null leaves it as it is.
-errors::Err OptionalInt64(const decode::Node& node, std::string_view where,
-                          std::optional<std::int64_t>& out);
+sdk::errors::Err OptionalInt64(const decode::Node& node, std::string_view where,
+                               std::optional<std::int64_t>& out);
 
 }  // namespace page
 }  // namespace models

@@ -10,7 +10,7 @@ const std::vector<std::string>& TgerrorErrorsItems0TargetTypeTypePropEnum() {
 
 }  // namespace
 
-errors::Err TgerrorErrorsItems0Target::Validate(const Formats&) const {
+sdk::errors::Err TgerrorErrorsItems0Target::Validate(const Formats&) const {
   Failures failures;
   failures.Add(validate::RequiredString("target.name", "body", Name));
   if (auto err = validate::RequiredString("target.type", "body", Type)) {
@@ -22,22 +22,22 @@ errors::Err TgerrorErrorsItems0Target::Validate(const Formats&) const {
   return failures.Result();
 }
 
-json::Value TgerrorErrorsItems0Target::ToJSON() const {
-  json::Value out = json::Value::object();
+sdk::json::Value TgerrorErrorsItems0Target::ToJSON() const {
+  sdk::json::Value out = sdk::json::Value::object();
   out["name"] = Name;
   out["type"] = Type;
   return out;
 }
 
 std::string TgerrorErrorsItems0Target::MarshalBinary() const {
-  return json::Encode(ToJSON());
+  return sdk::json::Encode(ToJSON());
 }
 
-errors::Err TgerrorErrorsItems0Target::UnmarshalBinary(std::string_view data) {
+sdk::errors::Err TgerrorErrorsItems0Target::UnmarshalBinary(std::string_view data) {
   return decode::Document(data, "TgerrorErrorsItems0Target", *this);
 }
 
-errors::Err TgerrorErrorsItems0Target::Read(const decode::Node& node, std::string_view where) {
+sdk::errors::Err TgerrorErrorsItems0Target::Read(const decode::Node& node, std::string_view where) {
   const std::string w(where);
   return decode::Object(
       node, where, "TgerrorErrorsItems0Target",
@@ -59,7 +59,7 @@ std::string TgerrorErrorsItems0::Text() const {
   return out;
 }
 
-errors::Err TgerrorErrorsItems0::Validate(const Formats& formats) const {
+sdk::errors::Err TgerrorErrorsItems0::Validate(const Formats& formats) const {
   Failures failures;
   if (!Code.empty()) failures.Add(validate::Pattern("code", "body", Code, "^[a-z]+(_[a-z]+)*$"));
   if (!MoreInfo.empty()) {
@@ -69,8 +69,8 @@ errors::Err TgerrorErrorsItems0::Validate(const Formats& formats) const {
   return failures.Result();
 }
 
-json::Value TgerrorErrorsItems0::ToJSON() const {
-  json::Value out = json::Value::object();
+sdk::json::Value TgerrorErrorsItems0::ToJSON() const {
+  sdk::json::Value out = sdk::json::Value::object();
   if (!Code.empty()) out["code"] = Code;
   if (!Message.empty()) out["message"] = Message;
   if (!MoreInfo.empty()) out["more_info"] = MoreInfo;
@@ -79,14 +79,14 @@ json::Value TgerrorErrorsItems0::ToJSON() const {
 }
 
 std::string TgerrorErrorsItems0::MarshalBinary() const {
-  return json::Encode(ToJSON());
+  return sdk::json::Encode(ToJSON());
 }
 
-errors::Err TgerrorErrorsItems0::UnmarshalBinary(std::string_view data) {
+sdk::errors::Err TgerrorErrorsItems0::UnmarshalBinary(std::string_view data) {
   return decode::Document(data, "TgerrorErrorsItems0", *this);
 }
 
-errors::Err TgerrorErrorsItems0::Read(const decode::Node& node, std::string_view where) {
+sdk::errors::Err TgerrorErrorsItems0::Read(const decode::Node& node, std::string_view where) {
   const std::string w(where);
   return decode::Object(
       node, where, "TgerrorErrorsItems0",
@@ -108,7 +108,7 @@ std::string Tgerror::Text() const {
   return out + "Trace ID: " + Trace + "\n";
 }
 
-errors::Err Tgerror::Validate(const Formats& formats) const {
+sdk::errors::Err Tgerror::Validate(const Formats& formats) const {
   Failures failures;
   if (auto err = validate::Required("errors", "body", Errors.has_value())) {
     failures.Add(err);
@@ -125,22 +125,22 @@ errors::Err Tgerror::Validate(const Formats& formats) const {
   return failures.Result();
 }
 
-json::Value Tgerror::ToJSON() const {
-  json::Value out = json::Value::object();
+sdk::json::Value Tgerror::ToJSON() const {
+  sdk::json::Value out = sdk::json::Value::object();
   out["errors"] = ListToJSON(Errors);
   if (!Trace.empty()) out["trace"] = Trace;
   return out;
 }
 
 std::string Tgerror::MarshalBinary() const {
-  return json::Encode(ToJSON());
+  return sdk::json::Encode(ToJSON());
 }
 
-errors::Err Tgerror::UnmarshalBinary(std::string_view data) {
+sdk::errors::Err Tgerror::UnmarshalBinary(std::string_view data) {
   return decode::Document(data, "Tgerror", *this);
 }
 
-errors::Err Tgerror::Read(const decode::Node& node, std::string_view where) {
+sdk::errors::Err Tgerror::Read(const decode::Node& node, std::string_view where) {
   const std::string w(where);
   return decode::Object(
       node, where, "Tgerror",

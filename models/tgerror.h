@@ -19,14 +19,14 @@ struct TgerrorErrorsItems0Target {
   std::string Name;
   std::string Type;
 
-  errors::Err Validate(const Formats& formats) const;
-  json::Value ToJSON() const;
+  sdk::errors::Err Validate(const Formats& formats) const;
+  sdk::json::Value ToJSON() const;
   std::string MarshalBinary() const;
-  errors::Err UnmarshalBinary(std::string_view data);
-  errors::Err Read(const decode::Node& node, std::string_view where);
+  sdk::errors::Err UnmarshalBinary(std::string_view data);
+  sdk::errors::Err Read(const decode::Node& node, std::string_view where);
 };
 
-struct TgerrorErrorsItems0 : errors::Error {
+struct TgerrorErrorsItems0 : sdk::errors::Error {
   std::string Code;
   std::string Message;
   std::string MoreInfo;
@@ -36,14 +36,14 @@ struct TgerrorErrorsItems0 : errors::Error {
   std::string Text() const override;
   std::string Error() const { return Text(); }
 
-  errors::Err Validate(const Formats& formats) const;
-  json::Value ToJSON() const;
+  sdk::errors::Err Validate(const Formats& formats) const;
+  sdk::json::Value ToJSON() const;
   std::string MarshalBinary() const;
-  errors::Err UnmarshalBinary(std::string_view data);
-  errors::Err Read(const decode::Node& node, std::string_view where);
+  sdk::errors::Err UnmarshalBinary(std::string_view data);
+  sdk::errors::Err Read(const decode::Node& node, std::string_view where);
 };
 
-struct Tgerror : errors::Error {
+struct Tgerror : sdk::errors::Error {
   // Absent (written as null) or a list whose items may be absent.
   std::optional<std::vector<std::optional<TgerrorErrorsItems0>>> Errors;
   std::string Trace;
@@ -52,11 +52,11 @@ struct Tgerror : errors::Error {
   std::string Text() const override;
   std::string Error() const { return Text(); }
 
-  errors::Err Validate(const Formats& formats) const;
-  json::Value ToJSON() const;
+  sdk::errors::Err Validate(const Formats& formats) const;
+  sdk::json::Value ToJSON() const;
   std::string MarshalBinary() const;
-  errors::Err UnmarshalBinary(std::string_view data);
-  errors::Err Read(const decode::Node& node, std::string_view where);
+  sdk::errors::Err UnmarshalBinary(std::string_view data);
+  sdk::errors::Err Read(const decode::Node& node, std::string_view where);
 };
 
 }  // namespace models

@@ -10,8 +10,8 @@
 namespace models {
 namespace {
 
-errors::Err Fail(std::string_view name, std::string_view in, std::string text) {
-  return errors::Make<ValidationError>(std::string(name), std::string(in), std::move(text));
+sdk::errors::Err Fail(std::string_view name, std::string_view in, std::string text) {
+  return sdk::errors::Make<ValidationError>(std::string(name), std::string(in), std::move(text));
 }
 
 std::string Where(std::string_view name, std::string_view in) {
@@ -41,7 +41,7 @@ const RE2& Compiled(std::string_view pattern) {
 std::string CompositeError::Text() const {
   if (failures_.empty()) return message_;
   std::string out = message_ + ":";
-  for (const auto& f : failures_) out += "\n" + errors::TextOf(f);
+  for (const auto& f : failures_) out += "\n" + sdk::errors::TextOf(f);
   return out;
 }
 
@@ -59,28 +59,29 @@ const Formats& Formats::Default() {
   return formats;
 }
 
-void Failures::Add(errors::Err err) {
+void Failures::Add(sdk::errors::Err err) {
   if (err) list_.push_back(std::move(err));
 }
 
-errors::Err Failures::Result() const {
+sdk::errors::Err Failures::Result() const {
   if (list_.empty()) return nullptr;
-  return errors::Make<CompositeError>("validation failure list", list_);
+  return sdk::errors::Make<CompositeError>("validation failure list", list_);
 }
 
 namespace validate {
 
-errors::Err Required(std::string_view name, std::string_view in, bool present) {
+sdk::errors::Err Required(std::string_view name, std::string_view in, bool present) {
   if (present) return nullptr;
   return Fail(name, in, Where(name, in) + " is required");
 }
 
-errors::Err RequiredString(std::string_view name, std::string_view in, std::string_view value) {
+sdk::errors::Err RequiredString(std::string_view name, std::string_view in,
+                                std::string_view value) {
   return Required(name, in, !value.empty());
 }
 
-errors::Err Pattern(std::string_view name, std::string_view in, std::string_view value,
-                    std::string_view pattern) {
+sdk::errors::Err Pattern(std::string_view name, std::string_view in, std::string_view value,
+                         std::string_view pattern) {
   const RE2& re = Compiled(pattern);
   if (re.ok() && RE2::PartialMatch(re2::StringPiece(value.data(), value.size()), re)) {
     return nullptr;
@@ -88,8 +89,8 @@ errors::Err Pattern(std::string_view name, std::string_view in, std::string_view
   return Fail(name, in, Where(name, in) + " should match '" + std::string(pattern) + "'");
 }
 
-errors::Err Enum(std::string_view name, std::string_view in, std::string_view value,
-                 const std::vector<std::string>& allowed) {
+sdk::errors::Err Enum(std::string_view name, std::string_view in, std::string_view value,
+                      const std::vector<std::string>& allowed) {
   for (const auto& a : allowed) {
     if (a == value) return nullptr;
   }
@@ -99,8 +100,8 @@ errors::Err Enum(std::string_view name, std::string_view in, std::string_view va
   return Fail(name, in, Where(name, in) + " should be one of " + list);
 }
 
-errors::Err FormatOf(std::string_view name, std::string_view in, std::string_view format,
-                     std::string_view value, const Formats& formats) {
+sdk::errors::Err FormatOf(std::string_view name, std::string_view in, std::string_view format,
+                          std::string_view value, const Formats& formats) {
   if (!formats.Contains(format)) {
     return Fail(name, in, std::string(format) + " is an invalid type name");
   }
@@ -110,15 +111,15 @@ errors::Err FormatOf(std::string_view name, std::string_view in, std::string_vie
                   std::string(value) + "\"");
 }
 
-errors::Err MinimumInt(std::string_view name, std::string_view in, std::int64_t value,
-                       std::int64_t min) {
+sdk::errors::Err MinimumInt(std::string_view name, std::string_view in, std::int64_t value,
+                            std::int64_t min) {
   if (value >= min) return nullptr;
   return Fail(name, in,
               Where(name, in) + " should be greater than or equal to " + std::to_string(min));
 }
 
-errors::Err MaximumInt(std::string_view name, std::string_view in, std::int64_t value,
-                       std::int64_t max) {
+sdk::errors::Err MaximumInt(std::string_view name, std::string_view in, std::int64_t value,
+                            std::int64_t max) {
   if (value <= max) return nullptr;
   return Fail(name, in,
               Where(name, in) + " should be less than or equal to " + std::to_string(max));

@@ -14,7 +14,7 @@
 namespace models {
 
 // One failed rule, for example "trace in body should match '^[-0-9a-zA-Z_]+$'".
-class ValidationError : public errors::Error {
+class ValidationError : public sdk::errors::Error {
  public:
   ValidationError(std::string name, std::string in, std::string text)
       : name_(std::move(name)), in_(std::move(in)), text_(std::move(text)) {}
@@ -30,18 +30,18 @@ class ValidationError : public errors::Error {
 
 // The failures of one record, in the order its rules were checked. A nested
 // record's composite appears in its parent's list as one failure.
-class CompositeError : public errors::Error {
+class CompositeError : public sdk::errors::Error {
  public:
-  CompositeError(std::string message, std::vector<errors::Err> failures)
+  CompositeError(std::string message, std::vector<sdk::errors::Err> failures)
       : message_(std::move(message)), failures_(std::move(failures)) {}
   // The message, a colon, then each failure on a line of its own.
   std::string Text() const override;
   const std::string& Message() const { return message_; }
-  const std::vector<errors::Err>& Failures() const { return failures_; }
+  const std::vector<sdk::errors::Err>& Failures() const { return failures_; }
 
  private:
   std::string message_;
-  std::vector<errors::Err> failures_;
+  std::vector<sdk::errors::Err> failures_;
 };
 
 // The registry of named string formats ("date-time" among them).
@@ -64,29 +64,29 @@ class Formats {
 class Failures {
  public:
   // Adds err when it is not null.
-  void Add(errors::Err err);
+  void Add(sdk::errors::Err err);
   // Null when nothing failed, otherwise the "validation failure list".
-  errors::Err Result() const;
+  sdk::errors::Err Result() const;
 
  private:
-  std::vector<errors::Err> list_;
+  std::vector<sdk::errors::Err> list_;
 };
 
 namespace validate {
 
 // Each returns null when the rule holds. in is where the member was found ("body").
-errors::Err Required(std::string_view name, std::string_view in, bool present);
-errors::Err RequiredString(std::string_view name, std::string_view in, std::string_view value);
-errors::Err Pattern(std::string_view name, std::string_view in, std::string_view value,
-                    std::string_view pattern);
-errors::Err Enum(std::string_view name, std::string_view in, std::string_view value,
-                 const std::vector<std::string>& allowed);
-errors::Err FormatOf(std::string_view name, std::string_view in, std::string_view format,
-                     std::string_view value, const Formats& formats);
-errors::Err MinimumInt(std::string_view name, std::string_view in, std::int64_t value,
-                       std::int64_t min);
-errors::Err MaximumInt(std::string_view name, std::string_view in, std::int64_t value,
-                       std::int64_t max);
+sdk::errors::Err Required(std::string_view name, std::string_view in, bool present);
+sdk::errors::Err RequiredString(std::string_view name, std::string_view in, std::string_view value);
+sdk::errors::Err Pattern(std::string_view name, std::string_view in, std::string_view value,
+                         std::string_view pattern);
+sdk::errors::Err Enum(std::string_view name, std::string_view in, std::string_view value,
+                      const std::vector<std::string>& allowed);
+sdk::errors::Err FormatOf(std::string_view name, std::string_view in, std::string_view format,
+                          std::string_view value, const Formats& formats);
+sdk::errors::Err MinimumInt(std::string_view name, std::string_view in, std::int64_t value,
+                            std::int64_t min);
+sdk::errors::Err MaximumInt(std::string_view name, std::string_view in, std::int64_t value,
+                            std::int64_t max);
 
 // A value list given as a JSON list of texts, read once by the caller.
 std::vector<std::string> EnumFromJSON(std::string_view json_list);

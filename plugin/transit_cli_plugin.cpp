@@ -3,9 +3,9 @@
 #include "plugin/commands/commands.h"
 #include "plugin/metadata/metadata.h"
 
-namespace tgplugin {
+namespace plugin {
 
-plugin::PluginMetadata TransitCliPlugin::GetMetadata() {
+sdk::plugin_runtime::PluginMetadata TransitCliPlugin::GetMetadata() {
   return {
       .Name = "orbiq",
       .Aliases = metadata::PluginAliases,
@@ -18,8 +18,9 @@ plugin::PluginMetadata TransitCliPlugin::GetMetadata() {
   };
 }
 
-int TransitCliPlugin::Run(plugin::PluginContext& context, const std::vector<std::string>& args) {
-  if (!ui_) ui_ = terminal::NewStdUI();
+int TransitCliPlugin::Run(sdk::plugin_runtime::PluginContext& context,
+                          const std::vector<std::string>& args) {
+  if (!ui_) ui_ = sdk::terminal::NewStdUI();
   commands::initTrace(context);
   commands::initCustomizedHelp(context);
   cli::App app = commands::GetCliApp(context, *ui_);
@@ -27,9 +28,9 @@ int TransitCliPlugin::Run(plugin::PluginContext& context, const std::vector<std:
   std::vector<std::string> arguments{"tg"};
   arguments.insert(arguments.end(), args.begin(), args.end());
   int status = app.Run(arguments);
-  terminal::Output().flush();
-  terminal::ErrOutput().flush();
+  sdk::terminal::Output().flush();
+  sdk::terminal::ErrOutput().flush();
   return status;
 }
 
-}  // namespace tgplugin
+}  // namespace plugin

@@ -4,17 +4,18 @@
 #include <memory>
 
 #include "sdk/halvex/terminal/ui.h"
-#include "sdk/plugin/plugin.h"
+#include "sdk/plugin_runtime/plugin.h"
 
-namespace tgplugin {
+namespace plugin {
 
-class TransitCliPlugin : public plugin::Plugin {
+class TransitCliPlugin : public sdk::plugin_runtime::Plugin {
  public:
-  plugin::PluginMetadata GetMetadata() override;
-  int Run(plugin::PluginContext& context, const std::vector<std::string>& args) override;
+  sdk::plugin_runtime::PluginMetadata GetMetadata() override;
+  int Run(sdk::plugin_runtime::PluginContext& context,
+          const std::vector<std::string>& args) override;
 
  private:
-  std::unique_ptr<terminal::UI> ui_;  // created by the first Run
+  std::unique_ptr<sdk::terminal::UI> ui_;  // created by the first Run
 };
 
-}  // namespace tgplugin
+}  // namespace plugin

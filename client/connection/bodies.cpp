@@ -1,15 +1,16 @@
 #include "client/connection/bodies.h"
 
-namespace connection {
+namespace client::connection {
 
 namespace decode = models::decode;
 
-errors::Err PostTransitGatewaysGatewayIDConnectionsBody::Validate(const models::Formats&) const {
+sdk::errors::Err PostTransitGatewaysGatewayIDConnectionsBody::Validate(
+    const models::Formats&) const {
   return nullptr;
 }
 
-json::Value PostTransitGatewaysGatewayIDConnectionsBody::ToJSON() const {
-  json::Value out = json::Value::object();
+sdk::json::Value PostTransitGatewaysGatewayIDConnectionsBody::ToJSON() const {
+  sdk::json::Value out = sdk::json::Value::object();
   if (!Name.empty()) out["name"] = Name;
   if (!NetworkID.empty()) out["network_id"] = NetworkID;
   if (!NetworkType.empty()) out["network_type"] = NetworkType;
@@ -17,15 +18,16 @@ json::Value PostTransitGatewaysGatewayIDConnectionsBody::ToJSON() const {
 }
 
 std::string PostTransitGatewaysGatewayIDConnectionsBody::MarshalBinary() const {
-  return json::Encode(ToJSON());
+  return sdk::json::Encode(ToJSON());
 }
 
-errors::Err PostTransitGatewaysGatewayIDConnectionsBody::UnmarshalBinary(std::string_view data) {
+sdk::errors::Err PostTransitGatewaysGatewayIDConnectionsBody::UnmarshalBinary(
+    std::string_view data) {
   return decode::Document(data, "PostTransitGatewaysGatewayIDConnectionsBody", *this);
 }
 
-errors::Err PostTransitGatewaysGatewayIDConnectionsBody::Read(const decode::Node& node,
-                                                              std::string_view where) {
+sdk::errors::Err PostTransitGatewaysGatewayIDConnectionsBody::Read(const decode::Node& node,
+                                                                   std::string_view where) {
   const std::string w(where);
   return decode::Object(
       node, where, "PostTransitGatewaysGatewayIDConnectionsBody",
@@ -37,30 +39,32 @@ errors::Err PostTransitGatewaysGatewayIDConnectionsBody::Read(const decode::Node
         }}});
 }
 
-errors::Err PatchTransitGatewaysGatewayIDConnectionsIDBody::Validate(const models::Formats&) const {
+sdk::errors::Err PatchTransitGatewaysGatewayIDConnectionsIDBody::Validate(
+    const models::Formats&) const {
   return nullptr;
 }
 
-json::Value PatchTransitGatewaysGatewayIDConnectionsIDBody::ToJSON() const {
-  json::Value out = json::Value::object();
+sdk::json::Value PatchTransitGatewaysGatewayIDConnectionsIDBody::ToJSON() const {
+  sdk::json::Value out = sdk::json::Value::object();
   if (!Name.empty()) out["name"] = Name;
   return out;
 }
 
 std::string PatchTransitGatewaysGatewayIDConnectionsIDBody::MarshalBinary() const {
-  return json::Encode(ToJSON());
+  return sdk::json::Encode(ToJSON());
 }
 
-errors::Err PatchTransitGatewaysGatewayIDConnectionsIDBody::UnmarshalBinary(std::string_view data) {
+sdk::errors::Err PatchTransitGatewaysGatewayIDConnectionsIDBody::UnmarshalBinary(
+    std::string_view data) {
   return decode::Document(data, "PatchTransitGatewaysGatewayIDConnectionsIDBody", *this);
 }
 
-errors::Err PatchTransitGatewaysGatewayIDConnectionsIDBody::Read(const decode::Node& node,
-                                                                 std::string_view where) {
+sdk::errors::Err PatchTransitGatewaysGatewayIDConnectionsIDBody::Read(const decode::Node& node,
+                                                                      std::string_view where) {
   const std::string w(where);
   return decode::Object(
       node, where, "PatchTransitGatewaysGatewayIDConnectionsIDBody",
       {{"name", [&](const decode::Node& v) { return decode::String(v, w + ".name", Name); }}});
 }
 
-}  // namespace connection
+}  // namespace client::connection

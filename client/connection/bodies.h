@@ -10,28 +10,28 @@
 #include "sdk/common/errors/error.h"
 #include "sdk/common/json/writer.h"
 
-namespace connection {
+namespace client::connection {
 
 struct PostTransitGatewaysGatewayIDConnectionsBody {
   std::string Name;
   std::string NetworkID;
   std::string NetworkType;
 
-  errors::Err Validate(const models::Formats& formats) const;
-  json::Value ToJSON() const;
+  sdk::errors::Err Validate(const models::Formats& formats) const;
+  sdk::json::Value ToJSON() const;
   std::string MarshalBinary() const;
-  errors::Err UnmarshalBinary(std::string_view data);
-  errors::Err Read(const models::decode::Node& node, std::string_view where);
+  sdk::errors::Err UnmarshalBinary(std::string_view data);
+  sdk::errors::Err Read(const models::decode::Node& node, std::string_view where);
 };
 
 struct PatchTransitGatewaysGatewayIDConnectionsIDBody {
   std::string Name;
 
-  errors::Err Validate(const models::Formats& formats) const;
-  json::Value ToJSON() const;
+  sdk::errors::Err Validate(const models::Formats& formats) const;
+  sdk::json::Value ToJSON() const;
   std::string MarshalBinary() const;
-  errors::Err UnmarshalBinary(std::string_view data);
-  errors::Err Read(const models::decode::Node& node, std::string_view where);
+  sdk::errors::Err UnmarshalBinary(std::string_view data);
+  sdk::errors::Err Read(const models::decode::Node& node, std::string_view where);
 };
 
-}  // namespace connection
+}  // namespace client::connection

@@ -1,14 +1,14 @@
 #include "client/connection/connection.h"
 
-namespace connection {
+namespace client::connection {
 
 std::string GetTransitGatewaysGatewayIDConnectionsParams::PopulatePath(
     const std::string& path) const {
   return client::FillPath(path, {{"{gateway_id}", GatewayID}});
 }
 
-errors::Err GetTransitGatewaysGatewayIDConnectionsParams::PopulateRequest(
-    rest::Request& request) const {
+sdk::errors::Err GetTransitGatewaysGatewayIDConnectionsParams::PopulateRequest(
+    sdk::rest::Request& request) const {
   client::AddPageQuery(request, Limit, Start);
   return nullptr;
 }
@@ -23,8 +23,8 @@ std::string PostTransitGatewaysGatewayIDConnectionsParams::PopulatePath(
   return client::FillPath(path, {{"{gateway_id}", GatewayID}});
 }
 
-errors::Err PostTransitGatewaysGatewayIDConnectionsParams::PopulateRequest(
-    rest::Request& request) const {
+sdk::errors::Err PostTransitGatewaysGatewayIDConnectionsParams::PopulateRequest(
+    sdk::rest::Request& request) const {
   request.Body(Body.ToJSON());
   return nullptr;
 }
@@ -34,8 +34,8 @@ std::string PatchTransitGatewaysGatewayIDConnectionsIDParams::PopulatePath(
   return client::FillPath(path, {{"{gateway_id}", GatewayID}, {"{id}", ID}});
 }
 
-errors::Err PatchTransitGatewaysGatewayIDConnectionsIDParams::PopulateRequest(
-    rest::Request& request) const {
+sdk::errors::Err PatchTransitGatewaysGatewayIDConnectionsIDParams::PopulateRequest(
+    sdk::rest::Request& request) const {
   request.Body(Body.ToJSON());
   return nullptr;
 }
@@ -45,45 +45,46 @@ std::string DeleteTransitGatewaysGatewayIDConnectionsIDParams::PopulatePath(
   return client::FillPath(path, {{"{gateway_id}", GatewayID}, {"{id}", ID}});
 }
 
-Client::Client(plugin::PluginContext& context, client::APIClient api)
+ConnectionClient::ConnectionClient(sdk::plugin_runtime::PluginContext& context,
+                                   client::APIClient api)
     : context_(&context), client_(std::move(api)) {}
 
-errors::Result<DeleteTransitGatewaysGatewayIDConnectionsIDNoContent>
-Client::DeleteTransitGatewaysGatewayIDConnectionsID(
+sdk::errors::Result<DeleteTransitGatewaysGatewayIDConnectionsIDNoContent>
+ConnectionClient::DeleteTransitGatewaysGatewayIDConnectionsID(
     const DeleteTransitGatewaysGatewayIDConnectionsIDParams& params) {
   return client::Call<DeleteTransitGatewaysGatewayIDConnectionsIDOperation>(client_, params);
 }
 
-errors::Result<GetTransitGatewaysGatewayIDConnectionsOK>
-Client::GetTransitGatewaysGatewayIDConnections(
+sdk::errors::Result<GetTransitGatewaysGatewayIDConnectionsOK>
+ConnectionClient::GetTransitGatewaysGatewayIDConnections(
     const GetTransitGatewaysGatewayIDConnectionsParams& params) {
   return client::Call<GetTransitGatewaysGatewayIDConnectionsOperation>(client_, params);
 }
 
-errors::Result<GetTransitGatewaysGatewayIDConnectionsIDOK>
-Client::GetTransitGatewaysGatewayIDConnectionsID(
+sdk::errors::Result<GetTransitGatewaysGatewayIDConnectionsIDOK>
+ConnectionClient::GetTransitGatewaysGatewayIDConnectionsID(
     const GetTransitGatewaysGatewayIDConnectionsIDParams& params) {
   return client::Call<GetTransitGatewaysGatewayIDConnectionsIDOperation>(client_, params);
 }
 
-errors::Result<PatchTransitGatewaysGatewayIDConnectionsIDOK>
-Client::PatchTransitGatewaysGatewayIDConnectionsID(
+sdk::errors::Result<PatchTransitGatewaysGatewayIDConnectionsIDOK>
+ConnectionClient::PatchTransitGatewaysGatewayIDConnectionsID(
     const PatchTransitGatewaysGatewayIDConnectionsIDParams& params) {
   return client::Call<PatchTransitGatewaysGatewayIDConnectionsIDOperation>(client_, params);
 }
 
-errors::Result<PostTransitGatewaysGatewayIDConnectionsCreated>
-Client::PostTransitGatewaysGatewayIDConnections(
+sdk::errors::Result<PostTransitGatewaysGatewayIDConnectionsCreated>
+ConnectionClient::PostTransitGatewaysGatewayIDConnections(
     const PostTransitGatewaysGatewayIDConnectionsParams& params) {
   return client::Call<PostTransitGatewaysGatewayIDConnectionsOperation>(client_, params);
 }
 
-std::unique_ptr<Client> NewClient(plugin::PluginContext& context,
-                                  std::shared_ptr<http::Client> httpClient,
-                                  const std::string& baseURL) {
+std::unique_ptr<ConnectionClient> NewClient(sdk::plugin_runtime::PluginContext& context,
+                                            std::shared_ptr<sdk::http::HTTPClient> httpClient,
+                                            const std::string& baseURL) {
   client::APIClient api = client::NewAPIClient(context, std::move(httpClient));
   api.BaseURL = [baseURL] { return baseURL; };
-  return std::make_unique<Client>(context, std::move(api));
+  return std::make_unique<ConnectionClient>(context, std::move(api));
 }
 
-}  // namespace connection
+}  // namespace client::connection

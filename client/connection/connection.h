@@ -14,9 +14,9 @@
 #include "models/connection.h"
 #include "sdk/common/errors/error.h"
 #include "sdk/common/rest/request.h"
-#include "sdk/plugin/plugin_context.h"
+#include "sdk/plugin_runtime/plugin_context.h"
 
-namespace connection {
+namespace client::connection {
 
 // Parameter records.
 
@@ -26,7 +26,7 @@ struct GetTransitGatewaysGatewayIDConnectionsParams {
   std::optional<std::string> Start;
 
   std::string PopulatePath(const std::string& path) const;
-  errors::Err PopulateRequest(rest::Request& request) const;
+  sdk::errors::Err PopulateRequest(sdk::rest::Request& request) const;
 };
 
 struct GetTransitGatewaysGatewayIDConnectionsIDParams {
@@ -34,7 +34,7 @@ struct GetTransitGatewaysGatewayIDConnectionsIDParams {
   std::string ID;
 
   std::string PopulatePath(const std::string& path) const;
-  errors::Err PopulateRequest(rest::Request&) const { return nullptr; }
+  sdk::errors::Err PopulateRequest(sdk::rest::Request&) const { return nullptr; }
 };
 
 struct PostTransitGatewaysGatewayIDConnectionsParams {
@@ -42,7 +42,7 @@ struct PostTransitGatewaysGatewayIDConnectionsParams {
   std::string GatewayID;
 
   std::string PopulatePath(const std::string& path) const;
-  errors::Err PopulateRequest(rest::Request& request) const;
+  sdk::errors::Err PopulateRequest(sdk::rest::Request& request) const;
 };
 
 struct PatchTransitGatewaysGatewayIDConnectionsIDParams {
@@ -51,7 +51,7 @@ struct PatchTransitGatewaysGatewayIDConnectionsIDParams {
   std::string ID;
 
   std::string PopulatePath(const std::string& path) const;
-  errors::Err PopulateRequest(rest::Request& request) const;
+  sdk::errors::Err PopulateRequest(sdk::rest::Request& request) const;
 };
 
 struct DeleteTransitGatewaysGatewayIDConnectionsIDParams {
@@ -59,7 +59,7 @@ struct DeleteTransitGatewaysGatewayIDConnectionsIDParams {
   std::string ID;
 
   std::string PopulatePath(const std::string& path) const;
-  errors::Err PopulateRequest(rest::Request&) const { return nullptr; }
+  sdk::errors::Err PopulateRequest(sdk::rest::Request&) const { return nullptr; }
 };
 
 // The operations.
@@ -152,55 +152,36 @@ using PatchTransitGatewaysGatewayIDConnectionsIDInternalServerError =
 using DeleteTransitGatewaysGatewayIDConnectionsIDNotFound =
     client::StatusError<DeleteTransitGatewaysGatewayIDConnectionsIDOperation, 404>;
 
-// What the connection commands hold.
+// The operations of the transit gateway API for this resource, over one APIClient.
 class ConnectionClient {
  public:
-  virtual ~ConnectionClient() = default;
-  virtual errors::Result<DeleteTransitGatewaysGatewayIDConnectionsIDNoContent>
+  ConnectionClient(sdk::plugin_runtime::PluginContext& context, client::APIClient api);
+
+  sdk::errors::Result<DeleteTransitGatewaysGatewayIDConnectionsIDNoContent>
   DeleteTransitGatewaysGatewayIDConnectionsID(
-      const DeleteTransitGatewaysGatewayIDConnectionsIDParams& params) = 0;
-  virtual errors::Result<GetTransitGatewaysGatewayIDConnectionsOK>
+      const DeleteTransitGatewaysGatewayIDConnectionsIDParams& params);
+  sdk::errors::Result<GetTransitGatewaysGatewayIDConnectionsOK>
   GetTransitGatewaysGatewayIDConnections(
-      const GetTransitGatewaysGatewayIDConnectionsParams& params) = 0;
-  virtual errors::Result<GetTransitGatewaysGatewayIDConnectionsIDOK>
+      const GetTransitGatewaysGatewayIDConnectionsParams& params);
+  sdk::errors::Result<GetTransitGatewaysGatewayIDConnectionsIDOK>
   GetTransitGatewaysGatewayIDConnectionsID(
-      const GetTransitGatewaysGatewayIDConnectionsIDParams& params) = 0;
-  virtual errors::Result<PatchTransitGatewaysGatewayIDConnectionsIDOK>
+      const GetTransitGatewaysGatewayIDConnectionsIDParams& params);
+  sdk::errors::Result<PatchTransitGatewaysGatewayIDConnectionsIDOK>
   PatchTransitGatewaysGatewayIDConnectionsID(
-      const PatchTransitGatewaysGatewayIDConnectionsIDParams& params) = 0;
-  virtual errors::Result<PostTransitGatewaysGatewayIDConnectionsCreated>
+      const PatchTransitGatewaysGatewayIDConnectionsIDParams& params);
+  sdk::errors::Result<PostTransitGatewaysGatewayIDConnectionsCreated>
   PostTransitGatewaysGatewayIDConnections(
-      const PostTransitGatewaysGatewayIDConnectionsParams& params) = 0;
-};
-
-class Client : public ConnectionClient {
- public:
-  Client(plugin::PluginContext& context, client::APIClient api);
-
-  errors::Result<DeleteTransitGatewaysGatewayIDConnectionsIDNoContent>
-  DeleteTransitGatewaysGatewayIDConnectionsID(
-      const DeleteTransitGatewaysGatewayIDConnectionsIDParams& params) override;
-  errors::Result<GetTransitGatewaysGatewayIDConnectionsOK> GetTransitGatewaysGatewayIDConnections(
-      const GetTransitGatewaysGatewayIDConnectionsParams& params) override;
-  errors::Result<GetTransitGatewaysGatewayIDConnectionsIDOK>
-  GetTransitGatewaysGatewayIDConnectionsID(
-      const GetTransitGatewaysGatewayIDConnectionsIDParams& params) override;
-  errors::Result<PatchTransitGatewaysGatewayIDConnectionsIDOK>
-  PatchTransitGatewaysGatewayIDConnectionsID(
-      const PatchTransitGatewaysGatewayIDConnectionsIDParams& params) override;
-  errors::Result<PostTransitGatewaysGatewayIDConnectionsCreated>
-  PostTransitGatewaysGatewayIDConnections(
-      const PostTransitGatewaysGatewayIDConnectionsParams& params) override;
+      const PostTransitGatewaysGatewayIDConnectionsParams& params);
 
  private:
-  plugin::PluginContext* context_;
+  sdk::plugin_runtime::PluginContext* context_;
   client::APIClient client_;
 };
 
 // The client over the given HTTP client (null: one made from the context's
 // settings) with requests going to baseURL.
-std::unique_ptr<Client> NewClient(plugin::PluginContext& context,
-                                  std::shared_ptr<http::Client> httpClient,
-                                  const std::string& baseURL);
+std::unique_ptr<ConnectionClient> NewClient(sdk::plugin_runtime::PluginContext& context,
+                                            std::shared_ptr<sdk::http::HTTPClient> httpClient,
+                                            const std::string& baseURL);
 
-}  // namespace connection
+}  // namespace client::connection

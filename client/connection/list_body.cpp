@@ -1,10 +1,10 @@
 #include "client/connection/list_body.h"
 
-namespace connection {
+namespace client::connection {
 
 namespace decode = models::decode;
 
-errors::Err GetTransitGatewaysGatewayIDConnectionsOKBody::Validate(
+sdk::errors::Err GetTransitGatewaysGatewayIDConnectionsOKBody::Validate(
     const models::Formats& formats) const {
   const std::string body = "getTransitGatewaysGatewayIdConnectionsOK";
   models::Failures failures;
@@ -21,8 +21,8 @@ errors::Err GetTransitGatewaysGatewayIDConnectionsOKBody::Validate(
   return failures.Result();
 }
 
-json::Value GetTransitGatewaysGatewayIDConnectionsOKBody::ToJSON() const {
-  json::Value out = json::Value::object();
+sdk::json::Value GetTransitGatewaysGatewayIDConnectionsOKBody::ToJSON() const {
+  sdk::json::Value out = sdk::json::Value::object();
   out["connections"] = models::ListToJSON(Connections);
   if (First) out["first"] = First->ToJSON();
   out["limit"] = Limit;
@@ -32,15 +32,16 @@ json::Value GetTransitGatewaysGatewayIDConnectionsOKBody::ToJSON() const {
 }
 
 std::string GetTransitGatewaysGatewayIDConnectionsOKBody::MarshalBinary() const {
-  return json::Encode(ToJSON());
+  return sdk::json::Encode(ToJSON());
 }
 
-errors::Err GetTransitGatewaysGatewayIDConnectionsOKBody::UnmarshalBinary(std::string_view data) {
+sdk::errors::Err GetTransitGatewaysGatewayIDConnectionsOKBody::UnmarshalBinary(
+    std::string_view data) {
   return decode::Document(data, "GetTransitGatewaysGatewayIDConnectionsOKBody", *this);
 }
 
-errors::Err GetTransitGatewaysGatewayIDConnectionsOKBody::Read(const decode::Node& node,
-                                                               std::string_view where) {
+sdk::errors::Err GetTransitGatewaysGatewayIDConnectionsOKBody::Read(const decode::Node& node,
+                                                                    std::string_view where) {
   const std::string w(where);
   return decode::Object(
       node, where, "GetTransitGatewaysGatewayIDConnectionsOKBody",
@@ -56,4 +57,4 @@ errors::Err GetTransitGatewaysGatewayIDConnectionsOKBody::Read(const decode::Nod
         }}});
 }
 
-}  // namespace connection
+}  // namespace client::connection

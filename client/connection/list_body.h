@@ -10,7 +10,7 @@
 #include "models/connection.h"
 #include "models/page.h"
 
-namespace connection {
+namespace client::connection {
 
 using GetTransitGatewaysGatewayIDConnectionsOKBodyFirst = models::PageLink;
 using GetTransitGatewaysGatewayIDConnectionsOKBodyNext = models::PageLink;
@@ -23,13 +23,13 @@ struct GetTransitGatewaysGatewayIDConnectionsOKBody {
   std::optional<GetTransitGatewaysGatewayIDConnectionsOKBodyNext> Next;
   std::optional<std::int64_t> TotalCount;
 
-  errors::Err Validate(const models::Formats& formats) const;
+  sdk::errors::Err Validate(const models::Formats& formats) const;
   // The list is null when absent; first, next and total_count are left out
   // when absent.
-  json::Value ToJSON() const;
+  sdk::json::Value ToJSON() const;
   std::string MarshalBinary() const;
-  errors::Err UnmarshalBinary(std::string_view data);
-  errors::Err Read(const models::decode::Node& node, std::string_view where);
+  sdk::errors::Err UnmarshalBinary(std::string_view data);
+  sdk::errors::Err Read(const models::decode::Node& node, std::string_view where);
 };
 
-}  // namespace connection
+}  // namespace client::connection

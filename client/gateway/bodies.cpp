@@ -1,6 +1,6 @@
 #include "client/gateway/bodies.h"
 
-namespace gateway {
+namespace client::gateway {
 
 namespace decode = models::decode;
 
@@ -10,18 +10,19 @@ constexpr std::string_view kUUIDPattern =
     "^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$";
 
 // A boolean that may be absent; null leaves it as it is.
-errors::Err OptionalBool(const decode::Node& node, std::string_view where,
-                         std::optional<bool>& out) {
+sdk::errors::Err OptionalBool(const decode::Node& node, std::string_view where,
+                              std::optional<bool>& out) {
   if (node.is_null()) return nullptr;
   bool value = false;
-  if (errors::Err err = decode::Bool(node, where, value)) return err;
+  if (sdk::errors::Err err = decode::Bool(node, where, value)) return err;
   out = value;
   return nullptr;
 }
 
 }  // namespace
 
-errors::Err PostTransitGatewaysParamsBodyResourceGroup::Validate(const models::Formats&) const {
+sdk::errors::Err PostTransitGatewaysParamsBodyResourceGroup::Validate(
+    const models::Formats&) const {
   models::Failures failures;
   if (!ID.empty()) {
     failures.Add(models::validate::Pattern("body.resource_group.id", "body", ID, kUUIDPattern));
@@ -29,36 +30,37 @@ errors::Err PostTransitGatewaysParamsBodyResourceGroup::Validate(const models::F
   return failures.Result();
 }
 
-json::Value PostTransitGatewaysParamsBodyResourceGroup::ToJSON() const {
-  json::Value out = json::Value::object();
+sdk::json::Value PostTransitGatewaysParamsBodyResourceGroup::ToJSON() const {
+  sdk::json::Value out = sdk::json::Value::object();
   if (!ID.empty()) out["id"] = ID;
   return out;
 }
 
 std::string PostTransitGatewaysParamsBodyResourceGroup::MarshalBinary() const {
-  return json::Encode(ToJSON());
+  return sdk::json::Encode(ToJSON());
 }
 
-errors::Err PostTransitGatewaysParamsBodyResourceGroup::UnmarshalBinary(std::string_view data) {
+sdk::errors::Err PostTransitGatewaysParamsBodyResourceGroup::UnmarshalBinary(
+    std::string_view data) {
   return decode::Document(data, "PostTransitGatewaysParamsBodyResourceGroup", *this);
 }
 
-errors::Err PostTransitGatewaysParamsBodyResourceGroup::Read(const decode::Node& node,
-                                                             std::string_view where) {
+sdk::errors::Err PostTransitGatewaysParamsBodyResourceGroup::Read(const decode::Node& node,
+                                                                  std::string_view where) {
   const std::string w(where);
   return decode::Object(
       node, where, "PostTransitGatewaysParamsBodyResourceGroup",
       {{"id", [&](const decode::Node& v) { return decode::String(v, w + ".id", ID); }}});
 }
 
-errors::Err PostTransitGatewaysBody::Validate(const models::Formats& formats) const {
+sdk::errors::Err PostTransitGatewaysBody::Validate(const models::Formats& formats) const {
   models::Failures failures;
   if (ResourceGroup) failures.Add(ResourceGroup->Validate(formats));
   return failures.Result();
 }
 
-json::Value PostTransitGatewaysBody::ToJSON() const {
-  json::Value out = json::Value::object();
+sdk::json::Value PostTransitGatewaysBody::ToJSON() const {
+  sdk::json::Value out = sdk::json::Value::object();
   if (Global) out["global"] = *Global;
   if (!Location.empty()) out["location"] = Location;
   if (!Name.empty()) out["name"] = Name;
@@ -67,14 +69,14 @@ json::Value PostTransitGatewaysBody::ToJSON() const {
 }
 
 std::string PostTransitGatewaysBody::MarshalBinary() const {
-  return json::Encode(ToJSON());
+  return sdk::json::Encode(ToJSON());
 }
 
-errors::Err PostTransitGatewaysBody::UnmarshalBinary(std::string_view data) {
+sdk::errors::Err PostTransitGatewaysBody::UnmarshalBinary(std::string_view data) {
   return decode::Document(data, "PostTransitGatewaysBody", *this);
 }
 
-errors::Err PostTransitGatewaysBody::Read(const decode::Node& node, std::string_view where) {
+sdk::errors::Err PostTransitGatewaysBody::Read(const decode::Node& node, std::string_view where) {
   const std::string w(where);
   return decode::Object(
       node, where, "PostTransitGatewaysBody",
@@ -87,26 +89,27 @@ errors::Err PostTransitGatewaysBody::Read(const decode::Node& node, std::string_
         }}});
 }
 
-errors::Err PatchTransitGatewaysIDBody::Validate(const models::Formats&) const {
+sdk::errors::Err PatchTransitGatewaysIDBody::Validate(const models::Formats&) const {
   return nullptr;
 }
 
-json::Value PatchTransitGatewaysIDBody::ToJSON() const {
-  json::Value out = json::Value::object();
+sdk::json::Value PatchTransitGatewaysIDBody::ToJSON() const {
+  sdk::json::Value out = sdk::json::Value::object();
   if (Global) out["global"] = *Global;
   if (!Name.empty()) out["name"] = Name;
   return out;
 }
 
 std::string PatchTransitGatewaysIDBody::MarshalBinary() const {
-  return json::Encode(ToJSON());
+  return sdk::json::Encode(ToJSON());
 }
 
-errors::Err PatchTransitGatewaysIDBody::UnmarshalBinary(std::string_view data) {
+sdk::errors::Err PatchTransitGatewaysIDBody::UnmarshalBinary(std::string_view data) {
   return decode::Document(data, "PatchTransitGatewaysIDBody", *this);
 }
 
-errors::Err PatchTransitGatewaysIDBody::Read(const decode::Node& node, std::string_view where) {
+sdk::errors::Err PatchTransitGatewaysIDBody::Read(const decode::Node& node,
+                                                  std::string_view where) {
   const std::string w(where);
   return decode::Object(
       node, where, "PatchTransitGatewaysIDBody",
@@ -114,4 +117,4 @@ errors::Err PatchTransitGatewaysIDBody::Read(const decode::Node& node, std::stri
        {"name", [&](const decode::Node& v) { return decode::String(v, w + ".name", Name); }}});
 }
 
-}  // namespace gateway
+}  // namespace client::gateway

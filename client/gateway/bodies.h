@@ -10,18 +10,18 @@
 #include "sdk/common/errors/error.h"
 #include "sdk/common/json/writer.h"
 
-namespace gateway {
+namespace client::gateway {
 
 struct PostTransitGatewaysParamsBodyResourceGroup {
   std::string ID;
 
   // A non-empty id must be a UUID (body.resource_group.id).
-  errors::Err Validate(const models::Formats& formats) const;
+  sdk::errors::Err Validate(const models::Formats& formats) const;
   // "id" left out when empty.
-  json::Value ToJSON() const;
+  sdk::json::Value ToJSON() const;
   std::string MarshalBinary() const;
-  errors::Err UnmarshalBinary(std::string_view data);
-  errors::Err Read(const models::decode::Node& node, std::string_view where);
+  sdk::errors::Err UnmarshalBinary(std::string_view data);
+  sdk::errors::Err Read(const models::decode::Node& node, std::string_view where);
 };
 
 struct PostTransitGatewaysBody {
@@ -31,11 +31,11 @@ struct PostTransitGatewaysBody {
   std::string Name;
   std::optional<PostTransitGatewaysParamsBodyResourceGroup> ResourceGroup;
 
-  errors::Err Validate(const models::Formats& formats) const;
-  json::Value ToJSON() const;
+  sdk::errors::Err Validate(const models::Formats& formats) const;
+  sdk::json::Value ToJSON() const;
   std::string MarshalBinary() const;
-  errors::Err UnmarshalBinary(std::string_view data);
-  errors::Err Read(const models::decode::Node& node, std::string_view where);
+  sdk::errors::Err UnmarshalBinary(std::string_view data);
+  sdk::errors::Err Read(const models::decode::Node& node, std::string_view where);
 };
 
 struct PatchTransitGatewaysIDBody {
@@ -43,11 +43,11 @@ struct PatchTransitGatewaysIDBody {
   std::string Name;
 
   // No rules.
-  errors::Err Validate(const models::Formats& formats) const;
-  json::Value ToJSON() const;
+  sdk::errors::Err Validate(const models::Formats& formats) const;
+  sdk::json::Value ToJSON() const;
   std::string MarshalBinary() const;
-  errors::Err UnmarshalBinary(std::string_view data);
-  errors::Err Read(const models::decode::Node& node, std::string_view where);
+  sdk::errors::Err UnmarshalBinary(std::string_view data);
+  sdk::errors::Err Read(const models::decode::Node& node, std::string_view where);
 };
 
-}  // namespace gateway
+}  // namespace client::gateway

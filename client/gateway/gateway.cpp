@@ -1,8 +1,8 @@
 #include "client/gateway/gateway.h"
 
-namespace gateway {
+namespace client::gateway {
 
-errors::Err GetTransitGatewaysParams::PopulateRequest(rest::Request& request) const {
+sdk::errors::Err GetTransitGatewaysParams::PopulateRequest(sdk::rest::Request& request) const {
   client::AddPageQuery(request, Limit, Start);
   return nullptr;
 }
@@ -11,7 +11,7 @@ std::string GetTransitGatewaysIDParams::PopulatePath(const std::string& path) co
   return client::FillPath(path, {{"{id}", ID}});
 }
 
-errors::Err PostTransitGatewaysParams::PopulateRequest(rest::Request& request) const {
+sdk::errors::Err PostTransitGatewaysParams::PopulateRequest(sdk::rest::Request& request) const {
   request.Body(Body.ToJSON());
   return nullptr;
 }
@@ -20,7 +20,7 @@ std::string PatchTransitGatewaysIDParams::PopulatePath(const std::string& path) 
   return client::FillPath(path, {{"{id}", ID}});
 }
 
-errors::Err PatchTransitGatewaysIDParams::PopulateRequest(rest::Request& request) const {
+sdk::errors::Err PatchTransitGatewaysIDParams::PopulateRequest(sdk::rest::Request& request) const {
   request.Body(Body.ToJSON());
   return nullptr;
 }
@@ -29,40 +29,40 @@ std::string DeleteTransitGatewaysIDParams::PopulatePath(const std::string& path)
   return client::FillPath(path, {{"{id}", ID}});
 }
 
-Client::Client(plugin::PluginContext& context, client::APIClient api)
+GatewayClient::GatewayClient(sdk::plugin_runtime::PluginContext& context, client::APIClient api)
     : context_(&context), client_(std::move(api)) {}
 
-errors::Result<DeleteTransitGatewaysIDNoContent> Client::DeleteTransitGatewaysID(
+sdk::errors::Result<DeleteTransitGatewaysIDNoContent> GatewayClient::DeleteTransitGatewaysID(
     const DeleteTransitGatewaysIDParams& params) {
   return client::Call<DeleteTransitGatewaysIDOperation>(client_, params);
 }
 
-errors::Result<GetTransitGatewaysOK> Client::GetTransitGateways(
+sdk::errors::Result<GetTransitGatewaysOK> GatewayClient::GetTransitGateways(
     const GetTransitGatewaysParams& params) {
   return client::Call<GetTransitGatewaysOperation>(client_, params);
 }
 
-errors::Result<GetTransitGatewaysIDOK> Client::GetTransitGatewaysID(
+sdk::errors::Result<GetTransitGatewaysIDOK> GatewayClient::GetTransitGatewaysID(
     const GetTransitGatewaysIDParams& params) {
   return client::Call<GetTransitGatewaysIDOperation>(client_, params);
 }
 
-errors::Result<PatchTransitGatewaysIDOK> Client::PatchTransitGatewaysID(
+sdk::errors::Result<PatchTransitGatewaysIDOK> GatewayClient::PatchTransitGatewaysID(
     const PatchTransitGatewaysIDParams& params) {
   return client::Call<PatchTransitGatewaysIDOperation>(client_, params);
 }
 
-errors::Result<PostTransitGatewaysCreated> Client::PostTransitGateways(
+sdk::errors::Result<PostTransitGatewaysCreated> GatewayClient::PostTransitGateways(
     const PostTransitGatewaysParams& params) {
   return client::Call<PostTransitGatewaysOperation>(client_, params);
 }
 
-std::unique_ptr<Client> NewClient(plugin::PluginContext& context,
-                                  std::shared_ptr<http::Client> httpClient,
-                                  const std::string& baseURL) {
+std::unique_ptr<GatewayClient> NewClient(sdk::plugin_runtime::PluginContext& context,
+                                         std::shared_ptr<sdk::http::HTTPClient> httpClient,
+                                         const std::string& baseURL) {
   client::APIClient api = client::NewAPIClient(context, std::move(httpClient));
   api.BaseURL = [baseURL] { return baseURL; };
-  return std::make_unique<Client>(context, std::move(api));
+  return std::make_unique<GatewayClient>(context, std::move(api));
 }
 
-}  // namespace gateway
+}  // namespace client::gateway

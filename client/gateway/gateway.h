@@ -13,9 +13,9 @@
 #include "models/gateway.h"
 #include "sdk/common/errors/error.h"
 #include "sdk/common/rest/request.h"
-#include "sdk/plugin/plugin_context.h"
+#include "sdk/plugin_runtime/plugin_context.h"
 
-namespace gateway {
+namespace client::gateway {
 
 // Parameter records.
 
@@ -24,21 +24,21 @@ struct GetTransitGatewaysParams {
   std::optional<std::string> Start;
 
   std::string PopulatePath(const std::string& path) const { return path; }
-  errors::Err PopulateRequest(rest::Request& request) const;
+  sdk::errors::Err PopulateRequest(sdk::rest::Request& request) const;
 };
 
 struct GetTransitGatewaysIDParams {
   std::string ID;
 
   std::string PopulatePath(const std::string& path) const;
-  errors::Err PopulateRequest(rest::Request&) const { return nullptr; }
+  sdk::errors::Err PopulateRequest(sdk::rest::Request&) const { return nullptr; }
 };
 
 struct PostTransitGatewaysParams {
   PostTransitGatewaysBody Body;
 
   std::string PopulatePath(const std::string& path) const { return path; }
-  errors::Err PopulateRequest(rest::Request& request) const;
+  sdk::errors::Err PopulateRequest(sdk::rest::Request& request) const;
 };
 
 struct PatchTransitGatewaysIDParams {
@@ -46,14 +46,14 @@ struct PatchTransitGatewaysIDParams {
   std::string ID;
 
   std::string PopulatePath(const std::string& path) const;
-  errors::Err PopulateRequest(rest::Request& request) const;
+  sdk::errors::Err PopulateRequest(sdk::rest::Request& request) const;
 };
 
 struct DeleteTransitGatewaysIDParams {
   std::string ID;
 
   std::string PopulatePath(const std::string& path) const;
-  errors::Err PopulateRequest(rest::Request&) const { return nullptr; }
+  sdk::errors::Err PopulateRequest(sdk::rest::Request&) const { return nullptr; }
 };
 
 // The operations.
@@ -132,46 +132,31 @@ using DeleteTransitGatewaysIDBadRequest =
 using DeleteTransitGatewaysIDNotFound = client::StatusError<DeleteTransitGatewaysIDOperation, 404>;
 using DeleteTransitGatewaysIDConflict = client::StatusError<DeleteTransitGatewaysIDOperation, 409>;
 
-// What the gateway commands hold.
+// The operations of the transit gateway API for this resource, over one APIClient.
 class GatewayClient {
  public:
-  virtual ~GatewayClient() = default;
-  virtual errors::Result<DeleteTransitGatewaysIDNoContent> DeleteTransitGatewaysID(
-      const DeleteTransitGatewaysIDParams& params) = 0;
-  virtual errors::Result<GetTransitGatewaysOK> GetTransitGateways(
-      const GetTransitGatewaysParams& params) = 0;
-  virtual errors::Result<GetTransitGatewaysIDOK> GetTransitGatewaysID(
-      const GetTransitGatewaysIDParams& params) = 0;
-  virtual errors::Result<PatchTransitGatewaysIDOK> PatchTransitGatewaysID(
-      const PatchTransitGatewaysIDParams& params) = 0;
-  virtual errors::Result<PostTransitGatewaysCreated> PostTransitGateways(
-      const PostTransitGatewaysParams& params) = 0;
-};
+  GatewayClient(sdk::plugin_runtime::PluginContext& context, client::APIClient api);
 
-class Client : public GatewayClient {
- public:
-  Client(plugin::PluginContext& context, client::APIClient api);
-
-  errors::Result<DeleteTransitGatewaysIDNoContent> DeleteTransitGatewaysID(
-      const DeleteTransitGatewaysIDParams& params) override;
-  errors::Result<GetTransitGatewaysOK> GetTransitGateways(
-      const GetTransitGatewaysParams& params) override;
-  errors::Result<GetTransitGatewaysIDOK> GetTransitGatewaysID(
-      const GetTransitGatewaysIDParams& params) override;
-  errors::Result<PatchTransitGatewaysIDOK> PatchTransitGatewaysID(
-      const PatchTransitGatewaysIDParams& params) override;
-  errors::Result<PostTransitGatewaysCreated> PostTransitGateways(
-      const PostTransitGatewaysParams& params) override;
+  sdk::errors::Result<DeleteTransitGatewaysIDNoContent> DeleteTransitGatewaysID(
+      const DeleteTransitGatewaysIDParams& params);
+  sdk::errors::Result<GetTransitGatewaysOK> GetTransitGateways(
+      const GetTransitGatewaysParams& params);
+  sdk::errors::Result<GetTransitGatewaysIDOK> GetTransitGatewaysID(
+      const GetTransitGatewaysIDParams& params);
+  sdk::errors::Result<PatchTransitGatewaysIDOK> PatchTransitGatewaysID(
+      const PatchTransitGatewaysIDParams& params);
+  sdk::errors::Result<PostTransitGatewaysCreated> PostTransitGateways(
+      const PostTransitGatewaysParams& params);
 
  private:
-  plugin::PluginContext* context_;
+  sdk::plugin_runtime::PluginContext* context_;
   client::APIClient client_;
 };
 
 // The client over the given HTTP client (null: one made from the context's
 // settings) with requests going to baseURL.
-std::unique_ptr<Client> NewClient(plugin::PluginContext& context,
-                                  std::shared_ptr<http::Client> httpClient,
-                                  const std::string& baseURL);
+std::unique_ptr<GatewayClient> NewClient(sdk::plugin_runtime::PluginContext& context,
+                                         std::shared_ptr<sdk::http::HTTPClient> httpClient,
+                                         const std::string& baseURL);
 
-}  // namespace gateway
+}  // namespace client::gateway

@@ -1,10 +1,10 @@
 #include "client/gateway/list_body.h"
 
-namespace gateway {
+namespace client::gateway {
 
 namespace decode = models::decode;
 
-errors::Err GetTransitGatewaysOKBody::Validate(const models::Formats& formats) const {
+sdk::errors::Err GetTransitGatewaysOKBody::Validate(const models::Formats& formats) const {
   const std::string body = "getTransitGatewaysOK";
   models::Failures failures;
   models::page::ValidateLink(failures, body, "first", First, formats);
@@ -15,8 +15,8 @@ errors::Err GetTransitGatewaysOKBody::Validate(const models::Formats& formats) c
   return failures.Result();
 }
 
-json::Value GetTransitGatewaysOKBody::ToJSON() const {
-  json::Value out = json::Value::object();
+sdk::json::Value GetTransitGatewaysOKBody::ToJSON() const {
+  sdk::json::Value out = sdk::json::Value::object();
   if (First) out["first"] = First->ToJSON();
   out["limit"] = Limit;
   if (Next) out["next"] = Next->ToJSON();
@@ -26,14 +26,14 @@ json::Value GetTransitGatewaysOKBody::ToJSON() const {
 }
 
 std::string GetTransitGatewaysOKBody::MarshalBinary() const {
-  return json::Encode(ToJSON());
+  return sdk::json::Encode(ToJSON());
 }
 
-errors::Err GetTransitGatewaysOKBody::UnmarshalBinary(std::string_view data) {
+sdk::errors::Err GetTransitGatewaysOKBody::UnmarshalBinary(std::string_view data) {
   return decode::Document(data, "GetTransitGatewaysOKBody", *this);
 }
 
-errors::Err GetTransitGatewaysOKBody::Read(const decode::Node& node, std::string_view where) {
+sdk::errors::Err GetTransitGatewaysOKBody::Read(const decode::Node& node, std::string_view where) {
   const std::string w(where);
   return decode::Object(
       node, where, "GetTransitGatewaysOKBody",
@@ -49,4 +49,4 @@ errors::Err GetTransitGatewaysOKBody::Read(const decode::Node& node, std::string
         }}});
 }
 
-}  // namespace gateway
+}  // namespace client::gateway

@@ -10,7 +10,7 @@
 #include "models/gateway.h"
 #include "models/page.h"
 
-namespace gateway {
+namespace client::gateway {
 
 using GetTransitGatewaysOKBodyFirst = models::PageLink;
 using GetTransitGatewaysOKBodyNext = models::PageLink;
@@ -23,13 +23,13 @@ struct GetTransitGatewaysOKBody {
   std::optional<std::int64_t> TotalCount;
   std::optional<std::vector<std::optional<models::Gateway>>> TransitGateways;
 
-  errors::Err Validate(const models::Formats& formats) const;
+  sdk::errors::Err Validate(const models::Formats& formats) const;
   // first and next left out when absent, total_count when absent; the list
   // is null when absent.
-  json::Value ToJSON() const;
+  sdk::json::Value ToJSON() const;
   std::string MarshalBinary() const;
-  errors::Err UnmarshalBinary(std::string_view data);
-  errors::Err Read(const models::decode::Node& node, std::string_view where);
+  sdk::errors::Err UnmarshalBinary(std::string_view data);
+  sdk::errors::Err Read(const models::decode::Node& node, std::string_view where);
 };
 
-}  // namespace gateway
+}  // namespace client::gateway

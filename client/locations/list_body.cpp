@@ -1,10 +1,10 @@
 #include "client/locations/list_body.h"
 
-namespace locations {
+namespace client::locations {
 
 namespace decode = models::decode;
 
-errors::Err GetLocationsOKBody::Validate(const models::Formats& formats) const {
+sdk::errors::Err GetLocationsOKBody::Validate(const models::Formats& formats) const {
   const std::string body = "getLocationsOK";
   models::Failures failures;
   models::page::ValidateLink(failures, body, "first", First, formats);
@@ -19,8 +19,8 @@ errors::Err GetLocationsOKBody::Validate(const models::Formats& formats) const {
   return failures.Result();
 }
 
-json::Value GetLocationsOKBody::ToJSON() const {
-  json::Value out = json::Value::object();
+sdk::json::Value GetLocationsOKBody::ToJSON() const {
+  sdk::json::Value out = sdk::json::Value::object();
   if (First) out["first"] = First->ToJSON();
   out["limit"] = Limit;
   out["locations"] = models::ListToJSON(Locations);
@@ -30,14 +30,14 @@ json::Value GetLocationsOKBody::ToJSON() const {
 }
 
 std::string GetLocationsOKBody::MarshalBinary() const {
-  return json::Encode(ToJSON());
+  return sdk::json::Encode(ToJSON());
 }
 
-errors::Err GetLocationsOKBody::UnmarshalBinary(std::string_view data) {
+sdk::errors::Err GetLocationsOKBody::UnmarshalBinary(std::string_view data) {
   return decode::Document(data, "GetLocationsOKBody", *this);
 }
 
-errors::Err GetLocationsOKBody::Read(const decode::Node& node, std::string_view where) {
+sdk::errors::Err GetLocationsOKBody::Read(const decode::Node& node, std::string_view where) {
   const std::string w(where);
   return decode::Object(
       node, where, "GetLocationsOKBody",
@@ -53,4 +53,4 @@ errors::Err GetLocationsOKBody::Read(const decode::Node& node, std::string_view 
         }}});
 }
 
-}  // namespace locations
+}  // namespace client::locations

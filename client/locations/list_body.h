@@ -10,7 +10,7 @@
 #include "models/location.h"
 #include "models/page.h"
 
-namespace locations {
+namespace client::locations {
 
 using GetLocationsOKBodyFirst = models::PageLink;
 using GetLocationsOKBodyNext = models::PageLink;
@@ -23,13 +23,13 @@ struct GetLocationsOKBody {
   std::optional<GetLocationsOKBodyNext> Next;
   std::optional<std::int64_t> TotalCount;
 
-  errors::Err Validate(const models::Formats& formats) const;
+  sdk::errors::Err Validate(const models::Formats& formats) const;
   // The list is null when absent; first, next and total_count are left out
   // when absent.
-  json::Value ToJSON() const;
+  sdk::json::Value ToJSON() const;
   std::string MarshalBinary() const;
-  errors::Err UnmarshalBinary(std::string_view data);
-  errors::Err Read(const models::decode::Node& node, std::string_view where);
+  sdk::errors::Err UnmarshalBinary(std::string_view data);
+  sdk::errors::Err Read(const models::decode::Node& node, std::string_view where);
 };
 
-}  // namespace locations
+}  // namespace client::locations

@@ -13,23 +13,23 @@
 #include "models/location.h"
 #include "sdk/common/errors/error.h"
 #include "sdk/common/rest/request.h"
-#include "sdk/plugin/plugin_context.h"
+#include "sdk/plugin_runtime/plugin_context.h"
 
-namespace locations {
+namespace client::locations {
 
 struct GetLocationsParams {
   std::optional<std::int32_t> Limit;
   std::optional<std::string> Start;
 
   std::string PopulatePath(const std::string& path) const { return path; }
-  errors::Err PopulateRequest(rest::Request& request) const;
+  sdk::errors::Err PopulateRequest(sdk::rest::Request& request) const;
 };
 
 struct GetLocationsNameParams {
   std::string Name;
 
   std::string PopulatePath(const std::string& path) const;
-  errors::Err PopulateRequest(rest::Request&) const { return nullptr; }
+  sdk::errors::Err PopulateRequest(sdk::rest::Request&) const { return nullptr; }
 };
 
 struct GetLocationsOperation {
@@ -59,32 +59,23 @@ using GetLocationsInternalServerError = client::StatusError<GetLocationsOperatio
 using GetLocationsNameNotFound = client::StatusError<GetLocationsNameOperation, 404>;
 using GetLocationsNameInternalServerError = client::StatusError<GetLocationsNameOperation, 500>;
 
-// What the location commands hold.
+// The operations of the transit gateway API for this resource, over one APIClient.
 class LocationsClient {
  public:
-  virtual ~LocationsClient() = default;
-  virtual errors::Result<GetLocationsOK> GetLocations(const GetLocationsParams& params) = 0;
-  virtual errors::Result<GetLocationsNameOK> GetLocationsName(
-      const GetLocationsNameParams& params) = 0;
-};
+  LocationsClient(sdk::plugin_runtime::PluginContext& context, client::APIClient api);
 
-class Client : public LocationsClient {
- public:
-  Client(plugin::PluginContext& context, client::APIClient api);
-
-  errors::Result<GetLocationsOK> GetLocations(const GetLocationsParams& params) override;
-  errors::Result<GetLocationsNameOK> GetLocationsName(
-      const GetLocationsNameParams& params) override;
+  sdk::errors::Result<GetLocationsOK> GetLocations(const GetLocationsParams& params);
+  sdk::errors::Result<GetLocationsNameOK> GetLocationsName(const GetLocationsNameParams& params);
 
  private:
-  plugin::PluginContext* context_;
+  sdk::plugin_runtime::PluginContext* context_;
   client::APIClient client_;
 };
 
 // The client over the given HTTP client (null: one made from the context's
 // settings) with requests going to baseURL.
-std::unique_ptr<Client> NewClient(plugin::PluginContext& context,
-                                  std::shared_ptr<http::Client> httpClient,
-                                  const std::string& baseURL);
+std::unique_ptr<LocationsClient> NewClient(sdk::plugin_runtime::PluginContext& context,
+                                           std::shared_ptr<sdk::http::HTTPClient> httpClient,
+                                           const std::string& baseURL);
 
-}  // namespace locations
+}  // namespace client::locations

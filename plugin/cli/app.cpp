@@ -5,16 +5,16 @@
 #include <sstream>
 
 #include "sdk/common/strconv/strconv.h"
-#include "sdk/common/template/template.h"
+#include "sdk/common/text_template/template.h"
 
-namespace cli {
+namespace plugin::cli {
 
 namespace {
 
 // Renders the template and aligns its tabbed columns. A template that fails
 // prints nothing: there is nothing better to show.
 void DefaultHelpPrinter(std::ostream& out, const std::string& templ, const nlohmann::json& data) {
-  auto rendered = tmpl::Render(templ, data);
+  auto rendered = sdk::text_template::Render(templ, data);
   if (rendered.ok()) out << AlignTabs(rendered.value);
 }
 
@@ -113,7 +113,7 @@ ParseResult ParseFlags(const std::vector<Flag>& flags, const std::vector<std::st
     std::string text;
     if (flag->IsBool()) {
       if (value) {
-        auto parsed = strconv::ParseBool(*value);
+        auto parsed = sdk::strconv::ParseBool(*value);
         if (!parsed) {
           result.error = "invalid boolean value \"" + *value + "\" for -" + name + ": parse error";
           return result;
@@ -148,7 +148,7 @@ nlohmann::json CommandHelpData(const Command& command) {
 
 }  // namespace
 
-errors::Err NewExitError(std::string message, int code) {
+sdk::errors::Err NewExitError(std::string message, int code) {
   return std::make_shared<ExitError>(std::move(message), code);
 }
 
@@ -190,14 +190,14 @@ void App::ShowAppHelp() {
   HelpPrinter(*Writer, AppHelpTemplate, data);
 }
 
-errors::Err App::ShowCommandHelp(const std::string& name) {
+sdk::errors::Err App::ShowCommandHelp(const std::string& name) {
   const Command* command = FindCommand(name);
   if (command == nullptr) return NewExitError("No help topic for '" + name + "'", kExitNoCommand);
   HelpPrinter(*Writer, CommandHelpTemplate, CommandHelpData(*command));
   return nullptr;
 }
 
-int App::HandleExitCoder(const errors::Err& err) {
+int App::HandleExitCoder(const sdk::errors::Err& err) {
   if (auto* exit = dynamic_cast<const ExitError*>(err.get())) {
     if (!exit->Text().empty()) *ErrWriter << exit->Text() << "\n";
     return exit->ExitCode();
@@ -306,4 +306,4 @@ std::string AlignTabs(const std::string& text) {
   return out;
 }
 
-}  // namespace cli
+}  // namespace plugin::cli

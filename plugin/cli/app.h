@@ -14,11 +14,11 @@
 #include "plugin/cli/command.h"
 #include "sdk/common/errors/error.h"
 
-namespace cli {
+namespace plugin::cli {
 
 // An error that carries an exit status: the parser prints its message, when
 // not empty, as one line on the error stream and ends with that status.
-class ExitError : public errors::Error {
+class ExitError : public sdk::errors::Error {
  public:
   ExitError(std::string message, int code) : message_(std::move(message)), code_(code) {}
   std::string Text() const override { return message_; }
@@ -29,7 +29,7 @@ class ExitError : public errors::Error {
   int code_;
 };
 
-errors::Err NewExitError(std::string message, int code);
+sdk::errors::Err NewExitError(std::string message, int code);
 
 // Exit statuses of the parser's own complaints.
 inline constexpr int kExitUsage = 2;      // a rejected option or a missing value
@@ -91,12 +91,12 @@ class App {
   void ShowAppHelp();
   // Prints the help of the command with that name or alias; an exit error
   // with status 3 when there is none.
-  errors::Err ShowCommandHelp(const std::string& name);
+  sdk::errors::Err ShowCommandHelp(const std::string& name);
   const Command* FindCommand(const std::string& name) const;
 
  private:
   int RunCommand(const Command& command, const std::vector<std::string>& args);
-  int HandleExitCoder(const errors::Err& err);
+  int HandleExitCoder(const sdk::errors::Err& err);
 };
 
-}  // namespace cli
+}  // namespace plugin::cli

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace cli {
+namespace plugin::cli {
 
 std::vector<std::string> Flag::Names() const {
   std::vector<std::string> names;
@@ -36,4 +36,4 @@ bool Command::HasName(const std::string& word) const {
   return word == Name || std::find(Aliases.begin(), Aliases.end(), word) != Aliases.end();
 }
 
-}  // namespace cli
+}  // namespace plugin::cli

@@ -8,12 +8,12 @@
 
 #include "sdk/common/errors/error.h"
 
-namespace cli {
+namespace plugin::cli {
 
 class Context;
 
 // What a command runs; its error decides the exit status (see ExitError).
-using ActionFunc = std::function<errors::Err(Context&)>;
+using ActionFunc = std::function<sdk::errors::Err(Context&)>;
 
 struct Flag {
   enum class Kind { String, Bool };
@@ -51,4 +51,4 @@ struct Command {
   bool HasName(const std::string& word) const;
 };
 
-}  // namespace cli
+}  // namespace plugin::cli

@@ -6,15 +6,15 @@
 #include "plugin/commands/connections/connections.h"
 #include "plugin/commands/gateways/gateways.h"
 #include "plugin/commands/locations/locations.h"
-#include "plugin/errors/errors.h"
-#include "plugin/i18n/i18n.h"
 #include "plugin/metadata/metadata.h"
+#include "plugin/tgerrors/errors.h"
+#include "plugin/tgi18n/i18n.h"
 #include "plugin/utils/utils.h"
 #include "sdk/halvex/env.h"
 #include "sdk/halvex/terminal/color.h"
 #include "sdk/halvex/trace/trace.h"
 
-namespace commands {
+namespace plugin::commands {
 
 using tgi18n::T;
 
@@ -46,12 +46,12 @@ void InitLabels() {
   locations::InitLabels();
 }
 
-void initTrace(plugin::PluginContext& context) {
-  std::string value = halvex::EnvTrace.Get();
-  trace::Logger = trace::NewLogger(value.empty() ? context.Trace() : value);
+void initTrace(sdk::plugin_runtime::PluginContext& context) {
+  std::string value = sdk::halvex::EnvTrace.Get();
+  sdk::trace::Logger = sdk::trace::NewLogger(value.empty() ? context.Trace() : value);
 }
 
-void initCustomizedHelp(plugin::PluginContext& context) {
+void initCustomizedHelp(sdk::plugin_runtime::PluginContext& context) {
   cli::CommandHelpTemplate = metadata::HelpTemplate;
   cli::AppHelpTemplate = metadata::SubcommandHelpTemplate;
   cli::HelpPrinterFunc previous = cli::HelpPrinter;
@@ -65,10 +65,12 @@ void initCustomizedHelp(plugin::PluginContext& context) {
   };
 }
 
-errors::Err PreChecktRequirement(plugin::PluginContext& context, terminal::UI& ui, cli::Context&) {
+sdk::errors::Err PreCheckRequirement(sdk::plugin_runtime::PluginContext& context,
+                                     sdk::terminal::UI& ui, cli::Context&) {
   if (!context.IsLoggedIn()) {
-    std::string message = T("Not logged in. Use '{{.Command}}' to log in.",
-                            {{"Command", terminal::CommandColor(context.CLIName() + " login")}});
+    std::string message =
+        T("Not logged in. Use '{{.Command}}' to log in.",
+          {{"Command", sdk::terminal::CommandColor(context.CLIName() + " login")}});
     return utils::FailWithError(message, ui);
   }
   if (context.CloudType() != "public") {
@@ -77,11 +79,11 @@ errors::Err PreChecktRequirement(plugin::PluginContext& context, terminal::UI& u
   return nullptr;
 }
 
-cli::ActionFunc ActionWrapper(cli::ActionFunc action, plugin::PluginContext& context,
-                              terminal::UI& ui) {
-  return [action = std::move(action), &context, &ui](cli::Context& c) -> errors::Err {
-    if (auto err = PreChecktRequirement(context, ui, c)) return err;
-    errors::Err err;
+cli::ActionFunc ActionWrapper(cli::ActionFunc action, sdk::plugin_runtime::PluginContext& context,
+                              sdk::terminal::UI& ui) {
+  return [action = std::move(action), &context, &ui](cli::Context& c) -> sdk::errors::Err {
+    if (auto err = PreCheckRequirement(context, ui, c)) return err;
+    sdk::errors::Err err;
     try {
       err = action(c);
     } catch (const std::exception& fault) {
@@ -89,8 +91,8 @@ cli::ActionFunc ActionWrapper(cli::ActionFunc action, plugin::PluginContext& con
     } catch (...) {
       return cli::NewExitError("unexpected fault", 1);
     }
-    if (errors::Is<tgerrors::InvalidUsageError>(err)) {
-      ui.Failed("%v", {errors::TextOf(err)});
+    if (sdk::errors::Is<tgerrors::InvalidUsageError>(err)) {
+      ui.Failed("%v", {sdk::errors::TextOf(err)});
       c.app().ShowCommandHelp(c.command().Name);
       return cli::NewExitError("", 2);
     }
@@ -100,7 +102,8 @@ cli::ActionFunc ActionWrapper(cli::ActionFunc action, plugin::PluginContext& con
 
 std::vector<cli::Command> createActionCommands(const std::vector<cli::Command>& commands,
                                                const actionMap& actions,
-                                               plugin::PluginContext& context, terminal::UI& ui) {
+                                               sdk::plugin_runtime::PluginContext& context,
+                                               sdk::terminal::UI& ui) {
   std::vector<cli::Command> created;
   for (const auto& command : commands) {
     if (!command.Subcommands.empty()) {
@@ -122,12 +125,12 @@ std::vector<cli::Command> createActionCommands(const std::vector<cli::Command>& 
   return created;
 }
 
-cli::App GetCliApp(plugin::PluginContext& context, terminal::UI& ui) {
+cli::App GetCliApp(sdk::plugin_runtime::PluginContext& context, sdk::terminal::UI& ui) {
   cli::App app;
   app.Name = "${COMMAND_NAME} tg";
   app.Usage = T("Manage Transit Gateway Service");
-  app.Writer = &terminal::Output();
-  app.ErrWriter = &terminal::ErrOutput();
+  app.Writer = &sdk::terminal::Output();
+  app.ErrWriter = &sdk::terminal::ErrOutput();
 
   actionMap actions{
       {"help", [&ui, &context](cli::Context& c) { return HelpCommand(ui, context).Run(c); }}};
@@ -138,7 +141,7 @@ cli::App GetCliApp(plugin::PluginContext& context, terminal::UI& ui) {
   return app;
 }
 
-errors::Err HelpCommand::Run(cli::Context& c) {
+sdk::errors::Err HelpCommand::Run(cli::Context& c) {
   const auto& args = c.Args();
   if (args.empty()) {
     c.app().ShowAppHelp();
@@ -152,4 +155,4 @@ errors::Err HelpCommand::Run(cli::Context& c) {
                            1);
 }
 
-}  // namespace commands
+}  // namespace plugin::commands

@@ -9,46 +9,49 @@
 
 #include "plugin/cli/app.h"
 #include "sdk/halvex/terminal/ui.h"
-#include "sdk/plugin/plugin_context.h"
+#include "sdk/plugin_runtime/plugin_context.h"
 
-namespace commands {
+namespace plugin::commands {
 
 using actionMap = std::map<std::string, cli::ActionFunc>;
 
 // Copies every entry of from into to.
 void append(actionMap& to, const actionMap& from);
 
-cli::App GetCliApp(plugin::PluginContext& context, terminal::UI& ui);
+cli::App GetCliApp(sdk::plugin_runtime::PluginContext& context, sdk::terminal::UI& ui);
 
 std::vector<cli::Command> createActionCommands(const std::vector<cli::Command>& commands,
                                                const actionMap& actions,
-                                               plugin::PluginContext& context, terminal::UI& ui);
+                                               sdk::plugin_runtime::PluginContext& context,
+                                               sdk::terminal::UI& ui);
 
 // Runs the login and cloud checks first; turns a usage error into FAILED, the
 // command's help and status 2, and an unexpected fault into status 1.
-cli::ActionFunc ActionWrapper(cli::ActionFunc action, plugin::PluginContext& context,
-                              terminal::UI& ui);
+cli::ActionFunc ActionWrapper(cli::ActionFunc action, sdk::plugin_runtime::PluginContext& context,
+                              sdk::terminal::UI& ui);
 
-errors::Err PreChecktRequirement(plugin::PluginContext& context, terminal::UI& ui, cli::Context& c);
+sdk::errors::Err PreCheckRequirement(sdk::plugin_runtime::PluginContext& context,
+                                     sdk::terminal::UI& ui, cli::Context& c);
 
 // The process-wide help settings: the two templates, and a printer that
 // replaces "${COMMAND_NAME}" by the host CLI's name.
-void initCustomizedHelp(plugin::PluginContext& context);
+void initCustomizedHelp(sdk::plugin_runtime::PluginContext& context);
 
 // The row labels of the gateway, connection and location views, translated
 // once at start after the plugin's T.
 void InitLabels();
 
 // The process-wide trace logger, from the trace variable or the configuration.
-void initTrace(plugin::PluginContext& context);
+void initTrace(sdk::plugin_runtime::PluginContext& context);
 
 class HelpCommand {
  public:
-  HelpCommand(terminal::UI& ui, plugin::PluginContext& context) : UI(ui), Context(context) {}
-  errors::Err Run(cli::Context& c);
+  HelpCommand(sdk::terminal::UI& ui, sdk::plugin_runtime::PluginContext& context)
+      : UI(ui), Context(context) {}
+  sdk::errors::Err Run(cli::Context& c);
 
-  terminal::UI& UI;
-  plugin::PluginContext& Context;
+  sdk::terminal::UI& UI;
+  sdk::plugin_runtime::PluginContext& Context;
 };
 
-}  // namespace commands
+}  // namespace plugin::commands

@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "plugin/i18n/i18n.h"
 #include "plugin/metadata/common/common.h"
 #include "plugin/metadata/connections/connections.h"
 #include "plugin/metadata/gateways/gateways.h"
 #include "plugin/metadata/locations/locations.h"
+#include "plugin/tgi18n/i18n.h"
 
-namespace metadata {
+namespace plugin::metadata {
 
 using tgi18n::T;
 
-std::vector<plugin::Namespace> Namespaces;
+std::vector<sdk::plugin_runtime::Namespace> Namespaces;
 std::vector<std::string> PluginAliases;
 std::string HelpTemplate;
 std::string SubcommandHelpTemplate;
@@ -39,8 +39,8 @@ std::string BuildSubcommandHelpTemplate() {
          "{{end}}\n\n";
 }
 
-plugin::Command ToPluginCommand(const cli::Command& command) {
-  plugin::Command converted;
+sdk::plugin_runtime::Command ToPluginCommand(const cli::Command& command) {
+  sdk::plugin_runtime::Command converted;
   converted.Namespace = "tg";
   converted.Name = command.Name;
   converted.Alias = command.Aliases.empty() ? "" : command.Aliases.front();
@@ -57,7 +57,7 @@ plugin::Command ToPluginCommand(const cli::Command& command) {
 }
 
 void AppendPluginCommands(const std::vector<cli::Command>& commands,
-                          std::vector<plugin::Command>& out) {
+                          std::vector<sdk::plugin_runtime::Command>& out) {
   for (const auto& command : commands) {
     if (!command.Subcommands.empty()) {
       AppendPluginCommands(command.Subcommands, out);
@@ -100,10 +100,10 @@ std::vector<cli::Command> GetCLICommands() {
   return commands;
 }
 
-std::vector<plugin::Command> GetPluginCommands() {
-  std::vector<plugin::Command> converted;
+std::vector<sdk::plugin_runtime::Command> GetPluginCommands() {
+  std::vector<sdk::plugin_runtime::Command> converted;
   AppendPluginCommands(GetCLICommands(), converted);
   return converted;
 }
 
-}  // namespace metadata
+}  // namespace plugin::metadata

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "plugin/cli/command.h"
-#include "sdk/plugin/metadata.h"
+#include "sdk/plugin_runtime/metadata.h"
 
-namespace metadata {
+namespace plugin::metadata {
 
-extern std::vector<plugin::Namespace> Namespaces;
+extern std::vector<sdk::plugin_runtime::Namespace> Namespaces;
 extern std::vector<std::string> PluginAliases;
 // The parser's template for the help of one command.
 extern std::string HelpTemplate;
@@ -27,6 +27,6 @@ void Init();
 std::vector<cli::Command> GetCLICommands();
 
 // GetCLICommands converted into the host's metadata records.
-std::vector<plugin::Command> GetPluginCommands();
+std::vector<sdk::plugin_runtime::Command> GetPluginCommands();
 
-}  // namespace metadata
+}  // namespace plugin::metadata

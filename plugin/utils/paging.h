@@ -10,7 +10,7 @@
 #include "plugin/utils/utils.h"
 #include "sdk/common/json/writer.h"
 
-namespace utils {
+namespace plugin::utils {
 
 // One page as the list commands see it.
 template <class Item>
@@ -24,12 +24,12 @@ struct Page {
 // failed page prints failure on the error stream and fails the command; a
 // start token that comes back twice stops the listing instead of looping.
 template <class Item, class Fetch>
-errors::Err CollectPages(terminal::UI& ui, const std::string& failure, Fetch fetch,
-                         std::vector<std::optional<Item>>& out) {
+sdk::errors::Err CollectPages(sdk::terminal::UI& ui, const std::string& failure, Fetch fetch,
+                              std::vector<std::optional<Item>>& out) {
   PageTokens tokens;
   std::string start;
   while (true) {
-    errors::Result<Page<Item>> page = fetch(start);
+    sdk::errors::Result<Page<Item>> page = fetch(start);
     if (!page.ok()) {
       ui.Failed(failure);
       return FailGotError(page.err, ui);
@@ -50,10 +50,10 @@ Page<Item> PageOf(const Body& body, const Items& items) {
 
 // The records as a JSON list (null for an absent one), written by WriteJSON.
 template <class Item>
-void WriteJSONList(const std::vector<std::optional<Item>>& items, terminal::UI& ui) {
-  json::Value list = json::Value::array();
-  for (const auto& item : items) list.push_back(item ? item->ToJSON() : json::Value(nullptr));
+void WriteJSONList(const std::vector<std::optional<Item>>& items, sdk::terminal::UI& ui) {
+  sdk::json::Value list = sdk::json::Value::array();
+  for (const auto& item : items) list.push_back(item ? item->ToJSON() : sdk::json::Value(nullptr));
   WriteJSON(list, ui);
 }
 
-}  // namespace utils
+}  // namespace plugin::utils

@@ -5,15 +5,15 @@
 
 #include <re2/re2.h>
 
-#include "plugin/errors/errors.h"
-#include "plugin/i18n/i18n.h"
+#include "plugin/tgerrors/errors.h"
+#include "plugin/tgi18n/i18n.h"
 #include "sdk/common/fmt/fmt.h"
 #include "sdk/common/strconv/strconv.h"
 #include "sdk/halvex/http/url.h"
 #include "sdk/halvex/terminal/color.h"
 #include "sdk/halvex/trace/trace.h"
 
-namespace utils {
+namespace plugin::utils {
 
 std::string GetNext(const std::optional<std::string>& next_href) {
   if (!next_href) return "";
@@ -21,7 +21,7 @@ std::string GetNext(const std::optional<std::string>& next_href) {
   href = href.substr(0, href.find('#'));
   auto question = href.find('?');
   if (question == std::string_view::npos) return "";
-  auto values = http::ParseQuery(href.substr(question + 1));
+  auto values = sdk::http::ParseQuery(href.substr(question + 1));
   auto start = values.find("start");
   return start == values.end() || start->second.empty() ? "" : start->second.front();
 }
@@ -63,24 +63,24 @@ std::string Booltoa(bool value) {
   return value ? "yes" : "no";
 }
 
-errors::Err FailWithError(const std::string& message, terminal::UI& ui) {
-  trace::Logger->Println(tgi18n::T("Failing with error: "), message);
-  ui.Say(terminal::FailureColor(tgi18n::T("FAILED")));
+sdk::errors::Err FailWithError(const std::string& message, sdk::terminal::UI& ui) {
+  sdk::trace::Logger->Println(tgi18n::T("Failing with error: "), message);
+  ui.Say(sdk::terminal::FailureColor(tgi18n::T("FAILED")));
   ui.Say(message + "\n");
   return cli::NewExitError("", 1);
 }
 
-errors::Err FailGotError(const errors::Err& err, terminal::UI& ui) {
-  if (errors::TextOf(err) == "context deadline exceeded") {
+sdk::errors::Err FailGotError(const sdk::errors::Err& err, sdk::terminal::UI& ui) {
+  if (sdk::errors::TextOf(err) == "context deadline exceeded") {
     return FailWithError(tgi18n::T("Timed out trying to connect to Quarrix Cloud TG services."),
                          ui);
   }
-  return FailWithError(errors::TextOf(err), ui);
+  return FailWithError(sdk::errors::TextOf(err), ui);
 }
 
-nlohmann::json WhoData(plugin::PluginContext& context) {
-  return {{"AccountName", terminal::EntityNameColor(context.CurrentAccount().Name)},
-          {"Username", terminal::EntityNameColor(context.UserEmail())}};
+nlohmann::json WhoData(sdk::plugin_runtime::PluginContext& context) {
+  return {{"AccountName", sdk::terminal::EntityNameColor(context.CurrentAccount().Name)},
+          {"Username", sdk::terminal::EntityNameColor(context.UserEmail())}};
 }
 
 bool PageTokens::Repeats(const std::string& token) {
@@ -91,21 +91,21 @@ bool PageTokens::Repeats(const std::string& token) {
   return false;
 }
 
-errors::Err FailRepeatedToken(const std::string& token, terminal::UI& ui) {
+sdk::errors::Err FailRepeatedToken(const std::string& token, sdk::terminal::UI& ui) {
   return FailWithError(
-      fmt::Sprintf(tgi18n::T("The service returned the page token '%s' twice; the listing was "
-                             "stopped to avoid an endless loop."),
-                   token),
+      sdk::fmt::Sprintf(tgi18n::T("The service returned the page token '%s' twice; the listing was "
+                                  "stopped to avoid an endless loop."),
+                        token),
       ui);
 }
 
-void WriteJSON(const json::Value& data, terminal::UI& ui) {
-  ui.Writer() << json::Encode(data, 4);
+void WriteJSON(const sdk::json::Value& data, sdk::terminal::UI& ui) {
+  ui.Writer() << sdk::json::Encode(data, 4);
   ui.Writer().flush();
 }
 
 void Logf(const char* format, const std::string& value) {
-  trace::Logger->Printf((std::string(format) + "\n").c_str(), value.c_str());
+  sdk::trace::Logger->Printf((std::string(format) + "\n").c_str(), value.c_str());
 }
 
 bool GetOutputJSON(const cli::Context& context) {
@@ -118,33 +118,33 @@ std::string GetEndpoint() {
   return base + "/v1";
 }
 
-errors::Result<std::string> GetFlag(const cli::Context& context, const std::string& name) {
+sdk::errors::Result<std::string> GetFlag(const cli::Context& context, const std::string& name) {
   if (!context.IsSet(name)) return {"", tgerrors::NewMissingFlagError(name)};
   return {context.String(name), nullptr};
 }
 
-errors::Result<std::string> GetName(const cli::Context& c) {
+sdk::errors::Result<std::string> GetName(const cli::Context& c) {
   return GetFlag(c, "name");
 }
-errors::Result<std::string> GetLocation(const cli::Context& c) {
+sdk::errors::Result<std::string> GetLocation(const cli::Context& c) {
   return GetFlag(c, "location");
 }
-errors::Result<std::string> GetResourceGroupID(const cli::Context& c) {
+sdk::errors::Result<std::string> GetResourceGroupID(const cli::Context& c) {
   return GetFlag(c, "resource_group_id");
 }
-errors::Result<std::string> GetNetworkId(const cli::Context& c) {
+sdk::errors::Result<std::string> GetNetworkId(const cli::Context& c) {
   return GetFlag(c, "network_id");
 }
-errors::Result<std::string> GetNetworkType(const cli::Context& c) {
+sdk::errors::Result<std::string> GetNetworkType(const cli::Context& c) {
   return GetFlag(c, "network_type");
 }
 
-errors::Result<bool> GetGlobal(const cli::Context& context) {
+sdk::errors::Result<bool> GetGlobal(const cli::Context& context) {
   auto text = GetFlag(context, "global");
   if (!text.ok()) return {false, text.err};
-  auto value = strconv::ParseBool(text.value);
+  auto value = sdk::strconv::ParseBool(text.value);
   if (!value) return {false, tgerrors::NewInvalidFlagValueError("global", text.value)};
   return {*value, nullptr};
 }
 
-}  // namespace utils
+}  // namespace plugin::utils

@@ -10,9 +10,9 @@
 #include "sdk/common/errors/error.h"
 #include "sdk/common/json/writer.h"
 #include "sdk/halvex/terminal/ui.h"
-#include "sdk/plugin/plugin_context.h"
+#include "sdk/plugin_runtime/plugin_context.h"
 
-namespace utils {
+namespace plugin::utils {
 
 // The "start" token of a next-page link's href, or "" when there is none.
 std::string GetNext(const std::optional<std::string>& next_href);
@@ -25,18 +25,18 @@ std::string Booltoa(bool value);  // "yes" or "no"
 
 // Prints FAILED and the message (then an empty line) on standard output and
 // returns the exit error that ends the command with status 1.
-errors::Err FailWithError(const std::string& message, terminal::UI& ui);
+sdk::errors::Err FailWithError(const std::string& message, sdk::terminal::UI& ui);
 
 // FailWithError with the error's text, or with the time-out message when the
 // HTTP client's overall time-out ran out.
-errors::Err FailGotError(const errors::Err& err, terminal::UI& ui);
+sdk::errors::Err FailGotError(const sdk::errors::Err& err, sdk::terminal::UI& ui);
 
 // The data as JSON indented by four blanks, without a line break after it.
-void WriteJSON(const json::Value& data, terminal::UI& ui);
+void WriteJSON(const sdk::json::Value& data, sdk::terminal::UI& ui);
 
 // The template values that every progress message shares: AccountName and
 // Username in the entity colour.
-nlohmann::json WhoData(plugin::PluginContext& context);
+nlohmann::json WhoData(sdk::plugin_runtime::PluginContext& context);
 
 // The start tokens of one listing. A service that hands out a token twice
 // would make the listing loop forever; Repeats tells the command to stop.
@@ -50,7 +50,7 @@ class PageTokens {
 };
 
 // The failure of a listing whose service repeated a page token.
-errors::Err FailRepeatedToken(const std::string& token, terminal::UI& ui);
+sdk::errors::Err FailRepeatedToken(const std::string& token, sdk::terminal::UI& ui);
 
 // One line of trace: the format with a line break, expanded printf-style.
 void Logf(const char* format, const std::string& value);
@@ -66,14 +66,14 @@ inline constexpr const char* kDefaultEndpointHost = "transit.cloud.quarrix.com";
 
 // A flag's text when it was given (also empty); the missing-flag usage error
 // of its name when not.
-errors::Result<std::string> GetFlag(const cli::Context& context, const std::string& name);
-errors::Result<std::string> GetName(const cli::Context& context);
-errors::Result<std::string> GetLocation(const cli::Context& context);
-errors::Result<std::string> GetResourceGroupID(const cli::Context& context);
-errors::Result<std::string> GetNetworkId(const cli::Context& context);
-errors::Result<std::string> GetNetworkType(const cli::Context& context);
+sdk::errors::Result<std::string> GetFlag(const cli::Context& context, const std::string& name);
+sdk::errors::Result<std::string> GetName(const cli::Context& context);
+sdk::errors::Result<std::string> GetLocation(const cli::Context& context);
+sdk::errors::Result<std::string> GetResourceGroupID(const cli::Context& context);
+sdk::errors::Result<std::string> GetNetworkId(const cli::Context& context);
+sdk::errors::Result<std::string> GetNetworkType(const cli::Context& context);
 // --global read as a boolean word; any other text is a usage error, so that
 // "--global yes" never quietly means false.
-errors::Result<bool> GetGlobal(const cli::Context& context);
+sdk::errors::Result<bool> GetGlobal(const cli::Context& context);
 
-}  // namespace utils
+}  // namespace plugin::utils

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace halvex {
+namespace sdk::halvex {
 
 std::string Env::Get() const {
   for (std::size_t i = 0; i < count_; ++i) {
@@ -27,4 +27,4 @@ std::vector<std::string> Env::Names() const {
   return std::vector<std::string>(names_.begin(), names_.begin() + static_cast<long>(count_));
 }
 
-}  // namespace halvex
+}  // namespace sdk::halvex

@@ -10,7 +10,7 @@
 
 #include "sdk/common/errors/error.h"
 
-namespace halvex {
+namespace sdk::halvex {
 
 class Env {
  public:
@@ -43,4 +43,4 @@ inline constexpr Env EnvConfigDir{"NIMBO_CONFIG_HOME"};
 inline constexpr Env EnvCLIName{"NIMBO_CLI", "HALVEX_CLI"};
 inline constexpr Env EnvPluginNamespace{"NIMBO_PLUGIN_NAMESPACE", "HALVEX_PLUGIN_NAMESPACE"};
 
-}  // namespace halvex
+}  // namespace sdk::halvex

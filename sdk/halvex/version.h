@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace halvex {
+namespace sdk::halvex {
 
 struct VersionType {
   int Major = 0;
@@ -17,4 +17,4 @@ struct VersionType {
 
 inline constexpr VersionType Version{0, 3, 0};
 
-}  // namespace halvex
+}  // namespace sdk::halvex

@@ -8,11 +8,11 @@
 #include <unordered_map>
 
 #include "sdk/common/fmt/fmt.h"
-#include "sdk/common/template/template.h"
+#include "sdk/common/text_template/template.h"
 #include "sdk/common/utf8/utf8.h"
 #include "sdk/resources/resources.h"
 
-namespace i18n {
+namespace sdk::i18n {
 
 namespace {
 
@@ -362,7 +362,7 @@ TranslateFunc BundleFunc(std::string_view language) {
     if (translation.find("{{") == std::string::npos) {
       return translation.empty() ? std::string(id) : translation;
     }
-    auto filled = tmpl::Render(translation, data);
+    auto filled = text_template::Render(translation, data);
     // A translation that is no valid template is shown as it is.
     if (!filled.ok()) return translation;
     return filled.value.empty() ? std::string(id) : filled.value;
@@ -381,4 +381,4 @@ std::string T(std::string_view id, const TemplateData& data) {
   return Current()(id, data);
 }
 
-}  // namespace i18n
+}  // namespace sdk::i18n

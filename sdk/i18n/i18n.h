@@ -13,7 +13,7 @@
 
 #include "sdk/common/errors/error.h"
 
-namespace i18n {
+namespace sdk::i18n {
 
 // Template data: a JSON object whose members fill {{.Member}} actions.
 using TemplateData = nlohmann::json;
@@ -59,4 +59,4 @@ TranslateFunc BundleFunc(std::string_view language);
 // known plural rules, no duplicates.
 std::vector<std::string> ParseLanguageTags(std::string_view source);
 
-}  // namespace i18n
+}  // namespace sdk::i18n

@@ -1,6 +1,6 @@
 #include "sdk/resources/resources.h"
 
-namespace resources {
+namespace sdk::resources {
 
 errors::Result<std::string> Asset(std::string_view name) {
   return embed::Asset(kEmbeddedFiles, kEmbeddedFileCount, name);
@@ -10,4 +10,4 @@ std::vector<std::string> AssetNames() {
   return embed::Names(kEmbeddedFiles, kEmbeddedFileCount);
 }
 
-}  // namespace resources
+}  // namespace sdk::resources

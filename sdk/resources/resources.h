@@ -9,7 +9,7 @@
 #include "sdk/common/embed/embed.h"
 #include "sdk/common/errors/error.h"
 
-namespace resources {
+namespace sdk::resources {
 
 extern const embed::File kEmbeddedFiles[];
 extern const std::size_t kEmbeddedFileCount;
@@ -20,4 +20,4 @@ errors::Result<std::string> Asset(std::string_view name);
 // The paths of all embedded catalogues, in no fixed order.
 std::vector<std::string> AssetNames();
 
-}  // namespace resources
+}  // namespace sdk::resources

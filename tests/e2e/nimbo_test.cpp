@@ -89,7 +89,7 @@ TEST_F(Nimbo, LoginWritesTheHostConfiguration) {
   const auto config = Config();
   const std::string token = config.value("IAMToken", "");
   EXPECT_THAT(token, StartsWith("Bearer "));
-  const auto claims = core_config::NewIAMTokenInfo(token);
+  const auto claims = sdk::core_config::NewIAMTokenInfo(token);
   EXPECT_EQ(claims.UserEmail, "kim@example.com");
   EXPECT_EQ(claims.Accounts.AccountID, account);
   EXPECT_EQ(config.value("IAMEndpoint", ""), sim.url);
@@ -102,9 +102,9 @@ TEST_F(Nimbo, LoginWritesTheHostConfiguration) {
   EXPECT_FALSE(config["Account"].value("Name", "").empty());
 
   // The plugin's own view of the file: logged in to the public cloud.
-  auto repo = core_config::NewCoreConfigFromPath(
+  auto repo = sdk::core_config::NewCoreConfigFromPath(
       ConfigDir() + "/.cf/config.json", ConfigFile(),
-      [](const errors::Err& err) { ADD_FAILURE() << err->Text(); });
+      [](const sdk::errors::Err& err) { ADD_FAILURE() << err->Text(); });
   EXPECT_TRUE(repo->IsLoggedIn());
   EXPECT_EQ(repo->CloudType(), "public");
   EXPECT_EQ(repo->UserEmail(), "kim@example.com");

@@ -120,7 +120,7 @@ TEST_F(Tgsim, GatewaysAndConnections) {
   // Two pages of one gateway each, the second found through the first's next link.
   auto first = Get("/v1/transit_gateways?limit=1");
   ASSERT_TRUE(first);
-  gateway::GetTransitGatewaysOKBody page;
+  client::gateway::GetTransitGatewaysOKBody page;
   ASSERT_EQ(page.UnmarshalBinary(first->body), nullptr);
   EXPECT_EQ(page.Validate(models::Formats::Default()), nullptr);
   EXPECT_EQ(page.TotalCount, 2);
@@ -130,7 +130,7 @@ TEST_F(Tgsim, GatewaysAndConnections) {
       << *page.Next->Href;
   auto second = Get(page.Next->Href->substr(base.size()));
   ASSERT_TRUE(second);
-  gateway::GetTransitGatewaysOKBody last;
+  client::gateway::GetTransitGatewaysOKBody last;
   ASSERT_EQ(last.UnmarshalBinary(second->body), nullptr);
   EXPECT_FALSE(last.Next.has_value());
   ASSERT_EQ(last.TransitGateways->size(), 1u);

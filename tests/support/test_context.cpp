@@ -11,10 +11,10 @@ TestContext::TestContext(const nlohmann::json& core)
     : errors_(std::make_shared<std::vector<std::string>>()) {
   core_path_ = box_.Write("home/.halvex/config.json", core.dump(2));
   auto errors = errors_;
-  auto store = core_config::NewCoreConfigFromPath(
+  auto store = sdk::core_config::NewCoreConfigFromPath(
       box_.At("home/.halvex/.cf/config.json"), core_path_,
-      [errors](const errors::Err& err) { errors->push_back(errors::TextOf(err)); });
-  context_ = plugin::NewPluginContext(store, box_.At("home/.halvex/plugins/orbiq"));
+      [errors](const sdk::errors::Err& err) { errors->push_back(sdk::errors::TextOf(err)); });
+  context_ = sdk::plugin_runtime::NewPluginContext(store, box_.At("home/.halvex/plugins/orbiq"));
 }
 
 nlohmann::json TestContext::ReadCore() const {

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "sdk/plugin/plugin_context.h"
+#include "sdk/plugin_runtime/plugin_context.h"
 #include "tests/support/sandbox.h"
 
 namespace testing_support {
@@ -19,7 +19,7 @@ class TestContext {
   // IAMRefreshToken, IAMEndpoint, Locale, SSLDisabled, HTTPTimeout, ...).
   explicit TestContext(const nlohmann::json& core);
 
-  plugin::PluginContext& context() { return *context_; }
+  sdk::plugin_runtime::PluginContext& context() { return *context_; }
   // The core configuration file as it is on disk now.
   nlohmann::json ReadCore() const;
   // The texts of the errors the configuration store reported.
@@ -29,7 +29,7 @@ class TestContext {
   Sandbox box_;
   std::string core_path_;
   std::shared_ptr<std::vector<std::string>> errors_;
-  std::shared_ptr<plugin::PluginContext> context_;
+  std::shared_ptr<sdk::plugin_runtime::PluginContext> context_;
 };
 
 }  // namespace testing_support

@@ -43,7 +43,7 @@ EnvOverride CleanEnvironment(std::map<std::string, std::optional<std::string>> e
 class EmptyBuilder : public client::RequestBuilder {
  public:
   std::string PopulatePath(const std::string& path) const override { return path; }
-  errors::Err PopulateRequest(rest::Request&) const override { return nullptr; }
+  sdk::errors::Err PopulateRequest(sdk::rest::Request&) const override { return nullptr; }
 };
 
 std::vector<std::string> HeaderValues(const RecordedRequest& request, const std::string& name) {
@@ -97,10 +97,10 @@ TEST(APIClientURL, PlaceholderValuesStayInTheirSegment) {
   auto env = CleanEnvironment();
   FakeHttpServer server;
   TestContext context(nlohmann::json{{"IAMToken", "Bearer t"}});
-  auto gateways = gateway::NewClient(context.context(), nullptr, server.url() + "/v1");
+  auto gateways = client::gateway::NewClient(context.context(), nullptr, server.url() + "/v1");
   for (const Case& c : cases) {
     auto result = gateways->GetTransitGatewaysID({.ID = c.id});
-    EXPECT_TRUE(result.ok()) << errors::TextOf(result.err);
+    EXPECT_TRUE(result.ok()) << sdk::errors::TextOf(result.err);
   }
   auto seen = server.requests();
   ASSERT_EQ(seen.size(), std::size(cases));
@@ -138,7 +138,7 @@ TEST(APIClientHeaders, EveryRequestCarriesTheStandardHeaders) {
     client::APIClient api = client::NewAPIClient(context.context(), nullptr);
     api.BaseURL = [&] { return "http://127.0.0.1:" + std::to_string(server.port()) + "/v1"; };
     auto sent = api.Get("/transit_gateways", EmptyBuilder(), nullptr);
-    ASSERT_TRUE(sent.ok()) << errors::TextOf(sent.err);
+    ASSERT_TRUE(sent.ok()) << sdk::errors::TextOf(sent.err);
     auto heads = server.heads();
     ASSERT_EQ(heads.size(), 1u);
     EXPECT_EQ(heads[0].substr(0, heads[0].find("\r\n")), "GET /v1/transit_gateways HTTP/1.1");
@@ -158,9 +158,9 @@ TEST(APIClientHeaders, DefaultHeadersFillOnlyWhatIsMissing) {
   client::APIClient api = client::NewAPIClient(context.context(), nullptr);
   api.DefaultHeader = {
       {"X-Extra", {"1", "2"}}, {"Authorization", {"Basic no"}}, {"Accept", {"text/plain"}}};
-  rest::Request request = rest::GetRequest(server.url() + "/x");
+  sdk::rest::Request request = sdk::rest::GetRequest(server.url() + "/x");
   auto sent = api.SendRequest(request, nullptr);
-  ASSERT_TRUE(sent.ok()) << errors::TextOf(sent.err);
+  ASSERT_TRUE(sent.ok()) << sdk::errors::TextOf(sent.err);
   auto r = server.requests().at(0);
   EXPECT_EQ(HeaderValues(r, "X-Extra"), (std::vector<std::string>{"1", "2"}));
   EXPECT_EQ(HeaderValues(r, "Authorization"), std::vector<std::string>{"Bearer t"});
@@ -172,9 +172,9 @@ TEST(APIClientToken, WithoutATokenNothingIsSent) {
   FakeHttpServer server;
   TestContext context(nlohmann::json{{"IAMToken", ""}});
   client::APIClient api = client::NewAPIClient(context.context(), nullptr);
-  rest::Request request = rest::GetRequest(server.url() + "/x");
+  sdk::rest::Request request = sdk::rest::GetRequest(server.url() + "/x");
   auto sent = api.SendRequest(request, nullptr);
-  EXPECT_EQ(errors::TextOf(sent.err),
+  EXPECT_EQ(sdk::errors::TextOf(sent.err),
             "\nYour login state has expired. Use 'nimbo' to relogin and try again.\n");
   EXPECT_EQ(sent.value.status_code, 0);
   EXPECT_TRUE(server.requests().empty());
@@ -246,9 +246,10 @@ TEST(APIClientToken, A401IsRefreshedOnceAndSentOnceMore) {
       }
     });
     TestContext context(nlohmann::json{{"IAMToken", "Bearer old"}, {"IAMRefreshToken", "old-r"}});
-    auto gateways = gateway::NewClient(context.context(), nullptr, api_server.url() + "/v1");
+    auto gateways =
+        client::gateway::NewClient(context.context(), nullptr, api_server.url() + "/v1");
     auto result = gateways->GetTransitGatewaysID({.ID = "g"});
-    EXPECT_EQ(errors::TextOf(result.err), c.error);
+    EXPECT_EQ(sdk::errors::TextOf(result.err), c.error);
     if (c.error.empty()) {
       EXPECT_EQ(result.value.Payload.Name, "gw");
     }
@@ -282,9 +283,9 @@ TEST(APIClientToken, TheResendCarriesTheSameBody) {
     res.set_content(R"({"name":"n"})", "application/json");
   });
   TestContext context(nlohmann::json{{"IAMToken", "Bearer o"}, {"IAMRefreshToken", "r"}});
-  auto gateways = gateway::NewClient(context.context(), nullptr, api_server.url() + "/v1");
+  auto gateways = client::gateway::NewClient(context.context(), nullptr, api_server.url() + "/v1");
   auto created = gateways->PostTransitGateways({.Body = {.Location = "l", .Name = "n"}});
-  ASSERT_TRUE(created.ok()) << errors::TextOf(created.err);
+  ASSERT_TRUE(created.ok()) << sdk::errors::TextOf(created.err);
   auto seen = api_server.requests();
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].body, R"({"location":"l","name":"n"})");
@@ -327,38 +328,40 @@ TEST(APIClientNetwork, FailuresAreExplained) {
   const std::string tip =
       "TIP: If you are behind a firewall and require an HTTP proxy, verify the https_proxy "
       "environment variable is correctly set. Else, check your network connection.\n";
-  auto url_error = [](errors::Err cause) {
-    return errors::Make<http::URLError>("Get", "https://h:1/v1/x", std::move(cause));
+  auto url_error = [](sdk::errors::Err cause) {
+    return sdk::errors::Make<sdk::http::URLError>("Get", "https://h:1/v1/x", std::move(cause));
   };
-  const errors::Err dial =
-      url_error(errors::Make<http::OpError>("dial", "h:1", "connect: connection refused"));
-  const errors::Err proxy = url_error(errors::Make<http::OpError>("proxyconnect", "", "refused"));
-  const errors::Err timeout = errors::Make<http::DeadlineExceededError>();
-  const errors::Err other = url_error(errors::Make<http::TransportError>("unexpected EOF"));
-  const errors::Err no_cause = url_error(nullptr);
-  const errors::Err plain = errors::New("plain");
+  const sdk::errors::Err dial = url_error(
+      sdk::errors::Make<sdk::http::OpError>("dial", "h:1", "connect: connection refused"));
+  const sdk::errors::Err proxy =
+      url_error(sdk::errors::Make<sdk::http::OpError>("proxyconnect", "", "refused"));
+  const sdk::errors::Err timeout = sdk::errors::Make<sdk::http::DeadlineExceededError>();
+  const sdk::errors::Err other =
+      url_error(sdk::errors::Make<sdk::http::TransportError>("unexpected EOF"));
+  const sdk::errors::Err no_cause = url_error(nullptr);
+  const sdk::errors::Err plain = sdk::errors::New("plain");
   struct Case {
-    errors::Err err;
+    sdk::errors::Err err;
     std::string want;
     bool unchanged;
   };
   const Case cases[] = {
-      {url_error(errors::Make<http::UnknownAuthorityError>()),
+      {url_error(sdk::errors::Make<sdk::http::UnknownAuthorityError>()),
        "Received invalid SSL certificate from h:1 - unknown authority", false},
-      {url_error(errors::Make<http::HostnameError>("h")),
+      {url_error(sdk::errors::Make<sdk::http::HostnameError>("h")),
        "Received invalid SSL certificate from h:1 - not valid for the requested host", false},
-      {url_error(errors::Make<http::CertificateInvalidError>("certificate has expired")),
+      {url_error(sdk::errors::Make<sdk::http::CertificateInvalidError>("certificate has expired")),
        "Received invalid SSL certificate from h:1", false},
       {dial, tip + "Get \"https://h:1/v1/x\": dial tcp h:1: connect: connection refused", false},
-      {proxy, errors::TextOf(proxy), true},
+      {proxy, sdk::errors::TextOf(proxy), true},
       {timeout, "context deadline exceeded", true},
-      {other, errors::TextOf(other), true},
-      {no_cause, errors::TextOf(no_cause), true},
+      {other, sdk::errors::TextOf(other), true},
+      {no_cause, sdk::errors::TextOf(no_cause), true},
       {plain, "plain", true},
   };
   for (const Case& c : cases) {
-    errors::Err got = client::WrapNetworkErrors("h:1", c.err);
-    EXPECT_EQ(errors::TextOf(got), c.want);
+    sdk::errors::Err got = client::WrapNetworkErrors("h:1", c.err);
+    EXPECT_EQ(sdk::errors::TextOf(got), c.want);
     EXPECT_EQ(got == c.err, c.unchanged) << c.want;
   }
 }
@@ -405,9 +408,9 @@ TEST(APIClientNetwork, RealFailuresOverTheWire) {
   };
   for (const Case& c : cases) {
     TestContext context(nlohmann::json{{"IAMToken", "Bearer t"}, {"SSLDisabled", c.ssl_disabled}});
-    auto gateways = gateway::NewClient(context.context(), nullptr, c.base + "/v1");
+    auto gateways = client::gateway::NewClient(context.context(), nullptr, c.base + "/v1");
     auto result = gateways->GetTransitGatewaysID({.ID = "g"});
-    const std::string text = errors::TextOf(result.err);
+    const std::string text = sdk::errors::TextOf(result.err);
     if (c.want_prefix.empty()) {
       EXPECT_TRUE(result.ok()) << text;
     } else {
@@ -420,7 +423,7 @@ TEST(APIClientConnection, TheExchangesOfOneClientShareTheirConnection) {
   auto env = CleanEnvironment();
   FakeHttpServer server;
   TestContext context(nlohmann::json{{"IAMToken", "Bearer t"}});
-  auto gateways = gateway::NewClient(context.context(), nullptr, server.url() + "/v1");
+  auto gateways = client::gateway::NewClient(context.context(), nullptr, server.url() + "/v1");
   ASSERT_TRUE(gateways->GetTransitGateways({}).ok());
   ASSERT_TRUE(gateways->GetTransitGateways({.Start = "next"}).ok());
   auto seen = server.requests();
@@ -434,12 +437,12 @@ TEST(APIClientBuild, ARequestThatCannotBeBuiltIsNotSent) {
   FakeHttpServer server;
   TestContext context(nlohmann::json{{"IAMToken", "Bearer t"}});
   client::APIClient api = client::NewAPIClient(context.context(), nullptr);
-  rest::Request request = rest::GetRequest(server.url() + "/x");
-  request.Body(rest::JSONEncoder([]() -> errors::Result<std::string> {
-    return {"", errors::New("unsupported value")};
+  sdk::rest::Request request = sdk::rest::GetRequest(server.url() + "/x");
+  request.Body(sdk::rest::JSONEncoder([]() -> sdk::errors::Result<std::string> {
+    return {"", sdk::errors::New("unsupported value")};
   }));
   auto sent = api.SendRequest(request, nullptr);
-  EXPECT_EQ(errors::TextOf(sent.err), "Invalid JSON request: unsupported value");
+  EXPECT_EQ(sdk::errors::TextOf(sent.err), "Invalid JSON request: unsupported value");
   EXPECT_TRUE(server.requests().empty());
 }
 

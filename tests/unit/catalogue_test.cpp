@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "plugin/i18n/i18n.h"
-#include "plugin/resources/resources.h"
+#include "plugin/tgi18n/i18n.h"
+#include "plugin/tgresources/resources.h"
 #include "sdk/common/embed/embed.h"
 #include "sdk/resources/resources.h"
 
@@ -399,7 +399,7 @@ TEST(RuntimeCatalogues, HoldEveryMessageInEveryLanguage) {
   ASSERT_EQ(kRuntimeTranslations.size(), 10u);
   for (const auto& [locale, translations] : kRuntimeTranslations) {
     SCOPED_TRACE(locale);
-    auto content = resources::Asset("i18n/resources/" + locale + ".all.json");
+    auto content = sdk::resources::Asset("i18n/resources/" + locale + ".all.json");
     ASSERT_TRUE(content.ok()) << content.err->Text();
     auto entries = Entries(content.value);
     ASSERT_EQ(entries.size(), kRuntimeIds.size());
@@ -411,15 +411,15 @@ TEST(RuntimeCatalogues, HoldEveryMessageInEveryLanguage) {
 }
 
 TEST(RuntimeCatalogues, AreListedAndStoredAsPlainGzip) {
-  auto names = resources::AssetNames();
+  auto names = sdk::resources::AssetNames();
   std::sort(names.begin(), names.end());
   std::vector<std::string> want;
   for (const auto& [locale, unused] : kRuntimeTranslations) {
     want.push_back("i18n/resources/" + locale + ".all.json");
   }
   EXPECT_EQ(names, want);
-  for (std::size_t i = 0; i < resources::kEmbeddedFileCount; ++i) {
-    const embed::File& file = resources::kEmbeddedFiles[i];
+  for (std::size_t i = 0; i < sdk::resources::kEmbeddedFileCount; ++i) {
+    const sdk::embed::File& file = sdk::resources::kEmbeddedFiles[i];
     SCOPED_TRACE(file.name);
     ASSERT_GT(file.size, 10u);
     // gzip magic, deflate, no flags (no file name), modification time 0
@@ -428,14 +428,14 @@ TEST(RuntimeCatalogues, AreListedAndStoredAsPlainGzip) {
     EXPECT_EQ(file.data[2], 8);
     EXPECT_EQ(file.data[3], 0);
     EXPECT_EQ(file.data[4] | file.data[5] | file.data[6] | file.data[7], 0);
-    auto content = resources::Asset(file.name);
+    auto content = sdk::resources::Asset(file.name);
     ASSERT_TRUE(content.ok());
     EXPECT_EQ(content.value.size(), file.unpacked_size);
   }
 }
 
 TEST(PluginCatalogue, HoldsItsEntriesInOrder) {
-  auto content = tgi18n::Asset("plugin/i18n/resources/en_US.all.json");
+  auto content = plugin::tgi18n::Asset("plugin/i18n/resources/en_US.all.json");
   ASSERT_TRUE(content.ok()) << content.err->Text();
   auto entries = Entries(content.value);
   ASSERT_EQ(entries.size(), 88u);
@@ -465,7 +465,7 @@ TEST(Assets, LookUpAndErrors) {
       {"", "Asset  not found"},
   };
   for (const auto& c : cases) {
-    auto content = tgi18n::Asset(c.name);
+    auto content = plugin::tgi18n::Asset(c.name);
     if (c.error.empty()) {
       EXPECT_TRUE(content.ok()) << c.name;
     } else {
@@ -473,19 +473,19 @@ TEST(Assets, LookUpAndErrors) {
       EXPECT_EQ(content.err->Text(), c.error);
     }
   }
-  EXPECT_FALSE(resources::Asset("plugin/i18n/resources/en_US.all.json").ok());
+  EXPECT_FALSE(sdk::resources::Asset("plugin/i18n/resources/en_US.all.json").ok());
 }
 
 TEST(Assets, DamagedDataIsAReadError) {
-  const auto& good = resources::kEmbeddedFiles[0];
+  const auto& good = sdk::resources::kEmbeddedFiles[0];
   std::vector<unsigned char> truncated(good.data, good.data + good.size / 2);
   std::vector<unsigned char> corrupt(good.data, good.data + good.size);
   corrupt[good.size / 2] ^= 0xff;
   corrupt[good.size / 2 + 1] ^= 0xff;
   std::vector<unsigned char> not_gzip = {'{', '}'};
   for (const auto* bytes : {&truncated, &corrupt, &not_gzip}) {
-    const embed::File files[] = {{"a/b.json", bytes->data(), bytes->size(), 0}};
-    auto content = embed::Asset(files, 1, "a\\b.json");
+    const sdk::embed::File files[] = {{"a/b.json", bytes->data(), bytes->size(), 0}};
+    auto content = sdk::embed::Asset(files, 1, "a\\b.json");
     ASSERT_FALSE(content.ok());
     EXPECT_EQ(content.err->Text().rfind("Read \"a/b.json\": ", 0), 0u) << content.err->Text();
   }

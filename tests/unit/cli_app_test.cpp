@@ -6,20 +6,21 @@
 
 namespace {
 
-using cli::BoolFlag;
-using cli::StringFlag;
+using plugin::cli::BoolFlag;
+using plugin::cli::StringFlag;
 
 // A parser over two commands whose actions record what they saw; help is
 // printed as a one-line marker so that the cases can tell which help ran.
 class ParserTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    cli::CommandHelpTemplate = "command-help";
-    cli::AppHelpTemplate = "app-help";
-    cli::HelpPrinter = [](std::ostream& out, const std::string& templ, const nlohmann::json& data) {
+    plugin::cli::CommandHelpTemplate = "command-help";
+    plugin::cli::AppHelpTemplate = "app-help";
+    plugin::cli::HelpPrinter = [](std::ostream& out, const std::string& templ,
+                                  const nlohmann::json& data) {
       out << "<" << templ << " " << data.value("Name", "") << ">\n";
     };
-    auto record = [this](cli::Context& c) -> errors::Err {
+    auto record = [this](plugin::cli::Context& c) -> sdk::errors::Err {
       seen_args = c.Args();
       seen_force = c.Bool("f");
       seen_name = c.IsSet("name") ? "[" + c.String("name") + "]" : "unset";
@@ -46,9 +47,9 @@ class ParserTest : public ::testing::Test {
     return app.Run(args);
   }
 
-  cli::App app;
+  plugin::cli::App app;
   std::ostringstream out, err;
-  errors::Err action_result;
+  sdk::errors::Err action_result;
   std::vector<std::string> seen_args{"<action not run>"};
   bool seen_force = false;
   std::string seen_name;
@@ -139,22 +140,22 @@ TEST_F(ParserTest, ParserComplaintsHelpAndVersion) {
 
 TEST_F(ParserTest, ExitErrorsEndWithTheirStatusAndMessage) {
   struct Case {
-    errors::Err result;
+    sdk::errors::Err result;
     int status;
     std::string err;
   };
   const std::vector<Case> cases = {
       {nullptr, 0, ""},
-      {errors::New("a plain error changes nothing"), 0, ""},
-      {cli::NewExitError("", 1), 1, ""},
-      {cli::NewExitError("'x' is not a registered command.", 1), 1,
+      {sdk::errors::New("a plain error changes nothing"), 0, ""},
+      {plugin::cli::NewExitError("", 1), 1, ""},
+      {plugin::cli::NewExitError("'x' is not a registered command.", 1), 1,
        "'x' is not a registered command.\n"},
   };
   for (const auto& c : cases) {
     err.str("");
     action_result = c.result;
-    EXPECT_EQ(Run({"gwu", "GW"}), c.status) << errors::TextOf(c.result);
-    EXPECT_EQ(err.str(), c.err) << errors::TextOf(c.result);
+    EXPECT_EQ(Run({"gwu", "GW"}), c.status) << sdk::errors::TextOf(c.result);
+    EXPECT_EQ(err.str(), c.err) << sdk::errors::TextOf(c.result);
   }
 }
 
@@ -170,7 +171,7 @@ TEST(AlignTabs, PadsEachRunOfTabbedLinesToItsWidestCell) {
       {"a\tb\nno tab\nlonger\tc\n", "a  b\nno tab\nlonger  c\n"},
       {"x\ty\tz\nxx\t\tw", "x   y  z\nxx     w"},
   };
-  for (const auto& c : cases) EXPECT_EQ(cli::AlignTabs(c.in), c.out) << c.in;
+  for (const auto& c : cases) EXPECT_EQ(plugin::cli::AlignTabs(c.in), c.out) << c.in;
 }
 
 }  // namespace

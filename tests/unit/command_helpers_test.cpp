@@ -3,34 +3,36 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "plugin/errors/errors.h"
+#include "plugin/tgerrors/errors.h"
 #include "plugin/utils/utils.h"
 
 namespace {
 
 TEST(UsageErrors, ReadAsTheUserSeesThem) {
   struct Case {
-    errors::Err err;
+    sdk::errors::Err err;
     std::string text;
   };
   const std::vector<Case> cases = {
-      {errors::Make<tgerrors::InvalidUsageError>(""), "Incorrect Usage."},
-      {tgerrors::NewMissingInputError("GATEWAY_ID"), "Incorrect Usage: GATEWAY_ID is required."},
-      {tgerrors::NewMissingInputsError("GATEWAY_ID and CONNECTION_ID"),
+      {sdk::errors::Make<plugin::tgerrors::InvalidUsageError>(""), "Incorrect Usage."},
+      {plugin::tgerrors::NewMissingInputError("GATEWAY_ID"),
+       "Incorrect Usage: GATEWAY_ID is required."},
+      {plugin::tgerrors::NewMissingInputsError("GATEWAY_ID and CONNECTION_ID"),
        "Incorrect Usage: GATEWAY_ID and CONNECTION_ID are required."},
-      {tgerrors::NewMissingFlagError("name"), "Incorrect Usage: Flag '--name' is required."},
-      {tgerrors::NewMissingFlagsError("a", "b"),
+      {plugin::tgerrors::NewMissingFlagError("name"),
+       "Incorrect Usage: Flag '--name' is required."},
+      {plugin::tgerrors::NewMissingFlagsError("a", "b"),
        "Incorrect Usage: Options '--a', '--b' are missing."},
-      {tgerrors::NewMissingMultipleFlagsError({"global"}),
+      {plugin::tgerrors::NewMissingMultipleFlagsError({"global"}),
        "Incorrect Usage: Options '--global' are missing."},
-      {tgerrors::NewAtLeastOneFlagsError("name", "global"),
+      {plugin::tgerrors::NewAtLeastOneFlagsError("name", "global"),
        "Incorrect Usage: One of these flags is required: '--name', '--global'"},
-      {tgerrors::NewAtLeastOneFlagsError("a", "b", {"c"}),
+      {plugin::tgerrors::NewAtLeastOneFlagsError("a", "b", {"c"}),
        "Incorrect Usage: One of these flags is required: '--a', '--b', '--c'"},
   };
   for (const auto& c : cases) {
-    EXPECT_TRUE(errors::Is<tgerrors::InvalidUsageError>(c.err)) << c.text;
-    EXPECT_EQ(errors::TextOf(c.err), c.text);
+    EXPECT_TRUE(sdk::errors::Is<plugin::tgerrors::InvalidUsageError>(c.err)) << c.text;
+    EXPECT_EQ(sdk::errors::TextOf(c.err), c.text);
   }
 }
 
@@ -46,7 +48,7 @@ TEST(GetNext, TakesTheStartTokenOfTheNextLink) {
       {"https://h/v1/x?start=%zz&start=ok", "ok"},
   };
   for (const auto& [href, token] : cases) {
-    EXPECT_EQ(utils::GetNext(href), token) << href.value_or("<absent>");
+    EXPECT_EQ(plugin::utils::GetNext(href), token) << href.value_or("<absent>");
   }
 }
 
@@ -71,7 +73,7 @@ TEST(HumanizeDate, WritesUtcTimesInTheMachinesZone) {
   for (const auto& c : cases) {
     ::setenv("TZ", c.zone, 1);
     ::tzset();
-    EXPECT_EQ(utils::HumanizeDate(c.in), c.out) << c.zone << " " << c.in;
+    EXPECT_EQ(plugin::utils::HumanizeDate(c.in), c.out) << c.zone << " " << c.in;
   }
   if (saved) {
     ::setenv("TZ", saved_tz.c_str(), 1);
@@ -82,9 +84,10 @@ TEST(HumanizeDate, WritesUtcTimesInTheMachinesZone) {
 }
 
 TEST(FlagGetters, ReadGivenFlagsAndRejectNonBooleanGlobal) {
-  cli::App app;
-  cli::Command command{.Name = "gateway-update",
-                       .Flags = {cli::StringFlag("name", ""), cli::StringFlag("global", "")}};
+  plugin::cli::App app;
+  plugin::cli::Command command{
+      .Name = "gateway-update",
+      .Flags = {plugin::cli::StringFlag("name", ""), plugin::cli::StringFlag("global", "")}};
   struct Case {
     std::vector<std::string> args;
     std::string name_or_error;
@@ -102,11 +105,12 @@ TEST(FlagGetters, ReadGivenFlagsAndRejectNonBooleanGlobal) {
   };
   for (const auto& c : cases) {
     std::string name_seen, global_seen;
-    command.Action = [&](cli::Context& context) -> errors::Err {
-      auto name = utils::GetName(context);
-      name_seen = name.ok() ? name.value : errors::TextOf(name.err);
-      auto global = utils::GetGlobal(context);
-      global_seen = global.ok() ? (global.value ? "true" : "false") : errors::TextOf(global.err);
+    command.Action = [&](plugin::cli::Context& context) -> sdk::errors::Err {
+      auto name = plugin::utils::GetName(context);
+      name_seen = name.ok() ? name.value : sdk::errors::TextOf(name.err);
+      auto global = plugin::utils::GetGlobal(context);
+      global_seen =
+          global.ok() ? (global.value ? "true" : "false") : sdk::errors::TextOf(global.err);
       return nullptr;
     };
     app.Commands = {command};

@@ -2,20 +2,20 @@
 
 #include <set>
 
-#include "plugin/i18n/i18n.h"
 #include "plugin/metadata/metadata.h"
+#include "plugin/tgi18n/i18n.h"
 
 namespace {
 
 class CommandTable : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    tgi18n::Init([] { return std::string(); });
-    metadata::Init();
+    plugin::tgi18n::Init([] { return std::string(); });
+    plugin::metadata::Init();
   }
 };
 
-std::vector<std::string> Names(const std::vector<cli::Command>& commands) {
+std::vector<std::string> Names(const std::vector<plugin::cli::Command>& commands) {
   std::vector<std::string> names;
   for (const auto& c : commands) names.push_back(c.Name);
   return names;
@@ -35,14 +35,14 @@ TEST_F(CommandTable, CliCommandsAreSortedWithHelpLastAndStable) {
                                              "location",
                                              "locations",
                                              "help"};
-  auto first = metadata::GetCLICommands();
+  auto first = plugin::metadata::GetCLICommands();
   EXPECT_EQ(Names(first), expected);
-  EXPECT_EQ(Names(metadata::GetCLICommands()), expected);
+  EXPECT_EQ(Names(plugin::metadata::GetCLICommands()), expected);
 }
 
 TEST_F(CommandTable, NamesAndAliasesAreUniqueAndEveryOptionIsDocumented) {
   std::set<std::string> words;
-  for (const auto& command : metadata::GetCLICommands()) {
+  for (const auto& command : plugin::metadata::GetCLICommands()) {
     ASSERT_EQ(command.Aliases.size(), 1u) << command.Name;
     EXPECT_TRUE(words.insert(command.Name).second) << command.Name;
     EXPECT_TRUE(words.insert(command.Aliases[0]).second) << command.Aliases[0];
@@ -52,7 +52,7 @@ TEST_F(CommandTable, NamesAndAliasesAreUniqueAndEveryOptionIsDocumented) {
 }
 
 TEST_F(CommandTable, PluginCommandsCarryAliasFlagsAndNoAliasesList) {
-  auto commands = metadata::GetPluginCommands();
+  auto commands = plugin::metadata::GetPluginCommands();
   ASSERT_EQ(commands.size(), 13u);
   for (const auto& command : commands) {
     EXPECT_EQ(command.Namespace, "tg");
@@ -81,11 +81,11 @@ TEST_F(CommandTable, PluginCommandsCarryAliasFlagsAndNoAliasesList) {
 }
 
 TEST_F(CommandTable, HelpTemplatesAreAssembledFromTheirPieces) {
-  EXPECT_EQ(metadata::HelpTemplate,
+  EXPECT_EQ(plugin::metadata::HelpTemplate,
             "NAME:\n    {{.Name}}{{with .Aliases}}{{range .}}, {{.}}{{end}}{{end}} - "
             "{{.Description}}\n\nUSAGE:\n    {{.Usage}}\n{{with .VisibleFlags}}\nOPTIONS:\n"
             "{{range .}}   {{.}}\n{{end}}{{end}}\n");
-  EXPECT_EQ(metadata::SubcommandHelpTemplate,
+  EXPECT_EQ(plugin::metadata::SubcommandHelpTemplate,
             "NAME:\n   {{.Name}} - {{.Usage}}\nUSAGE:\n   {{.Name}} command [arguments...] "
             "[command options]\n{{if .Commands}}\nCOMMANDS:\n   {{range .VisibleCommands}}"
             "{{.Name}}{{with .Aliases}}{{range .}}, {{.}}{{end}}{{end}}{{ \"\\t\" }} "

@@ -41,22 +41,22 @@ TEST(Env, FirstNonEmptyVariableWins) {
   };
   for (const auto& c : cases) {
     EnvOverride env({{"NIMBO_TRACE", c.nimbo}, {"HALVEX_TRACE", c.halvex}});
-    EXPECT_EQ(halvex::EnvTrace.Get(), c.want) << c.name;
+    EXPECT_EQ(sdk::halvex::EnvTrace.Get(), c.want) << c.name;
   }
 }
 
 TEST(Env, SetWritesEveryName) {
   EnvOverride env({{"NIMBO_COLOR", std::nullopt}, {"HALVEX_COLOR", "old"}});
-  ASSERT_EQ(halvex::EnvColor.Set("false"), nullptr);
+  ASSERT_EQ(sdk::halvex::EnvColor.Set("false"), nullptr);
   EXPECT_STREQ(std::getenv("NIMBO_COLOR"), "false");
   EXPECT_STREQ(std::getenv("HALVEX_COLOR"), "false");
-  EXPECT_EQ(halvex::EnvConfigDir.Names(), std::vector<std::string>{"NIMBO_CONFIG_HOME"});
+  EXPECT_EQ(sdk::halvex::EnvConfigDir.Names(), std::vector<std::string>{"NIMBO_CONFIG_HOME"});
 }
 
 TEST(VersionType, Text) {
-  EXPECT_EQ((halvex::VersionType{0, 0, 0}.String()), "");
-  EXPECT_EQ((halvex::VersionType{1, 2, 3}.String()), "1.2.3");
-  EXPECT_EQ(halvex::Version.String(), "0.3.0");
+  EXPECT_EQ((sdk::halvex::VersionType{0, 0, 0}.String()), "");
+  EXPECT_EQ((sdk::halvex::VersionType{1, 2, 3}.String()), "1.2.3");
+  EXPECT_EQ(sdk::halvex::Version.String(), "0.3.0");
 }
 
 TEST(Paths, Clean) {
@@ -65,10 +65,10 @@ TEST(Paths, Clean) {
       {"/../a", "/a"}, {"../../a", "../../a"}, {"a/..", "."},
       {"//", "/"},     {"./.nimbo", ".nimbo"},
   };
-  for (const auto& [in, want] : cases) EXPECT_EQ(config_helpers::Clean(in), want) << in;
+  for (const auto& [in, want] : cases) EXPECT_EQ(sdk::config_helpers::Clean(in), want) << in;
   // An empty home leaves a path relative to the working directory.
-  EXPECT_EQ(config_helpers::Join({"", ".halvex"}), ".halvex");
-  EXPECT_EQ(config_helpers::Join({"/h/", "plugins", "orbiq/"}), "/h/plugins/orbiq");
+  EXPECT_EQ(sdk::config_helpers::Join({"", ".halvex"}), ".halvex");
+  EXPECT_EQ(sdk::config_helpers::Join({"/h/", "plugins", "orbiq/"}), "/h/plugins/orbiq");
 }
 
 TEST(Paths, UserHomeDir) {
@@ -87,10 +87,10 @@ TEST(Paths, UserHomeDir) {
   for (const auto& c : cases) {
     EnvOverride clear(NoLocationVars());
     EnvOverride env(c.vars);
-    EXPECT_EQ(config_helpers::UserHomeDir(), c.want) << c.name;
+    EXPECT_EQ(sdk::config_helpers::UserHomeDir(), c.want) << c.name;
   }
   EnvOverride clear(NoLocationVars());
-  EXPECT_FALSE(config_helpers::UserHomeDir().empty()) << "the password database has a home";
+  EXPECT_FALSE(sdk::config_helpers::UserHomeDir().empty()) << "the password database has a home";
 }
 
 TEST(Paths, ConfigDirChoice) {
@@ -129,21 +129,21 @@ TEST(Paths, ConfigDirChoice) {
     for (const auto& dir : c.dirs) std::filesystem::create_directories(dir);
     EnvOverride clear(NoLocationVars());
     EnvOverride env(c.vars);
-    EXPECT_EQ(config_helpers::ConfigDir(), c.want) << c.name;
+    EXPECT_EQ(sdk::config_helpers::ConfigDir(), c.want) << c.name;
   }
 }
 
 TEST(Paths, FilesUnderTheConfigDir) {
   EnvOverride clear(NoLocationVars());
   EnvOverride env(Vars{{"NIMBO_HOME", "/h/"}});
-  EXPECT_EQ(config_helpers::ConfigFilePath(), "/h/.halvex/config.json");
-  EXPECT_EQ(config_helpers::PluginRepoDir(), "/h/.halvex/plugins");
-  EXPECT_EQ(config_helpers::PluginDir("orbiq"), "/h/.halvex/plugins/orbiq");
-  EXPECT_EQ(config_helpers::CFHome(), "/h/.halvex");
-  EXPECT_EQ(config_helpers::CFConfigDir(), "/h/.halvex/.cf");
-  EXPECT_EQ(config_helpers::CFConfigFilePath(), "/h/.halvex/.cf/config.json");
+  EXPECT_EQ(sdk::config_helpers::ConfigFilePath(), "/h/.halvex/config.json");
+  EXPECT_EQ(sdk::config_helpers::PluginRepoDir(), "/h/.halvex/plugins");
+  EXPECT_EQ(sdk::config_helpers::PluginDir("orbiq"), "/h/.halvex/plugins/orbiq");
+  EXPECT_EQ(sdk::config_helpers::CFHome(), "/h/.halvex");
+  EXPECT_EQ(sdk::config_helpers::CFConfigDir(), "/h/.halvex/.cf");
+  EXPECT_EQ(sdk::config_helpers::CFConfigFilePath(), "/h/.halvex/.cf/config.json");
   EnvOverride dir(Vars{{"NIMBO_CONFIG_HOME", "/c/"}});
-  EXPECT_EQ(config_helpers::ConfigFilePath(), "/c/config.json");
+  EXPECT_EQ(sdk::config_helpers::ConfigFilePath(), "/c/config.json");
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 
 namespace {
 
-using core_config::ReadWriter;
+using sdk::core_config::ReadWriter;
 using testing_support::ModeOf;
 using testing_support::ReadFile;
 using testing_support::Sandbox;
@@ -50,9 +50,9 @@ class CoreConfigTest : public ::testing::Test {
   std::string CfPath() const { return box_.At("home/.halvex/.cf/config.json"); }
 
   std::shared_ptr<ReadWriter> Open() {
-    return core_config::NewCoreConfigFromPath(CfPath(), HxPath(), [this](const errors::Err& err) {
-      errors_.push_back(errors::TextOf(err));
-    });
+    return sdk::core_config::NewCoreConfigFromPath(
+        CfPath(), HxPath(),
+        [this](const sdk::errors::Err& err) { errors_.push_back(sdk::errors::TextOf(err)); });
   }
 
   Sandbox box_;
@@ -113,8 +113,8 @@ TEST_F(CoreConfigTest, ThroughTheDefaultPaths) {
   testing_support::EnvOverride env({{"NIMBO_CONFIG_HOME", std::nullopt},
                                     {"NIMBO_HOME", box_.At("home")},
                                     {"HALVEX_HOME", std::nullopt}});
-  auto config = core_config::NewCoreConfig(
-      [this](const errors::Err& err) { errors_.push_back(errors::TextOf(err)); });
+  auto config = sdk::core_config::NewCoreConfig(
+      [this](const sdk::errors::Err& err) { errors_.push_back(sdk::errors::TextOf(err)); });
   config->SetLocale("fr_FR");
   EXPECT_EQ(ReadJSON(HxPath())["Locale"], "fr_FR");
   EXPECT_EQ(ReadJSON(CfPath())["Locale"], "fr_FR");
@@ -265,10 +265,10 @@ TEST_F(CoreConfigTest, AFileThatMayNotBeReadGoesToTheHandlerUntouched) {
       [&] {
         bool permission = false;
         int calls = 0;
-        auto config =
-            core_config::NewCoreConfigFromPath(CfPath(), HxPath(), [&](const errors::Err& err) {
+        auto config = sdk::core_config::NewCoreConfigFromPath(
+            CfPath(), HxPath(), [&](const sdk::errors::Err& err) {
               ++calls;
-              permission = file_helpers::IsPermission(err);
+              permission = sdk::file_helpers::IsPermission(err);
             });
         if (!config->IAMToken().empty()) return 1;
         if (calls != 1) return 2;
@@ -282,19 +282,21 @@ TEST_F(CoreConfigTest, AFileThatMayNotBeReadGoesToTheHandlerUntouched) {
 }
 
 // Counts loads and holds each one until both racers have started theirs.
-class CountingPersistor : public configuration::Persistor {
+class CountingPersistor : public sdk::configuration::Persistor {
  public:
   CountingPersistor(std::string path, std::atomic<int>* loads)
       : disk_(std::move(path)), loads_(loads) {}
   bool Exists() const override { return disk_.Exists(); }
-  errors::Err Load(configuration::DataInterface& data) override {
+  sdk::errors::Err Load(sdk::configuration::DataInterface& data) override {
     ++*loads_;
     return disk_.Load(data);
   }
-  errors::Err Save(configuration::DataInterface& data) override { return disk_.Save(data); }
+  sdk::errors::Err Save(sdk::configuration::DataInterface& data) override {
+    return disk_.Save(data);
+  }
 
  private:
-  configuration::DiskPersistor disk_;
+  sdk::configuration::DiskPersistor disk_;
   std::atomic<int>* loads_;
 };
 
@@ -302,10 +304,10 @@ TEST_F(CoreConfigTest, TwoThreadsRacingTheFirstLoadLoadOnce) {
   box_.Write("home/.halvex/config.json", R"({"Locale":"ko_KR","IAMToken":"t"})");
   for (int round = 0; round < 50; ++round) {
     std::atomic<int> loads{0};
-    auto config = core_config::NewCoreConfigFromPersistor(
+    auto config = sdk::core_config::NewCoreConfigFromPersistor(
         std::make_unique<CountingPersistor>(CfPath(), &loads),
         std::make_unique<CountingPersistor>(HxPath(), &loads),
-        [this](const errors::Err& err) { errors_.push_back(errors::TextOf(err)); });
+        [this](const sdk::errors::Err& err) { errors_.push_back(sdk::errors::TextOf(err)); });
     std::latch start(2);
     std::string locale;
     bool logged_in = false;
@@ -346,7 +348,8 @@ TEST_F(CoreConfigTest, DerivedValues) {
       {"not a token", "cf@example.com", "", false, ""},
   };
   for (const auto& c : cases) {
-    box_.Write("home/.halvex/config.json", json::Encode(json::Value{{"IAMToken", c.token}}));
+    box_.Write("home/.halvex/config.json",
+               sdk::json::Encode(sdk::json::Value{{"IAMToken", c.token}}));
     auto config = Open();
     EXPECT_EQ(config->UserEmail(), c.email) << c.token;
     EXPECT_EQ(config->UserDisplayText(), c.display) << c.token;
@@ -354,7 +357,7 @@ TEST_F(CoreConfigTest, DerivedValues) {
     EXPECT_EQ(config->IMSAccountID(), c.ims) << c.token;
   }
   EXPECT_EQ(Open()->IAMID(), "");
-  box_.Write("home/.halvex/config.json", json::Encode(json::Value{{"IAMToken", user}}));
+  box_.Write("home/.halvex/config.json", sdk::json::Encode(sdk::json::Value{{"IAMToken", user}}));
   EXPECT_EQ(Open()->IAMID(), "IBMid-9");
 }
 
@@ -375,19 +378,19 @@ TEST_F(CoreConfigTest, RepositoryCombinesBothStores) {
 
   auto [repo, found] = config->PluginRepo("my-REPO");
   EXPECT_TRUE(found);
-  EXPECT_EQ(repo, (models::PluginRepo{"my-repo", "u1"}));
+  EXPECT_EQ(repo, (sdk::config_records::PluginRepo{"my-repo", "u1"}));
   EXPECT_FALSE(config->PluginRepo("none").second);
 
   config->SetPluginRepo({"two", "u3"});
   config->UnsetPluginRepo("TWO");
   EXPECT_EQ(config->PluginRepos(),
-            (std::vector<models::PluginRepo>{{"my-repo", "u1"}, {"two", "u3"}}));
+            (std::vector<sdk::config_records::PluginRepo>{{"my-repo", "u1"}, {"two", "u3"}}));
 
   config->SetRegion({"r1", "north"});
   auto written = ReadJSON(HxPath());
   EXPECT_EQ(written["RegionID"], "r1");
   EXPECT_EQ(written["Region"], "north");
-  EXPECT_EQ(config->CurrentRegion(), (models::Region{"r1", "north"}));
+  EXPECT_EQ(config->CurrentRegion(), (sdk::config_records::Region{"r1", "north"}));
   EXPECT_TRUE(config->HasTargetedRegion());
 
   config->SetDOMATargeted(true);
@@ -454,7 +457,7 @@ TEST_F(CoreConfigTest, CloudFoundryFileFormat) {
                                          "MinCLIVersion",
                                          "MinRecommendedCLIVersion"};
   std::vector<std::string> written;
-  const json::Value in_order = json::Value::parse(ReadFile(CfPath()));
+  const sdk::json::Value in_order = sdk::json::Value::parse(ReadFile(CfPath()));
   for (const auto& [key, value] : in_order.items()) {
     written.push_back(key);
   }

@@ -8,7 +8,7 @@ namespace {
 
 struct Case {
   std::string format;
-  std::vector<fmt::Arg> args;
+  std::vector<sdk::fmt::Arg> args;
   std::string want;
 };
 
@@ -37,13 +37,13 @@ TEST(Sprintf, FormatsLikeGo) {
       {"no verbs", {}, "no verbs"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(fmt::SprintfArgs(c.format, c.args), c.want) << c.format;
+    EXPECT_EQ(sdk::fmt::SprintfArgs(c.format, c.args), c.want) << c.format;
   }
 }
 
 TEST(Sprintf, VariadicFormCollectsEveryKind) {
   unsigned short small = 7;
-  EXPECT_EQ(fmt::Sprintf("%s=%d/%d/%v/%v", "n", small, 8L, 1.5f, false), "n=7/8/1.5/false");
+  EXPECT_EQ(sdk::fmt::Sprintf("%s=%d/%d/%v/%v", "n", small, 8L, 1.5f, false), "n=7/8/1.5/false");
 }
 
 TEST(FormatFloatV, ShortestDigitsWithGoExponentRule) {
@@ -66,7 +66,7 @@ TEST(FormatFloatV, ShortestDigitsWithGoExponentRule) {
       {-std::numeric_limits<double>::infinity(), "-Inf"},
       {std::numeric_limits<double>::quiet_NaN(), "NaN"},
   };
-  for (const auto& [value, want] : cases) EXPECT_EQ(fmt::FormatFloatV(value), want) << want;
+  for (const auto& [value, want] : cases) EXPECT_EQ(sdk::fmt::FormatFloatV(value), want) << want;
 }
 
 }  // namespace

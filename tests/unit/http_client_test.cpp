@@ -75,16 +75,16 @@ TEST(ProxyForURL, FollowsTheEnvironmentRules) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto url = http::ParseURL(c.url);
+    auto url = sdk::http::ParseURL(c.url);
     ASSERT_TRUE(url.ok());
-    auto proxy = http::ProxyForURL(url.value, [&c](const std::string& name) {
+    auto proxy = sdk::http::ProxyForURL(url.value, [&c](const std::string& name) {
       auto it = c.env.find(name);
       return it == c.env.end() ? std::string() : it->second;
     });
     if (c.proxy == "!") {
       EXPECT_FALSE(proxy.ok());
     } else {
-      ASSERT_TRUE(proxy.ok()) << errors::TextOf(proxy.err);
+      ASSERT_TRUE(proxy.ok()) << sdk::errors::TextOf(proxy.err);
       EXPECT_EQ(proxy.value, c.proxy);
     }
   }
@@ -95,35 +95,36 @@ TEST(CanonicalHeaderKey, CapitalisesEachWord) {
       {"content-type", "Content-Type"}, {"X-AUTH-token", "X-Auth-Token"}, {"accept", "Accept"},
       {"bad name", "bad name"},         {"user_agent", "User_agent"},
   };
-  for (const auto& [in, out] : cases) EXPECT_EQ(http::CanonicalHeaderKey(in), out) << in;
+  for (const auto& [in, out] : cases) EXPECT_EQ(sdk::http::CanonicalHeaderKey(in), out) << in;
 }
 
 // Answers from a script, one per exchange, and keeps the requests.
-class ScriptTransport : public http::RoundTripper {
+class ScriptTransport : public sdk::http::RoundTripper {
  public:
-  explicit ScriptTransport(std::vector<http::Response> answers) : answers_(std::move(answers)) {}
-  errors::Result<http::Response> RoundTrip(const http::Request& request) override {
+  explicit ScriptTransport(std::vector<sdk::http::Response> answers)
+      : answers_(std::move(answers)) {}
+  sdk::errors::Result<sdk::http::Response> RoundTrip(const sdk::http::Request& request) override {
     seen.push_back(request);
-    if (answers_.empty()) return {{}, errors::New("no more answers")};
-    http::Response next = answers_.front();
+    if (answers_.empty()) return {{}, sdk::errors::New("no more answers")};
+    sdk::http::Response next = answers_.front();
     answers_.erase(answers_.begin());
     return {next, nullptr};
   }
-  std::vector<http::Request> seen;
+  std::vector<sdk::http::Request> seen;
 
  private:
-  std::vector<http::Response> answers_;
+  std::vector<sdk::http::Response> answers_;
 };
 
-http::Response Redirect(int status, std::string location) {
-  http::Response r;
+sdk::http::Response Redirect(int status, std::string location) {
+  sdk::http::Response r;
   r.status_code = status;
-  http::HeaderSet(r.header, "Location", std::move(location));
+  sdk::http::HeaderSet(r.header, "Location", std::move(location));
   return r;
 }
 
 TEST(HTTPClient, FollowsRedirects) {
-  http::Response done;
+  sdk::http::Response done;
   done.status_code = 200;
   struct Case {
     std::string name;
@@ -142,26 +143,27 @@ TEST(HTTPClient, FollowsRedirects) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto transport = std::make_shared<ScriptTransport>(
-        std::vector<http::Response>{Redirect(c.status, c.location), done});
-    http::Client client(transport);
-    http::Request request;
+        std::vector<sdk::http::Response>{Redirect(c.status, c.location), done});
+    sdk::http::HTTPClient client(transport);
+    sdk::http::Request request;
     request.method = "POST";
     request.url = "https://api.test/v1/start";
     request.body = "{}";
-    http::HeaderSet(request.header, "Authorization", "Bearer t");
+    sdk::http::HeaderSet(request.header, "Authorization", "Bearer t");
     auto result = client.Do(request);
-    ASSERT_TRUE(result.ok()) << errors::TextOf(result.err);
+    ASSERT_TRUE(result.ok()) << sdk::errors::TextOf(result.err);
     ASSERT_EQ(transport->seen.size(), 2u);
-    const http::Request& next = transport->seen[1];
+    const sdk::http::Request& next = transport->seen[1];
     EXPECT_EQ(next.url, c.next_url);
     EXPECT_EQ(next.method, c.next_method);
     EXPECT_EQ(next.body.has_value(), c.body_kept);
-    EXPECT_EQ(http::HeaderHas(next.header, "Authorization"), c.authorization_kept);
+    EXPECT_EQ(sdk::http::HeaderHas(next.header, "Authorization"), c.authorization_kept);
   }
 
-  std::vector<http::Response> loop(12, Redirect(302, "/again"));
+  std::vector<sdk::http::Response> loop(12, Redirect(302, "/again"));
   auto looping = std::make_shared<ScriptTransport>(loop);
-  auto result = http::Client(looping).Do(http::Request{.url = "https://api.test/again"});
+  auto result =
+      sdk::http::HTTPClient(looping).Do(sdk::http::Request{.url = "https://api.test/again"});
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.err->Text(), "Get \"https://api.test/again\": stopped after 10 redirects");
   EXPECT_EQ(looping->seen.size(), 10u);

@@ -34,15 +34,15 @@ int ClosedPort() {
   return ntohs(addr.sin_port);
 }
 
-http::Getenv Environment(std::map<std::string, std::string> values) {
+sdk::http::Getenv Environment(std::map<std::string, std::string> values) {
   return [values](const std::string& name) {
     auto it = values.find(name);
     return it == values.end() ? std::string() : it->second;
   };
 }
 
-http::TransportOptions Options() {
-  http::TransportOptions options;
+sdk::http::TransportOptions Options() {
+  sdk::http::TransportOptions options;
   options.getenv = Environment({});
   return options;
 }
@@ -69,21 +69,21 @@ TEST(CurlTransport, SendsTheRequestAsGivenAndReadsTheAnswer) {
     res.set_header("X-Trace", "t1");
     res.set_content("{\"ok\":true}", "application/json");
   });
-  http::CurlTransport transport(Options());
+  sdk::http::CurlTransport transport(Options());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.method);
-    http::Request request;
+    sdk::http::Request request;
     request.method = c.method;
     request.url = server.url() + "/v1/things?a=1&b=two";
     request.body = c.body;
-    http::HeaderAdd(request.header, "Accept-Language", "en-US");
-    http::HeaderAdd(request.header, "Accept-Language", "en");
+    sdk::http::HeaderAdd(request.header, "Accept-Language", "en-US");
+    sdk::http::HeaderAdd(request.header, "Accept-Language", "en");
     auto result = transport.RoundTrip(request);
-    ASSERT_TRUE(result.ok()) << errors::TextOf(result.err);
+    ASSERT_TRUE(result.ok()) << sdk::errors::TextOf(result.err);
     EXPECT_EQ(result.value.status_code, 201);
     EXPECT_EQ(result.value.status, "201 Created");
     EXPECT_EQ(result.value.body, "{\"ok\":true}");
-    EXPECT_EQ(http::HeaderGet(result.value.header, "x-trace"), "t1");
+    EXPECT_EQ(sdk::http::HeaderGet(result.value.header, "x-trace"), "t1");
 
     auto seen = server.requests().back();
     EXPECT_EQ(seen.method, c.method);
@@ -104,13 +104,13 @@ TEST(CurlTransport, SendsTheRequestAsGivenAndReadsTheAnswer) {
 
 TEST(CurlTransport, SendsHeadersWithEmptyValues) {
   ScriptedServer server("HTTP/1.1 204 No Content\r\n\r\n", ScriptedServer::Ending::kClose);
-  http::CurlTransport transport(Options());
-  http::Request request;
+  sdk::http::CurlTransport transport(Options());
+  sdk::http::Request request;
   request.url = "http://127.0.0.1:" + std::to_string(server.port()) + "/";
-  http::HeaderAdd(request.header, "Accept-Language", "");
-  http::HeaderAdd(request.header, "Accept-Language", "");
+  sdk::http::HeaderAdd(request.header, "Accept-Language", "");
+  sdk::http::HeaderAdd(request.header, "Accept-Language", "");
   auto result = transport.RoundTrip(request);
-  ASSERT_TRUE(result.ok()) << errors::TextOf(result.err);
+  ASSERT_TRUE(result.ok()) << sdk::errors::TextOf(result.err);
   EXPECT_EQ(result.value.status_code, 204);
   ASSERT_EQ(server.heads().size(), 1u);
   EXPECT_NE(server.heads()[0].find("\r\nAccept-Language:\r\nAccept-Language:\r\n"),
@@ -120,9 +120,9 @@ TEST(CurlTransport, SendsHeadersWithEmptyValues) {
 
 TEST(CurlTransport, ReusesItsConnectionForLaterRequests) {
   FakeHttpServer server;
-  http::CurlTransport transport(Options());
+  sdk::http::CurlTransport transport(Options());
   for (int i = 0; i < 3; ++i) {
-    http::Request request;
+    sdk::http::Request request;
     request.url = server.url() + "/page/" + std::to_string(i);
     ASSERT_TRUE(transport.RoundTrip(request).ok());
   }
@@ -143,15 +143,15 @@ TEST(CurlTransport, FailuresKeepTheirKind) {
     std::string name;
     std::string url;
     std::chrono::milliseconds timeout;
-    std::function<bool(const errors::Err&)> kind;
+    std::function<bool(const sdk::errors::Err&)> kind;
     std::string text;  // the exact text, or "" when only the kind is checked
   };
-  auto dial = [](const errors::Err& err) {
-    auto* op = errors::As<http::OpError>(err);
+  auto dial = [](const sdk::errors::Err& err) {
+    auto* op = sdk::errors::As<sdk::http::OpError>(err);
     return op != nullptr && op->Op() == "dial";
   };
-  auto transport_error = [](const errors::Err& err) {
-    return errors::Is<http::TransportError>(err);
+  auto transport_error = [](const sdk::errors::Err& err) {
+    return sdk::errors::Is<sdk::http::TransportError>(err);
   };
   const std::string refused_url = "http://127.0.0.1:" + std::to_string(closed_port) + "/x";
   const Case cases[] = {
@@ -164,13 +164,15 @@ TEST(CurlTransport, FailuresKeepTheirKind) {
       {"reset mid-body", "http://127.0.0.1:" + std::to_string(resets.port()) + "/x", 0ms,
        transport_error, ""},
       {"never answers", "http://127.0.0.1:" + std::to_string(silent.port()) + "/x", 300ms,
-       [](const errors::Err& err) { return errors::Is<http::DeadlineExceededError>(err); },
+       [](const sdk::errors::Err& err) {
+         return sdk::errors::Is<sdk::http::DeadlineExceededError>(err);
+       },
        "context deadline exceeded"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    http::Client client(std::make_shared<http::CurlTransport>(Options()), c.timeout);
-    http::Request request;
+    sdk::http::HTTPClient client(std::make_shared<sdk::http::CurlTransport>(Options()), c.timeout);
+    sdk::http::Request request;
     request.url = c.url;
     auto result = client.Do(request);
     ASSERT_FALSE(result.ok());
@@ -201,31 +203,35 @@ TEST_F(TlsTransport, CertificateFailuresKeepTheirKind) {
     std::string name;
     std::string url;
     bool insecure;
-    std::function<bool(const errors::Err&)> kind;  // null: success
+    std::function<bool(const sdk::errors::Err&)> kind;  // null: success
   };
   const Case cases[] = {
       {"trusted", valid.url() + "/x", false, nullptr},
       {"unknown authority", self_signed.url() + "/x", false,
-       [](const errors::Err& e) { return errors::Is<http::UnknownAuthorityError>(e); }},
+       [](const sdk::errors::Err& e) {
+         return sdk::errors::Is<sdk::http::UnknownAuthorityError>(e);
+       }},
       {"other host name", "https://localhost:" + valid_port + "/x", false,
-       [](const errors::Err& e) { return errors::Is<http::HostnameError>(e); }},
+       [](const sdk::errors::Err& e) { return sdk::errors::Is<sdk::http::HostnameError>(e); }},
       {"expired", expired.url() + "/x", false,
-       [](const errors::Err& e) { return errors::Is<http::CertificateInvalidError>(e); }},
+       [](const sdk::errors::Err& e) {
+         return sdk::errors::Is<sdk::http::CertificateInvalidError>(e);
+       }},
       {"unchecked self-signed", self_signed.url() + "/x", true, nullptr},
       {"unchecked expired", expired.url() + "/x", true, nullptr},
       {"unchecked other host name", "https://localhost:" + valid_port + "/x", true, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    http::TransportOptions options = Options();
+    sdk::http::TransportOptions options = Options();
     options.ca_file = certificates_.ca_file;
     options.insecure_skip_verify = c.insecure;
-    http::CurlTransport transport(options);
-    http::Request request;
+    sdk::http::CurlTransport transport(options);
+    sdk::http::Request request;
     request.url = c.url;
     auto result = transport.RoundTrip(request);
     if (!c.kind) {
-      EXPECT_TRUE(result.ok()) << errors::TextOf(result.err);
+      EXPECT_TRUE(result.ok()) << sdk::errors::TextOf(result.err);
       continue;
     }
     ASSERT_FALSE(result.ok());
@@ -235,10 +241,10 @@ TEST_F(TlsTransport, CertificateFailuresKeepTheirKind) {
 
 TEST_F(TlsTransport, AHandshakeThatNeverEndsIsCutOff) {
   ScriptedServer silent("", ScriptedServer::Ending::kHang);
-  http::TransportOptions options = Options();
+  sdk::http::TransportOptions options = Options();
   options.tls_handshake_timeout = 200ms;
-  http::CurlTransport transport(options);
-  http::Request request;
+  sdk::http::CurlTransport transport(options);
+  sdk::http::Request request;
   request.url = "https://127.0.0.1:" + std::to_string(silent.port()) + "/x";
   auto result = transport.RoundTrip(request);
   ASSERT_FALSE(result.ok());
@@ -278,15 +284,15 @@ TEST_F(TlsTransport, ProxiesFromTheEnvironment) {
   size_t seen = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    http::TransportOptions options;
+    sdk::http::TransportOptions options;
     options.getenv = Environment(c.env);
     options.ca_file = certificates_.ca_file;
     options.resolve = {direct};
-    http::CurlTransport transport(options);
-    http::Request request;
+    sdk::http::CurlTransport transport(options);
+    sdk::http::Request request;
     request.url = c.url;
     auto result = transport.RoundTrip(request);
-    ASSERT_TRUE(result.ok()) << errors::TextOf(result.err);
+    ASSERT_TRUE(result.ok()) << sdk::errors::TextOf(result.err);
     auto targets = proxy.targets();
     EXPECT_EQ(std::vector<std::string>(targets.begin() + static_cast<long>(seen), targets.end()),
               c.tunnels);

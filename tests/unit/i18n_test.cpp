@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plugin/i18n/i18n.h"
+#include "plugin/tgi18n/i18n.h"
 
 namespace {
 
@@ -48,13 +48,13 @@ TEST(Tfunc, ChoosesTheCatalogueForTheFirstUsableLocale) {
   for (const auto& c : cases) {
     std::string sources;
     for (const auto& s : c.sources) sources += "[" + s + "]";
-    EXPECT_EQ(i18n::Tfunc(c.sources)("FAILED", nullptr), c.failed) << sources;
+    EXPECT_EQ(sdk::i18n::Tfunc(c.sources)("FAILED", nullptr), c.failed) << sources;
   }
 }
 
 TEST(Tfunc, FillsPlaceholdersAndKeepsUnknownIds) {
-  auto english = i18n::Tfunc({"en_US"});
-  auto german = i18n::Tfunc({"de_DE"});
+  auto english = sdk::i18n::Tfunc({"en_US"});
+  auto german = sdk::i18n::Tfunc({"de_DE"});
   const std::string between = "Please enter a number between 1 to {{.Count}}.";
   EXPECT_EQ(english(between, json{{"Count", 3}}), "Please enter a number between 1 to 3.");
   EXPECT_EQ(german(between, json{{"Count", 3}}), "Geben Sie eine Zahl zwischen 1 und 3 ein.");
@@ -63,18 +63,18 @@ TEST(Tfunc, FillsPlaceholdersAndKeepsUnknownIds) {
                    "{{.ErrorCode}}, message: {{.Message}}",
                    json{{"StatusCode", 502}, {"ErrorCode", "x"}}),
             "Fehler auf dem fernen Server. Statuscode: 502, Fehlercode: x, Nachricht: <no value>");
-  for (const auto& translate : {english, german, i18n::Tfunc({"zh_TW"})}) {
+  for (const auto& translate : {english, german, sdk::i18n::Tfunc({"zh_TW"})}) {
     EXPECT_EQ(translate("Not a message {{.X}}", json{{"X", 1}}), "Not a message {{.X}}");
   }
 }
 
 TEST(RuntimeT, IsEnglishUntilReplaced) {
-  i18n::Init();
-  EXPECT_EQ(i18n::T("FAILED"), "FAILED");
-  i18n::SetT(i18n::Tfunc({"fr_FR"}));
-  EXPECT_EQ(i18n::T("FAILED"), "ECHEC");
-  i18n::Init();
-  EXPECT_EQ(i18n::T("OK"), "OK");
+  sdk::i18n::Init();
+  EXPECT_EQ(sdk::i18n::T("FAILED"), "FAILED");
+  sdk::i18n::SetT(sdk::i18n::Tfunc({"fr_FR"}));
+  EXPECT_EQ(sdk::i18n::T("FAILED"), "ECHEC");
+  sdk::i18n::Init();
+  EXPECT_EQ(sdk::i18n::T("OK"), "OK");
 }
 
 TEST(LanguageTags, AreCutTrimmedAndFiltered) {
@@ -83,7 +83,7 @@ TEST(LanguageTags, AreCutTrimmedAndFiltered) {
       {"en,en", {"en"}},    {"xx,zz_ZZ", {}},           {"", {}},
   };
   for (const auto& [source, want] : cases) {
-    EXPECT_EQ(i18n::ParseLanguageTags(source), want) << source;
+    EXPECT_EQ(sdk::i18n::ParseLanguageTags(source), want) << source;
   }
 }
 
@@ -101,7 +101,7 @@ TEST(Catalogue, ReadsMessagesInFileOrder) {
       {R"([{"id": "lone", "translation": "\ud83d!"}])", {{"lone", "\ufffd!"}}},
   };
   for (const auto& [text, want] : good) {
-    auto got = i18n::ParseCatalogue(text);
+    auto got = sdk::i18n::ParseCatalogue(text);
     ASSERT_TRUE(got.ok()) << text << ": " << got.err->Text();
     EXPECT_EQ(got.value, want) << text;
   }
@@ -120,25 +120,25 @@ TEST(Catalogue, ReadsMessagesInFileOrder) {
       R"([{"id": "unterminated}])",
       R"([{"id" "a"}])",
   };
-  for (const auto& text : bad) EXPECT_FALSE(i18n::ParseCatalogue(text).ok()) << text;
+  for (const auto& text : bad) EXPECT_FALSE(sdk::i18n::ParseCatalogue(text).ok()) << text;
 }
 
 TEST(Catalogue, LaterNonEmptyTextsReplaceEarlierOnes) {
-  ASSERT_EQ(i18n::AddTranslations("xx_TEST", R"([{"id": "a", "translation": "1"},
+  ASSERT_EQ(sdk::i18n::AddTranslations("xx_TEST", R"([{"id": "a", "translation": "1"},
                                                  {"id": "b", "translation": "2"}])"),
             nullptr);
-  ASSERT_EQ(i18n::AddTranslations("XX-test", R"([{"id": "a", "translation": "3"},
+  ASSERT_EQ(sdk::i18n::AddTranslations("XX-test", R"([{"id": "a", "translation": "3"},
                                                  {"id": "b", "translation": ""}])"),
             nullptr);
-  EXPECT_NE(i18n::AddTranslations("xx_TEST", "[{]"), nullptr);
-  auto translate = i18n::BundleFunc("xx_test");
+  EXPECT_NE(sdk::i18n::AddTranslations("xx_TEST", "[{]"), nullptr);
+  auto translate = sdk::i18n::BundleFunc("xx_test");
   EXPECT_EQ(translate("a", nullptr), "3");
   EXPECT_EQ(translate("b", nullptr), "2");
   EXPECT_EQ(translate("c", nullptr), "c");
 }
 
 TEST(PluginT, TranslatesFromItsCatalogue) {
-  tgi18n::Init([] { return std::string("en_us"); });
+  plugin::tgi18n::Init([] { return std::string("en_us"); });
   struct Case {
     std::string id;
     json data;
@@ -155,13 +155,13 @@ TEST(PluginT, TranslatesFromItsCatalogue) {
        "Enter '{{.Name}} help [command]' for more information about a command."},
       {"Name of the Connection {{.X}}", json{{"X", "y"}}, "Name of the Connection {{.X}}"},
   };
-  for (const auto& c : cases) EXPECT_EQ(tgi18n::T(c.id, c.data), c.want) << c.id;
+  for (const auto& c : cases) EXPECT_EQ(plugin::tgi18n::T(c.id, c.data), c.want) << c.id;
 }
 
 TEST(PluginT, LangOfLocale) {
-  EXPECT_EQ(tgi18n::LangOfLocale("en_US"), "en");
-  EXPECT_EQ(tgi18n::LangOfLocale("d"), "");
-  EXPECT_EQ(tgi18n::LangOfLocale(""), "");
+  EXPECT_EQ(plugin::tgi18n::LangOfLocale("en_US"), "en");
+  EXPECT_EQ(plugin::tgi18n::LangOfLocale("d"), "");
+  EXPECT_EQ(plugin::tgi18n::LangOfLocale(""), "");
 }
 
 }  // namespace

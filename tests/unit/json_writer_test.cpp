@@ -9,17 +9,17 @@ namespace {
 
 struct EncodeCase {
   const char* name;
-  json::Value value;
+  sdk::json::Value value;
   int indent;
   std::string expected;
 };
 
-json::Value Ordered() {
-  json::Value object = json::Value::object();
+sdk::json::Value Ordered() {
+  sdk::json::Value object = sdk::json::Value::object();
   object["z"] = 1;
-  object["a"] = json::Value::array();
+  object["a"] = sdk::json::Value::array();
   object["m"] = nullptr;
-  object["e"] = json::Value::object();
+  object["e"] = sdk::json::Value::object();
   return object;
 }
 
@@ -42,24 +42,24 @@ TEST(JsonWriter, EncodesLikeGo) {
       {"surrogate", "\xed\xa0\x80", 0, R"("\ufffd\ufffd\ufffd")"},
       {"overlong", "\xc0\xaf", 0, R"("\ufffd\ufffd")"},
       {"null", nullptr, 0, "null"},
-      {"empty list", json::Value::array(), 0, "[]"},
-      {"empty list indented", json::Value::array(), 4, "[]"},
+      {"empty list", sdk::json::Value::array(), 0, "[]"},
+      {"empty list indented", sdk::json::Value::array(), 4, "[]"},
       {"members keep their order", Ordered(), 0, R"({"z":1,"a":[],"m":null,"e":{}})"},
       {"two-space indent", Ordered(), 2,
        "{\n  \"z\": 1,\n  \"a\": [],\n  \"m\": null,\n  \"e\": {}\n}"},
-      {"four-space nested", json::Value::array({json::Value::array({1, 2}), true}), 4,
+      {"four-space nested", sdk::json::Value::array({sdk::json::Value::array({1, 2}), true}), 4,
        "[\n    [\n        1,\n        2\n    ],\n    true\n]"},
-      {"integers", json::Value::array({0, -5, std::numeric_limits<std::int64_t>::max()}), 0,
+      {"integers", sdk::json::Value::array({0, -5, std::numeric_limits<std::int64_t>::max()}), 0,
        "[0,-5,9223372036854775807]"},
       {"unsigned", std::numeric_limits<std::uint64_t>::max(), 0, "18446744073709551615"},
-      {"shortest floats", json::Value::array({2.5, 0.1, 100.0, 1e20, 123456789.125}), 0,
+      {"shortest floats", sdk::json::Value::array({2.5, 0.1, 100.0, 1e20, 123456789.125}), 0,
        "[2.5,0.1,100,100000000000000000000,123456789.125]"},
-      {"exponent forms", json::Value::array({1e21, 1e-7, 1.5e-10, -2e300, 0.000001}), 0,
+      {"exponent forms", sdk::json::Value::array({1e21, 1e-7, 1.5e-10, -2e300, 0.000001}), 0,
        "[1e+21,1e-7,1.5e-10,-2e+300,0.000001]"},
       {"no JSON form for NaN", std::nan(""), 0, "null"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(json::Encode(c.value, c.indent), c.expected) << c.name;
+    EXPECT_EQ(sdk::json::Encode(c.value, c.indent), c.expected) << c.name;
   }
 }
 

@@ -26,9 +26,9 @@ std::string Check(const std::string& input) {
 }
 
 using Codec = std::function<std::string(const std::string&)>;
-using Gateways = gateway::GetTransitGatewaysOKBody;
-using Connections = connection::GetTransitGatewaysGatewayIDConnectionsOKBody;
-using Locations = locations::GetLocationsOKBody;
+using Gateways = client::gateway::GetTransitGatewaysOKBody;
+using Connections = client::connection::GetTransitGatewaysGatewayIDConnectionsOKBody;
+using Locations = client::locations::GetLocationsOKBody;
 
 const std::string kList = "validation failure list:\n";
 const std::string kLink =

@@ -2,11 +2,11 @@
 
 #include <map>
 
-#include "plugin/i18n/detection/detection.h"
+#include "plugin/tgi18n/detection/detection.h"
 
 namespace {
 
-class FakeDetector : public detection::Detector {
+class FakeDetector : public plugin::tgi18n::detection::Detector {
  public:
   FakeDetector(std::string locale, std::string language)
       : locale_(std::move(locale)), language_(std::move(language)) {}
@@ -44,7 +44,7 @@ TEST(ChooseLocale, ConfiguredThenSystemLocaleThenLanguageThenEnglish) {
   };
   for (const auto& c : cases) {
     FakeDetector detector(c.detected_locale, c.detected_language);
-    EXPECT_EQ(detection::ChooseLocale(c.configured, detector, c.supported), c.want)
+    EXPECT_EQ(plugin::tgi18n::detection::ChooseLocale(c.configured, detector, c.supported), c.want)
         << "[" << c.configured << "][" << c.detected_locale << "][" << c.detected_language << "]";
   }
 }
@@ -66,10 +66,11 @@ TEST(SystemDetector, ReadsTheLocaleVariablesInOrder) {
       {{{"LANG", "pt"}}, "pt", "pt"},
   };
   for (const auto& c : cases) {
-    auto detector = detection::NewSystemDetector([&c](const char* name) -> const char* {
-      auto found = c.env.find(name);
-      return found == c.env.end() ? nullptr : found->second.c_str();
-    });
+    auto detector =
+        plugin::tgi18n::detection::NewSystemDetector([&c](const char* name) -> const char* {
+          auto found = c.env.find(name);
+          return found == c.env.end() ? nullptr : found->second.c_str();
+        });
     EXPECT_EQ(detector->DetectLocale(), c.locale);
     EXPECT_EQ(detector->DetectLanguage(), c.language);
   }

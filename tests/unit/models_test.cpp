@@ -67,7 +67,7 @@ TEST(DateTime, ReadsAndWrites) {
       EXPECT_FALSE(parsed.ok()) << c.input;
       continue;
     }
-    ASSERT_TRUE(parsed.ok()) << c.input << ": " << errors::TextOf(parsed.err);
+    ASSERT_TRUE(parsed.ok()) << c.input << ": " << sdk::errors::TextOf(parsed.err);
     EXPECT_EQ(parsed.value.String(), c.written) << c.input;
   }
 }
@@ -226,8 +226,8 @@ TEST(Tgerror, Text) {
     ASSERT_EQ(e.UnmarshalBinary(c.input), nullptr) << c.name;
     EXPECT_EQ(e.Text(), c.text) << c.name;
     // The payload is itself an error value.
-    errors::Err as_error = std::make_shared<models::Tgerror>(e);
-    EXPECT_EQ(errors::TextOf(as_error), c.text) << c.name;
+    sdk::errors::Err as_error = std::make_shared<models::Tgerror>(e);
+    EXPECT_EQ(sdk::errors::TextOf(as_error), c.text) << c.name;
   }
 }
 
@@ -294,12 +294,13 @@ TEST(Records, ValidateDateTimeOutOfRange) {
   EXPECT_EQ(err->Text(),
             "validation failure list:\ncreated_at in body must be of type date-time: "
             "\"10000-01-01T00:00:00.000Z\"");
-  auto* composite = errors::As<models::CompositeError>(err);
+  auto* composite = sdk::errors::As<models::CompositeError>(err);
   ASSERT_NE(composite, nullptr);
   EXPECT_EQ(composite->Message(), "validation failure list");
   ASSERT_EQ(composite->Failures().size(), 1u);
-  EXPECT_EQ(errors::As<models::ValidationError>(composite->Failures()[0])->Name(), "created_at");
-  EXPECT_EQ(errors::As<models::ValidationError>(composite->Failures()[0])->In(), "body");
+  EXPECT_EQ(sdk::errors::As<models::ValidationError>(composite->Failures()[0])->Name(),
+            "created_at");
+  EXPECT_EQ(sdk::errors::As<models::ValidationError>(composite->Failures()[0])->In(), "body");
 }
 
 }  // namespace

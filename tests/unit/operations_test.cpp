@@ -27,12 +27,12 @@ struct Service {
                    {"HALVEX_HTTP_TIMEOUT", std::nullopt}}};
   FakeHttpServer server;
   TestContext context{nlohmann::json{{"IAMToken", "Bearer t"}}};
-  std::unique_ptr<gateway::Client> gateways =
-      gateway::NewClient(context.context(), nullptr, server.url() + "/v1");
-  std::unique_ptr<connection::Client> connections =
-      connection::NewClient(context.context(), nullptr, server.url() + "/v1");
-  std::unique_ptr<locations::Client> locations =
-      locations::NewClient(context.context(), nullptr, server.url() + "/v1");
+  std::unique_ptr<client::gateway::GatewayClient> gateways =
+      client::gateway::NewClient(context.context(), nullptr, server.url() + "/v1");
+  std::unique_ptr<client::connection::ConnectionClient> connections =
+      client::connection::NewClient(context.context(), nullptr, server.url() + "/v1");
+  std::unique_ptr<client::locations::LocationsClient> locations =
+      client::locations::NewClient(context.context(), nullptr, server.url() + "/v1");
 
   void Answer(int status, std::string body, std::string type = "application/json") {
     server.Handle([status, body, type](const httplib::Request&, httplib::Response& res) {
@@ -44,10 +44,10 @@ struct Service {
 
 // One call of an operation; the error it gave and a short account of its
 // result (the fields a case looks at).
-using Call = std::function<std::pair<errors::Err, std::string>(Service&)>;
+using Call = std::function<std::pair<sdk::errors::Err, std::string>(Service&)>;
 
 template <class R>
-std::pair<errors::Err, std::string> Without(const errors::Result<R>& result) {
+std::pair<sdk::errors::Err, std::string> Without(const sdk::errors::Result<R>& result) {
   return {result.err, ""};
 }
 
@@ -80,7 +80,8 @@ TEST(Operations, RequestsCarryTheirPathsQueriesAndBodies) {
              {.Body = {.Global = false,
                        .Location = "us-south",
                        .Name = "<n&>",
-                       .ResourceGroup = gateway::PostTransitGatewaysParamsBodyResourceGroup{}}}));
+                       .ResourceGroup =
+                           client::gateway::PostTransitGatewaysParamsBodyResourceGroup{}}}));
        },
        "POST", "/v1/transit_gateways",
        R"({"global":false,"location":"us-south","name":"\u003cn\u0026\u003e","resource_group":{}})"},
@@ -88,8 +89,8 @@ TEST(Operations, RequestsCarryTheirPathsQueriesAndBodies) {
        [](Service& s) {
          return Without(s.gateways->PostTransitGateways(
              {.Body = {.Name = "n",
-                       .ResourceGroup =
-                           gateway::PostTransitGatewaysParamsBodyResourceGroup{.ID = "rg"}}}));
+                       .ResourceGroup = client::gateway::PostTransitGatewaysParamsBodyResourceGroup{
+                           .ID = "rg"}}}));
        },
        "POST", "/v1/transit_gateways", R"({"name":"n","resource_group":{"id":"rg"}})"},
       {"rename gateway",
@@ -269,8 +270,8 @@ Call ListLocations() {
 }
 
 template <class T>
-std::function<bool(const errors::Err&)> IsA() {
-  return [](const errors::Err& err) { return errors::Is<T>(err); };
+std::function<bool(const sdk::errors::Err&)> IsA() {
+  return [](const sdk::errors::Err& err) { return sdk::errors::Is<T>(err); };
 }
 
 TEST(Operations, AnswersAreDecodedByStatus) {
@@ -282,7 +283,7 @@ TEST(Operations, AnswersAreDecodedByStatus) {
     std::string content_type;
     Kind kind;
     std::string text;  // the error's text, or the account of the result
-    std::function<bool(const errors::Err&)> typed = nullptr;
+    std::function<bool(const sdk::errors::Err&)> typed = nullptr;
   };
   const std::string many = [] {
     std::string body = R"({"limit":100,"transit_gateways":[)";
@@ -305,12 +306,12 @@ TEST(Operations, AnswersAreDecodedByStatus) {
        "application/json", Kind::kDecode, ""},
       {"deeply nested member", ReadGateway(), 200, deep, "application/json", Kind::kDecode, ""},
       {"known 404", ReadGateway(), 404, kNotFound, "application/json", Kind::kTyped, kNotFoundText,
-       IsA<gateway::GetTransitGatewaysIDNotFound>()},
+       IsA<client::gateway::GetTransitGatewaysIDNotFound>()},
       {"known 404 with empty body", ReadGateway(), 404, "", "", Kind::kTyped, "Trace ID: \n",
-       IsA<gateway::GetTransitGatewaysIDNotFound>()},
+       IsA<client::gateway::GetTransitGatewaysIDNotFound>()},
       {"known 404 with HTML", ReadGateway(), 404, kHTML, "text/html", Kind::kDecode, ""},
       {"known 500", ReadGateway(), 500, R"({"trace":"t"})", "application/json", Kind::kTyped,
-       "Trace ID: t\n", IsA<gateway::GetTransitGatewaysIDInternalServerError>()},
+       "Trace ID: t\n", IsA<client::gateway::GetTransitGatewaysIDInternalServerError>()},
       {"502 with HTML", ReadGateway(), 502, kHTML, "text/html", Kind::kServerError,
        std::string("Error response from server. Status code: 502; description: ") + kHTML + "."},
       {"403 with a JSON object", ReadGateway(), 403, kNotFound, "application/json", Kind::kTgerror,
@@ -336,17 +337,17 @@ TEST(Operations, AnswersAreDecodedByStatus) {
       {"delete 500 with HTML", DeleteGateway(), 500, kHTML, "text/html", Kind::kServerError,
        std::string("Error response from server. Status code: 500; description: ") + kHTML + "."},
       {"delete 409", DeleteGateway(), 409, kNotFound, "application/json", Kind::kTyped,
-       kNotFoundText, IsA<gateway::DeleteTransitGatewaysIDConflict>()},
+       kNotFoundText, IsA<client::gateway::DeleteTransitGatewaysIDConflict>()},
       {"delete 400", DeleteGateway(), 400, kNotFound, "application/json", Kind::kTyped,
-       kNotFoundText, IsA<gateway::DeleteTransitGatewaysIDBadRequest>()},
+       kNotFoundText, IsA<client::gateway::DeleteTransitGatewaysIDBadRequest>()},
       {"update 409", UpdateGateway(), 409, "", "", Kind::kTyped, "Trace ID: \n",
-       IsA<gateway::PatchTransitGatewaysIDConflict>()},
+       IsA<client::gateway::PatchTransitGatewaysIDConflict>()},
       {"create 201", CreateGateway(), 201, R"({"name":"made"})", "application/json", Kind::kOk,
        "made"},
       {"create 200 is not success", CreateGateway(), 200, R"({"name":"made"})", "application/json",
        Kind::kTgerror, "Trace ID: \n"},
       {"create 400", CreateGateway(), 400, kNotFound, "application/json", Kind::kTyped,
-       kNotFoundText, IsA<gateway::PostTransitGatewaysBadRequest>()},
+       kNotFoundText, IsA<client::gateway::PostTransitGatewaysBadRequest>()},
       {"create 409 is not known for gateways", CreateGateway(), 409, kNotFound, "application/json",
        Kind::kTgerror, kNotFoundText},
       {"list without next", ListGateways(), 200,
@@ -361,10 +362,10 @@ TEST(Operations, AnswersAreDecodedByStatus) {
       {"list of the wrong type", ListGateways(), 200, R"({"transit_gateways":"x"})",
        "application/json", Kind::kDecode, ""},
       {"list 404", ListGateways(), 404, kNotFound, "application/json", Kind::kTyped, kNotFoundText,
-       IsA<gateway::GetTransitGatewaysNotFound>()},
+       IsA<client::gateway::GetTransitGatewaysNotFound>()},
       {"connection create 409", CreateConnection(), 409, kNotFound, "application/json",
        Kind::kTyped, kNotFoundText,
-       IsA<connection::PostTransitGatewaysGatewayIDConnectionsConflict>()},
+       IsA<client::connection::PostTransitGatewaysGatewayIDConnectionsConflict>()},
       {"connection create 201", CreateConnection(), 201, R"({"network_type":"vpc"})",
        "application/json", Kind::kOk, "vpc"},
       {"connection update 409 with HTML", UpdateConnection(), 409, kHTML, "text/html",
@@ -374,25 +375,25 @@ TEST(Operations, AnswersAreDecodedByStatus) {
        Kind::kTgerror, kNotFoundText},
       {"connection update 404", UpdateConnection(), 404, kNotFound, "application/json",
        Kind::kTyped, kNotFoundText,
-       IsA<connection::PatchTransitGatewaysGatewayIDConnectionsIDNotFound>()},
+       IsA<client::connection::PatchTransitGatewaysGatewayIDConnectionsIDNotFound>()},
       {"connection delete 400 with JSON", DeleteConnection(), 400, kNotFound, "application/json",
        Kind::kTgerror, kNotFoundText},
       {"connection delete 400 with text", DeleteConnection(), 400, "bad", "text/plain",
        Kind::kServerError, "Error response from server. Status code: 400; description: bad."},
       {"connection delete 404", DeleteConnection(), 404, kNotFound, "application/json",
        Kind::kTyped, kNotFoundText,
-       IsA<connection::DeleteTransitGatewaysGatewayIDConnectionsIDNotFound>()},
+       IsA<client::connection::DeleteTransitGatewaysGatewayIDConnectionsIDNotFound>()},
       {"connection delete 204", DeleteConnection(), 204, "", "", Kind::kOk, ""},
       {"connection list", ListConnections(), 200,
        R"({"connections":[{"name":"c","unknown":1}],"limit":50})", "application/json", Kind::kOk,
        "c"},
       {"connection list 500", ListConnections(), 500, "", "", Kind::kTyped, "Trace ID: \n",
-       IsA<connection::GetTransitGatewaysGatewayIDConnectionsInternalServerError>()},
+       IsA<client::connection::GetTransitGatewaysGatewayIDConnectionsInternalServerError>()},
       {"location", ReadLocation(), 200,
        R"({"name":"us-south","local_connection_locations":[{"name":"a"},{"name":"b"}]})",
        "application/json", Kind::kOk, "us-south|2"},
       {"location 404", ReadLocation(), 404, kNotFound, "application/json", Kind::kTyped,
-       kNotFoundText, IsA<locations::GetLocationsNameNotFound>()},
+       kNotFoundText, IsA<client::locations::GetLocationsNameNotFound>()},
       {"locations", ListLocations(), 200,
        R"({"locations":[{"name":"a","type":"mzr"}],"total_count":1})", "application/json",
        Kind::kOk, "1|1"},
@@ -403,14 +404,14 @@ TEST(Operations, AnswersAreDecodedByStatus) {
     Service service;
     service.Answer(c.status, c.body, c.content_type);
     auto [err, account] = c.call(service);
-    const std::string text = errors::TextOf(err);
+    const std::string text = sdk::errors::TextOf(err);
     Kind got = Kind::kOk;
     if (err) {
       if (c.typed && c.typed(err)) {
         got = Kind::kTyped;
-      } else if (errors::Is<client::ServerError>(err)) {
+      } else if (sdk::errors::Is<client::ServerError>(err)) {
         got = Kind::kServerError;
-      } else if (errors::Is<models::DecodeError>(err)) {
+      } else if (sdk::errors::Is<models::DecodeError>(err)) {
         got = Kind::kDecode;
       } else if (dynamic_cast<const models::Tgerror*>(err.get()) != nullptr) {
         got = Kind::kTgerror;

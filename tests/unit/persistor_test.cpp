@@ -20,17 +20,17 @@ using testing_support::Sandbox;
 
 // A record that is its bytes; text that does not start with '{' does not
 // decode.
-class FakeRecord : public configuration::DataInterface {
+class FakeRecord : public sdk::configuration::DataInterface {
  public:
   explicit FakeRecord(std::string content = "{\"defaults\": true}")
       : content_(std::move(content)) {}
-  errors::Result<std::string> Marshal() override {
-    if (fail_marshal_) return {"", errors::New("cannot encode")};
+  sdk::errors::Result<std::string> Marshal() override {
+    if (fail_marshal_) return {"", sdk::errors::New("cannot encode")};
     return {content_, nullptr};
   }
-  errors::Err Unmarshal(const std::string& bytes) override {
+  sdk::errors::Err Unmarshal(const std::string& bytes) override {
     ++unmarshal_calls_;
-    if (bytes.empty() || bytes[0] != '{') return errors::New("not an object");
+    if (bytes.empty() || bytes[0] != '{') return sdk::errors::New("not an object");
     content_ = bytes;
     return nullptr;
   }
@@ -51,7 +51,7 @@ std::vector<std::string> Entries(const std::string& dir) {
 TEST(DiskPersistor, LoadOfAMissingFileCreatesItFromTheDefaults) {
   Sandbox box;
   const std::string path = box.At("a/b/config.json");
-  configuration::DiskPersistor persistor(path);
+  sdk::configuration::DiskPersistor persistor(path);
   EXPECT_FALSE(persistor.Exists());
   FakeRecord record;
   ASSERT_EQ(persistor.Load(record), nullptr);
@@ -67,7 +67,7 @@ TEST(DiskPersistor, LoadLeavesFilesThatDoNotDecodeAsTheyAre) {
   for (const char* content : contents) {
     Sandbox box;
     const std::string path = box.Write("config.json", content, 0640);
-    configuration::DiskPersistor persistor(path);
+    sdk::configuration::DiskPersistor persistor(path);
     FakeRecord record;
     EXPECT_EQ(persistor.Load(record), nullptr) << content;
     EXPECT_EQ(record.unmarshal_calls_, 1);
@@ -80,7 +80,7 @@ TEST(DiskPersistor, LoadLeavesFilesThatDoNotDecodeAsTheyAre) {
 TEST(DiskPersistor, LoadDecodesAReadableFile) {
   Sandbox box;
   const std::string path = box.Write("config.json", "{\"x\": 1}");
-  configuration::DiskPersistor persistor(path);
+  sdk::configuration::DiskPersistor persistor(path);
   FakeRecord record;
   ASSERT_EQ(persistor.Load(record), nullptr);
   EXPECT_EQ(record.content_, "{\"x\": 1}");
@@ -99,11 +99,11 @@ TEST(DiskPersistor, LoadReportsAFileThatMayNotBeReadAndChangesNothing) {
   int result = testing_support::RunInChild(
       [&] {
         for (const std::string& p : {path, dir_path}) {
-          configuration::DiskPersistor persistor(p);
+          sdk::configuration::DiskPersistor persistor(p);
           FakeRecord record;
-          errors::Err err = persistor.Load(record);
+          sdk::errors::Err err = persistor.Load(record);
           if (!err) return 1;
-          if (!file_helpers::IsPermission(err)) return 2;
+          if (!sdk::file_helpers::IsPermission(err)) return 2;
           if (record.unmarshal_calls_ != 0) return 3;
         }
         return 0;
@@ -118,9 +118,9 @@ TEST(DiskPersistor, LoadReportsAFileThatMayNotBeReadAndChangesNothing) {
 TEST(DiskPersistor, LoadReportsADirectoryInPlaceOfTheFile) {
   Sandbox box;
   std::filesystem::create_directories(box.At("config.json/keep"));
-  configuration::DiskPersistor persistor(box.At("config.json"));
+  sdk::configuration::DiskPersistor persistor(box.At("config.json"));
   FakeRecord record;
-  errors::Err err = persistor.Load(record);
+  sdk::errors::Err err = persistor.Load(record);
   ASSERT_NE(err, nullptr);
   EXPECT_NE(err->Text().find("config.json: is a directory"), std::string::npos) << err->Text();
   EXPECT_TRUE(std::filesystem::is_directory(box.At("config.json/keep")));
@@ -141,7 +141,7 @@ TEST(DiskPersistor, SaveReplacesTheContentAndKeepsTheMode) {
     Sandbox box;
     std::string path = box.At("config.json");
     if (c.existing_mode) box.Write("config.json", "old content that is longer", *c.existing_mode);
-    configuration::DiskPersistor persistor(path);
+    sdk::configuration::DiskPersistor persistor(path);
     FakeRecord record("{}");
     ASSERT_EQ(persistor.Save(record), nullptr) << c.name;
     EXPECT_EQ(ReadFile(path), "{}") << c.name;
@@ -156,11 +156,11 @@ TEST(DiskPersistor, SaveDoesNotReplaceAFileThatMayNotBeWritten) {
   const std::string path = box.Write("config.json", "{\"keep\": 1}", 0444);
   int result = testing_support::RunInChild(
       [&] {
-        configuration::DiskPersistor persistor(path);
+        sdk::configuration::DiskPersistor persistor(path);
         FakeRecord record("{}");
-        errors::Err err = persistor.Save(record);
+        sdk::errors::Err err = persistor.Save(record);
         if (!err) return 1;
-        if (!file_helpers::IsPermission(err)) return 2;
+        if (!sdk::file_helpers::IsPermission(err)) return 2;
         return 0;
       },
       /*unprivileged=*/true);
@@ -174,7 +174,7 @@ TEST(DiskPersistor, SaveFollowsASymbolicLink) {
   const std::string target = box.Write("real/config.json", "old", 0640);
   std::filesystem::create_directories(box.At("dir"));
   std::filesystem::create_symlink("../real/config.json", box.At("dir/config.json"));
-  configuration::DiskPersistor persistor(box.At("dir/config.json"));
+  sdk::configuration::DiskPersistor persistor(box.At("dir/config.json"));
   FakeRecord record("new");
   ASSERT_EQ(persistor.Save(record), nullptr);
   EXPECT_TRUE(std::filesystem::is_symlink(box.At("dir/config.json")));
@@ -194,9 +194,9 @@ TEST(DiskPersistor, AFailedSaveLeavesTheOldFile) {
       16, 16
     };
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
-    configuration::DiskPersistor persistor(path);
+    sdk::configuration::DiskPersistor persistor(path);
     FakeRecord record(std::string(4096, 'x'));
-    errors::Err err = persistor.Save(record);
+    sdk::errors::Err err = persistor.Save(record);
     if (!err) return 1;
     if (err->Text().find("write " + path + ": ") != 0) return 2;
     return 0;
@@ -206,17 +206,17 @@ TEST(DiskPersistor, AFailedSaveLeavesTheOldFile) {
   EXPECT_EQ(Entries(box.Path()), std::vector<std::string>{"config.json"}) << "temporary file left";
 
   // The record cannot be encoded.
-  configuration::DiskPersistor persistor(path);
+  sdk::configuration::DiskPersistor persistor(path);
   FakeRecord record;
   record.fail_marshal_ = true;
-  errors::Err err = persistor.Save(record);
+  sdk::errors::Err err = persistor.Save(record);
   ASSERT_NE(err, nullptr);
   EXPECT_EQ(err->Text(), "cannot encode");
   EXPECT_EQ(ReadFile(path), old_content);
 
   // The directory is gone.
-  configuration::DiskPersistor nowhere(box.At("missing/config.json"));
-  EXPECT_TRUE(file_helpers::IsNotExist(nowhere.Save(record = FakeRecord())));
+  sdk::configuration::DiskPersistor nowhere(box.At("missing/config.json"));
+  EXPECT_TRUE(sdk::file_helpers::IsNotExist(nowhere.Save(record = FakeRecord())));
 }
 
 }  // namespace

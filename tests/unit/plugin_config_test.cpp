@@ -1,4 +1,4 @@
-#include "sdk/plugin/plugin_config.h"
+#include "sdk/plugin_runtime/plugin_config.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,7 +14,7 @@
 
 namespace {
 
-using plugin::PluginConfigInvalidTypeError;
+using sdk::plugin_runtime::PluginConfigInvalidTypeError;
 using testing_support::ModeOf;
 using testing_support::ReadFile;
 using testing_support::Sandbox;
@@ -22,11 +22,12 @@ using testing_support::Sandbox;
 class PluginConfigTest : public ::testing::Test {
  protected:
   std::string Path() const { return box_.At("plugins/orbiq/config.json"); }
-  std::shared_ptr<plugin::PluginConfig> Open() {
-    return plugin::NewPluginConfig(
-        Path(), [this](const errors::Err& err) { errors_.push_back(errors::TextOf(err)); });
+  std::shared_ptr<sdk::plugin_runtime::PluginConfig> Open() {
+    return sdk::plugin_runtime::NewPluginConfig(Path(), [this](const sdk::errors::Err& err) {
+      errors_.push_back(sdk::errors::TextOf(err));
+    });
   }
-  std::shared_ptr<plugin::PluginConfig> OpenWith(const std::string& content) {
+  std::shared_ptr<sdk::plugin_runtime::PluginConfig> OpenWith(const std::string& content) {
     box_.Write("plugins/orbiq/config.json", content);
     return Open();
   }
@@ -55,8 +56,9 @@ struct Got {
 };
 
 template <class T>
-Got Describe(const plugin::Typed<T>& typed, std::function<std::string(const T&)> show) {
-  return {show(typed.value), errors::TextOf(typed.err)};
+Got Describe(const sdk::plugin_runtime::Typed<T>& typed,
+             std::function<std::string(const T&)> show) {
+  return {show(typed.value), sdk::errors::TextOf(typed.err)};
 }
 
 TEST_F(PluginConfigTest, TypedGetters) {
@@ -68,7 +70,7 @@ TEST_F(PluginConfigTest, TypedGetters) {
   auto show_int = [](const std::int64_t& v) { return std::to_string(v); };
   auto show_bool = [](const bool& v) { return std::string(v ? "true" : "false"); };
   auto show_text = [](const std::string& v) { return v; };
-  auto show_float = [](const double& v) { return strconv::FormatFloatPlain(v); };
+  auto show_float = [](const double& v) { return sdk::strconv::FormatFloatPlain(v); };
   struct Case {
     const char* name;
     std::function<Got()> get;
@@ -157,7 +159,7 @@ TEST_F(PluginConfigTest, ListsAndMaps) {
 
   struct Case {
     const char* name;
-    errors::Err err;
+    sdk::errors::Err err;
     std::string expected_type;
   };
   const Case failures[] = {
@@ -168,7 +170,7 @@ TEST_F(PluginConfigTest, ListsAndMaps) {
       {"a member that is no text", config->GetStringMapString("mixed").err, "map[string]string"},
   };
   for (const auto& c : failures) {
-    const auto* typed = errors::As<PluginConfigInvalidTypeError>(c.err);
+    const auto* typed = sdk::errors::As<PluginConfigInvalidTypeError>(c.err);
     ASSERT_NE(typed, nullptr) << c.name;
     EXPECT_EQ(typed->ExpectedType, c.expected_type) << c.name;
   }
@@ -216,10 +218,10 @@ TEST_F(PluginConfigTest, AFailedSaveIsReportedAndTheChangeStaysInMemory) {
   auto config = OpenWith(R"({"a": 1})");
   EXPECT_TRUE(config->Exists("a"));  // loaded
   std::filesystem::remove_all(box_.At("plugins"));
-  errors::Err err = config->Set("b", "x");
+  sdk::errors::Err err = config->Set("b", "x");
   ASSERT_NE(err, nullptr);
   EXPECT_EQ(err->Text().rfind("Unable to save plugin config: ", 0), 0u) << err->Text();
-  EXPECT_TRUE(file_helpers::IsNotExist(err));
+  EXPECT_TRUE(sdk::file_helpers::IsNotExist(err));
   EXPECT_EQ(config->GetString("b").value, "x");
   EXPECT_FALSE(std::filesystem::exists(Path()));
 }
@@ -235,7 +237,7 @@ TEST_F(PluginConfigTest, BrokenFilesStayAndLoadFailuresEndTheProcess) {
   std::filesystem::create_directories(Path());  // a directory in its place
   int status = testing_support::RunInChild([&] {
     if (std::freopen("/dev/null", "w", stderr) == nullptr) return 2;
-    auto doomed = plugin::NewPluginConfig(Path());
+    auto doomed = sdk::plugin_runtime::NewPluginConfig(Path());
     doomed->Exists("a");
     return 0;  // not reached: the load ends the process
   });

@@ -16,7 +16,7 @@
 
 namespace {
 
-using terminal::PromptOptions;
+using sdk::terminal::PromptOptions;
 
 // Input through a real pipe, as when the user pipes answers in.
 class PipeInput {
@@ -30,14 +30,14 @@ class PipeInput {
     }
     ::close(fds[1]);
     read_end_ = fds[0];
-    reader_ = std::make_unique<terminal::FdReader>(read_end_);
+    reader_ = std::make_unique<sdk::terminal::FdReader>(read_end_);
   }
   ~PipeInput() { ::close(read_end_); }
-  terminal::Reader& reader() { return *reader_; }
+  sdk::terminal::Reader& reader() { return *reader_; }
 
  private:
   int read_end_ = -1;
-  std::unique_ptr<terminal::FdReader> reader_;
+  std::unique_ptr<sdk::terminal::FdReader> reader_;
 };
 
 struct Outcome {
@@ -49,14 +49,14 @@ struct Outcome {
 struct Case {
   std::string name;
   std::string input;
-  std::function<Outcome(terminal::UI&, std::ostream&, terminal::Reader&)> ask;
+  std::function<Outcome(sdk::terminal::UI&, std::ostream&, sdk::terminal::Reader&)> ask;
   Outcome want;
 };
 
 Outcome RunCase(const Case& c) {
   PipeInput input(c.input);
   std::ostringstream out, err;
-  auto ui = terminal::NewUI(input.reader(), out, err);
+  auto ui = sdk::terminal::NewUI(input.reader(), out, err);
   Outcome got = c.ask(*ui, out, input.reader());
   got.out = out.str();
   EXPECT_EQ(err.str(), "") << c.name;
@@ -72,18 +72,18 @@ void CheckAll(const std::vector<Case>& cases) {
   }
 }
 
-std::string ErrText(const errors::Err& err) {
+std::string ErrText(const sdk::errors::Err& err) {
   return err ? err->Text() : "";
 }
 
 template <class T>
-std::function<Outcome(terminal::UI&, std::ostream&, terminal::Reader&)> Resolve(
+std::function<Outcome(sdk::terminal::UI&, std::ostream&, sdk::terminal::Reader&)> Resolve(
     T start, PromptOptions options, std::vector<std::string> choices = {}) {
-  return [=](terminal::UI& ui, std::ostream&, terminal::Reader&) {
+  return [=](sdk::terminal::UI& ui, std::ostream&, sdk::terminal::Reader&) {
     T value = start;
     auto prompt =
         choices.empty() ? ui.Prompt("Q", &options) : ui.ChoicesPrompt("Q", choices, &options);
-    errors::Err err = prompt.Resolve(&value);
+    sdk::errors::Err err = prompt.Resolve(&value);
     std::ostringstream shown;
     if constexpr (std::is_same_v<T, std::int8_t> || std::is_same_v<T, std::uint8_t>) {
       shown << static_cast<int>(value);
@@ -100,29 +100,29 @@ const std::string kCountComplaint = "Please enter a number between 1 to 3.\n";
 class PromptTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    terminal::SetColorsForTesting(false);
-    i18n::Init();
+    sdk::terminal::SetColorsForTesting(false);
+    sdk::i18n::Init();
   }
 };
 
 TEST_F(PromptTest, ReadyMadeQuestions) {
-  auto confirm = [](terminal::UI& ui, std::ostream&, terminal::Reader&) {
+  auto confirm = [](sdk::terminal::UI& ui, std::ostream&, sdk::terminal::Reader&) {
     auto answer = ui.Confirm("Delete %s [y/N] ?", {"g1"});
     return Outcome{"", answer.value ? "true" : "false", ErrText(answer.err)};
   };
-  auto confirm_yes = [](terminal::UI& ui, std::ostream&, terminal::Reader&) {
+  auto confirm_yes = [](sdk::terminal::UI& ui, std::ostream&, sdk::terminal::Reader&) {
     auto answer = ui.ConfirmWithDefault(true, "Go?");
     return Outcome{"", answer.value ? "true" : "false", ErrText(answer.err)};
   };
-  auto ask = [](terminal::UI& ui, std::ostream&, terminal::Reader&) {
+  auto ask = [](sdk::terminal::UI& ui, std::ostream&, sdk::terminal::Reader&) {
     auto answer = ui.Ask("Name");
     return Outcome{"", answer.value, ErrText(answer.err)};
   };
-  auto password = [](terminal::UI& ui, std::ostream&, terminal::Reader&) {
+  auto password = [](sdk::terminal::UI& ui, std::ostream&, sdk::terminal::Reader&) {
     auto answer = ui.AskForPassword("Password");
     return Outcome{"", answer.value, ErrText(answer.err)};
   };
-  auto select = [](terminal::UI& ui, std::ostream&, terminal::Reader&) {
+  auto select = [](sdk::terminal::UI& ui, std::ostream&, sdk::terminal::Reader&) {
     auto answer = ui.SelectOne({"a", "b", "c"}, "Pick");
     return Outcome{"", std::to_string(answer.value), ErrText(answer.err)};
   };
@@ -165,8 +165,8 @@ TEST_F(PromptTest, SingleValues) {
   PromptOptions required{.Required = true};
   PromptOptions once{.NoLoop = true};
   PromptOptions hidden{.HideDefault = true};
-  PromptOptions validated{.ValidateFunc = [](const std::string& answer) -> errors::Err {
-    return answer.size() > 3 ? errors::New("at most 3 characters") : nullptr;
+  PromptOptions validated{.ValidateFunc = [](const std::string& answer) -> sdk::errors::Err {
+    return answer.size() > 3 ? sdk::errors::New("at most 3 characters") : nullptr;
   }};
   const std::vector<Case> cases = {
       {"int default",
@@ -275,13 +275,13 @@ TEST_F(PromptTest, Choices) {
 }
 
 TEST_F(PromptTest, DestinationErrorsAskNothing) {
-  terminal::StringReader in("1\n");
+  sdk::terminal::StringReader in("1\n");
   std::ostringstream out;
-  auto single = [&](terminal::Destination dest) {
-    return ErrText(terminal::Prompt("Q", {}, {}, in, out).Resolve(dest));
+  auto single = [&](sdk::terminal::Destination dest) {
+    return ErrText(sdk::terminal::Prompt("Q", {}, {}, in, out).Resolve(dest));
   };
-  auto choice = [&](terminal::Destination dest) {
-    return ErrText(terminal::Prompt("Q", {"a"}, {}, in, out).Resolve(dest));
+  auto choice = [&](sdk::terminal::Destination dest) {
+    return ErrText(sdk::terminal::Prompt("Q", {"a"}, {}, in, out).Resolve(dest));
   };
   std::string* no_text = nullptr;
   std::any unknown = std::vector<int>{};
@@ -300,38 +300,38 @@ TEST_F(PromptTest, DestinationErrorsAskNothing) {
 }
 
 TEST_F(PromptTest, SlotsTakeAFreshValueOfTheHeldType) {
-  terminal::StringReader in("42\n");
+  sdk::terminal::StringReader in("42\n");
   std::ostringstream out;
   std::any slot = std::int16_t{7};
-  ASSERT_EQ(terminal::Prompt("Q", {}, {}, in, out).Resolve(&slot), nullptr);
+  ASSERT_EQ(sdk::terminal::Prompt("Q", {}, {}, in, out).Resolve(&slot), nullptr);
   EXPECT_EQ(out.str(), "Q (7)> 42\n");
   EXPECT_EQ(std::any_cast<std::int16_t>(slot), 42);
 }
 
 TEST_F(PromptTest, ComplaintsAreColouredWhenColourIsOn) {
-  terminal::SetColorsForTesting(true);
-  terminal::StringReader in("x\n1\n");
+  sdk::terminal::SetColorsForTesting(true);
+  sdk::terminal::StringReader in("x\n1\n");
   std::ostringstream out;
   int value = 0;
   PromptOptions hidden{.HideDefault = true};
-  ASSERT_EQ(terminal::Prompt("Q", {}, hidden, in, out).Resolve(&value), nullptr);
+  ASSERT_EQ(sdk::terminal::Prompt("Q", {}, hidden, in, out).Resolve(&value), nullptr);
   EXPECT_EQ(out.str(),
             "Q\x1b[36;1m>\x1b[0m x\n\x1b[31;1mPlease enter a valid number.\x1b[0m\n"
             "Q\x1b[36;1m>\x1b[0m 1\n");
-  terminal::SetColorsForTesting(false);
+  sdk::terminal::SetColorsForTesting(false);
 }
 
 TEST_F(PromptTest, ComplaintsFollowTheRuntimeLocale) {
-  i18n::SetT(i18n::Tfunc({"fr_FR"}));
-  terminal::StringReader in("9\n");
+  sdk::i18n::SetT(sdk::i18n::Tfunc({"fr_FR"}));
+  sdk::terminal::StringReader in("9\n");
   std::ostringstream out;
   std::string chosen;
-  errors::Err err = terminal::Prompt("Q", {"a", "b"}, {}, in, out).Resolve(&chosen);
+  sdk::errors::Err err = sdk::terminal::Prompt("Q", {"a", "b"}, {}, in, out).Resolve(&chosen);
   EXPECT_EQ(out.str(),
             "Q\n1. a\n2. b\nEntrez un nombre ()> 9\nEntrez un nombre entre 1 et 2.\n"
             "Q\n1. a\n2. b\nEntrez un nombre ()> ");
   EXPECT_EQ(ErrText(err), "Could not read from input: EOF");
-  i18n::Init();
+  sdk::i18n::Init();
 }
 
 // ---- on a terminal -----------------------------------------------------------
@@ -349,8 +349,8 @@ void Type(int master, const std::string& keys) {
 
 TEST(PromptOnTerminal, PasswordIsReadWithoutEcho) {
   auto child = testing_support::StartInPty([] {
-    terminal::SetColorsForTesting(false);
-    auto ui = terminal::NewStdUI();
+    sdk::terminal::SetColorsForTesting(false);
+    auto ui = sdk::terminal::NewStdUI();
     auto answer = ui->AskForPassword("Password");
     termios mode{};
     ::tcgetattr(STDIN_FILENO, &mode);
@@ -372,7 +372,7 @@ TEST(PromptOnTerminal, PasswordIsReadWithoutEcho) {
 
 TEST(PromptOnTerminal, InterruptRestoresTheTerminalAndEndsWithStatus2) {
   auto child = testing_support::StartInPty([] {
-    auto ui = terminal::NewStdUI();
+    auto ui = sdk::terminal::NewStdUI();
     auto answer = ui->AskForPassword("Password");
     ui->Say("not interrupted");
     return 0;
@@ -392,8 +392,8 @@ TEST(PromptOnTerminal, InterruptRestoresTheTerminalAndEndsWithStatus2) {
 
 TEST(PromptOnTerminal, AnswerIsNotRepeatedOnAConsole) {
   auto child = testing_support::StartInPty([] {
-    terminal::SetColorsForTesting(false);
-    auto ui = terminal::NewStdUI();
+    sdk::terminal::SetColorsForTesting(false);
+    auto ui = sdk::terminal::NewStdUI();
     auto answer = ui->Confirm("Sure?");
     ui->Say("=%v", {answer.value});
     return 0;
@@ -412,8 +412,8 @@ TEST(PromptOnTerminal, ColourIsOnForAConsoleUnlessSwitchedOff) {
     auto child = testing_support::StartInPty([setting] {
       ::unsetenv("HALVEX_COLOR");
       ::setenv("NIMBO_COLOR", setting, 1);
-      terminal::Init();
-      terminal::NewStdUI()->Ok();
+      sdk::terminal::Init();
+      sdk::terminal::NewStdUI()->Ok();
       return 0;
     });
     std::string seen = testing_support::ReadUntil(child.master, "OK");

@@ -15,7 +15,7 @@ template <class Record>
 std::function<std::string(const std::string&)> RoundTrip() {
   return [](const std::string& json) {
     Record record;
-    if (auto err = record.UnmarshalBinary(json)) return "error: " + errors::TextOf(err);
+    if (auto err = record.UnmarshalBinary(json)) return "error: " + sdk::errors::TextOf(err);
     return record.MarshalBinary();
   };
 }
@@ -27,10 +27,10 @@ TEST(RequestBodies, JSONRoundTrips) {
     std::string in;
     std::string out;
   };
-  using connection::PatchTransitGatewaysGatewayIDConnectionsIDBody;
-  using connection::PostTransitGatewaysGatewayIDConnectionsBody;
-  using gateway::PatchTransitGatewaysIDBody;
-  using gateway::PostTransitGatewaysBody;
+  using client::connection::PatchTransitGatewaysGatewayIDConnectionsIDBody;
+  using client::connection::PostTransitGatewaysGatewayIDConnectionsBody;
+  using client::gateway::PatchTransitGatewaysIDBody;
+  using client::gateway::PostTransitGatewaysBody;
   const Case cases[] = {
       {"create, members reordered", RoundTrip<PostTransitGatewaysBody>(),
        R"({"resource_group":{"id":"x"},"name":"n","location":"l","global":true})",
@@ -64,7 +64,7 @@ TEST(RequestBodies, JSONRoundTrips) {
 }
 
 TEST(RequestBodies, AFailedDecodeLeavesTheRecordAsItWas) {
-  gateway::PostTransitGatewaysBody body{.Global = true, .Name = "kept"};
+  client::gateway::PostTransitGatewaysBody body{.Global = true, .Name = "kept"};
   EXPECT_NE(body.UnmarshalBinary(R"({"name":"new","global":1})"), nullptr);
   EXPECT_EQ(body.Name, "kept");
   EXPECT_EQ(body.Global, true);
@@ -84,19 +84,21 @@ TEST(RequestBodies, ResourceGroupIDsMustBeUUIDs) {
       {"0123abcd45678-9ef-ABCD-0123456789ab", false},
   };
   for (const Case& c : cases) {
-    gateway::PostTransitGatewaysBody body;
-    if (c.id) body.ResourceGroup = gateway::PostTransitGatewaysParamsBodyResourceGroup{*c.id};
-    errors::Err err = body.Validate(models::Formats::Default());
-    EXPECT_EQ(err == nullptr, c.valid) << c.id.value_or("(none)") << ": " << errors::TextOf(err);
+    client::gateway::PostTransitGatewaysBody body;
+    if (c.id)
+      body.ResourceGroup = client::gateway::PostTransitGatewaysParamsBodyResourceGroup{*c.id};
+    sdk::errors::Err err = body.Validate(models::Formats::Default());
+    EXPECT_EQ(err == nullptr, c.valid)
+        << c.id.value_or("(none)") << ": " << sdk::errors::TextOf(err);
     if (err) {
-      const auto* list = errors::As<models::CompositeError>(err);
+      const auto* list = sdk::errors::As<models::CompositeError>(err);
       ASSERT_NE(list, nullptr);
       EXPECT_EQ(list->Message(), "validation failure list");
       ASSERT_EQ(list->Failures().size(), 1u);
-      const auto* nested = errors::As<models::CompositeError>(list->Failures()[0]);
+      const auto* nested = sdk::errors::As<models::CompositeError>(list->Failures()[0]);
       ASSERT_NE(nested, nullptr);
       ASSERT_EQ(nested->Failures().size(), 1u);
-      const auto* failure = errors::As<models::ValidationError>(nested->Failures()[0]);
+      const auto* failure = sdk::errors::As<models::ValidationError>(nested->Failures()[0]);
       ASSERT_NE(failure, nullptr);
       EXPECT_EQ(failure->Name(), "body.resource_group.id");
       EXPECT_EQ(failure->In(), "body");

@@ -27,14 +27,14 @@ TEST(RestRequest, MergesQueryParametersIntoTheURL) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.raw_url);
-    rest::Request request = rest::GetRequest(c.raw_url);
+    sdk::rest::Request request = sdk::rest::GetRequest(c.raw_url);
     for (const auto& [k, v] : c.query) request.Query(k, v);
     auto built = request.Build();
     if (c.url.empty()) {
       EXPECT_FALSE(built.ok());
       continue;
     }
-    ASSERT_TRUE(built.ok()) << errors::TextOf(built.err);
+    ASSERT_TRUE(built.ok()) << sdk::errors::TextOf(built.err);
     EXPECT_EQ(built.value.url, c.url);
     EXPECT_EQ(built.value.method, "GET");
   }
@@ -43,31 +43,32 @@ TEST(RestRequest, MergesQueryParametersIntoTheURL) {
 TEST(RestRequest, ChoosesTheBody) {
   struct Case {
     std::string name;
-    std::function<void(rest::Request&)> fill;
+    std::function<void(sdk::rest::Request&)> fill;
     std::optional<std::string> body;
     std::string content_type;
     std::string error;
   };
   const Case cases[] = {
-      {"none", [](rest::Request&) {}, std::nullopt, "", ""},
-      {"text", [](rest::Request& r) { r.Body(std::string("raw \x01 bytes")); }, "raw \x01 bytes",
-       "", ""},
-      {"stream", [](rest::Request& r) { r.Body(std::make_shared<std::istringstream>("streamed")); },
+      {"none", [](sdk::rest::Request&) {}, std::nullopt, "", ""},
+      {"text", [](sdk::rest::Request& r) { r.Body(std::string("raw \x01 bytes")); },
+       "raw \x01 bytes", "", ""},
+      {"stream",
+       [](sdk::rest::Request& r) { r.Body(std::make_shared<std::istringstream>("streamed")); },
        "streamed", "", ""},
       {"json",
-       [](rest::Request& r) {
-         r.Body(json::Value{{"name", "<gw>"}, {"global", false}});
+       [](sdk::rest::Request& r) {
+         r.Body(sdk::json::Value{{"name", "<gw>"}, {"global", false}});
        },
        R"({"name":"\u003cgw\u003e","global":false})", "", ""},
       {"encoder failure",
-       [](rest::Request& r) {
-         r.Body(rest::JSONEncoder([]() -> errors::Result<std::string> {
-           return {"", errors::New("json: unsupported value: NaN")};
+       [](sdk::rest::Request& r) {
+         r.Body(sdk::rest::JSONEncoder([]() -> sdk::errors::Result<std::string> {
+           return {"", sdk::errors::New("json: unsupported value: NaN")};
          }));
        },
        std::nullopt, "", "Invalid JSON request: json: unsupported value: NaN"},
       {"form over body and caller's type",
-       [](rest::Request& r) {
+       [](sdk::rest::Request& r) {
          r.Set("content-type", "application/json");
          r.Body(std::string("ignored"));
          r.Field("response_type", "cloud_iam").Field("grant_type", "refresh_token");
@@ -78,7 +79,7 @@ TEST(RestRequest, ChoosesTheBody) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    rest::Request request = rest::PostRequest("https://h.test/x");
+    sdk::rest::Request request = sdk::rest::PostRequest("https://h.test/x");
     c.fill(request);
     auto built = request.Build();
     if (!c.error.empty()) {
@@ -86,14 +87,14 @@ TEST(RestRequest, ChoosesTheBody) {
       EXPECT_EQ(built.err->Text(), c.error);
       continue;
     }
-    ASSERT_TRUE(built.ok()) << errors::TextOf(built.err);
+    ASSERT_TRUE(built.ok()) << sdk::errors::TextOf(built.err);
     EXPECT_EQ(built.value.body, c.body);
-    EXPECT_EQ(http::HeaderGet(built.value.header, "Content-Type"), c.content_type);
+    EXPECT_EQ(sdk::http::HeaderGet(built.value.header, "Content-Type"), c.content_type);
   }
 }
 
 TEST(RestRequest, KeepsHeadersInCanonicalForm) {
-  rest::Request request = rest::NewRequest("https://h.test/x");
+  sdk::rest::Request request = sdk::rest::NewRequest("https://h.test/x");
   request.Add("x-auth-refresh-token", "a")
       .Add("X-AUTH-REFRESH-TOKEN", "b")
       .Set("accept", "text/plain");
@@ -101,15 +102,15 @@ TEST(RestRequest, KeepsHeadersInCanonicalForm) {
   ASSERT_TRUE(built.ok());
   EXPECT_EQ(built.value.method, "GET");
   EXPECT_EQ(built.value.header,
-            (http::Header{{"Accept", {"text/plain"}}, {"X-Auth-Refresh-Token", {"a", "b"}}}));
-  auto bad = rest::NewRequest("https://h.test/x").Method("BAD METHOD").Build();
+            (sdk::http::Header{{"Accept", {"text/plain"}}, {"X-Auth-Refresh-Token", {"a", "b"}}}));
+  auto bad = sdk::rest::NewRequest("https://h.test/x").Method("BAD METHOD").Build();
   ASSERT_FALSE(bad.ok());
   EXPECT_EQ(bad.err->Text(), "net/http: invalid method \"BAD METHOD\"");
 }
 
 TEST(RestRequest, WritesMultipartForms) {
   auto build = [] {
-    rest::Request request = rest::PostRequest("https://h.test/upload");
+    sdk::rest::Request request = sdk::rest::PostRequest("https://h.test/upload");
     request.File("doc",
                  {"a \"quoted\" \\name.txt", std::make_shared<std::istringstream>("first"), ""});
     request.File("doc",
@@ -118,8 +119,8 @@ TEST(RestRequest, WritesMultipartForms) {
     return request.Build();
   };
   auto built = build();
-  ASSERT_TRUE(built.ok()) << errors::TextOf(built.err);
-  const std::string content_type = http::HeaderGet(built.value.header, "Content-Type");
+  ASSERT_TRUE(built.ok()) << sdk::errors::TextOf(built.err);
+  const std::string content_type = sdk::http::HeaderGet(built.value.header, "Content-Type");
   const std::string prefix = "multipart/form-data; boundary=";
   ASSERT_EQ(content_type.rfind(prefix, 0), 0u);
   const std::string boundary = content_type.substr(prefix.size());
@@ -137,7 +138,7 @@ TEST(RestRequest, WritesMultipartForms) {
                 "--\r\n");
   auto again = build();
   ASSERT_TRUE(again.ok());
-  EXPECT_NE(http::HeaderGet(again.value.header, "Content-Type"), content_type);
+  EXPECT_NE(sdk::http::HeaderGet(again.value.header, "Content-Type"), content_type);
 }
 
 struct Record {
@@ -181,24 +182,25 @@ TEST(RestClient, DecidesByStatus) {
     });
     Record resp;
     Record err;
-    rest::Client client;
-    rest::Request request = rest::GetRequest(server.url() + "/v1/gateways");
-    auto result = client.Do(
-        request, c.with_resp_v ? rest::ResponseTarget(rest::Into(resp)) : rest::ResponseTarget(),
-        c.with_err_v ? rest::Into(err) : rest::JSONDecoder());
+    sdk::rest::Client client;
+    sdk::rest::Request request = sdk::rest::GetRequest(server.url() + "/v1/gateways");
+    auto result = client.Do(request,
+                            c.with_resp_v ? sdk::rest::ResponseTarget(sdk::rest::Into(resp))
+                                          : sdk::rest::ResponseTarget(),
+                            c.with_err_v ? sdk::rest::Into(err) : sdk::rest::JSONDecoder());
     EXPECT_EQ(result.value.status_code, c.status);
     if (c.error.empty()) {
-      EXPECT_TRUE(result.ok()) << errors::TextOf(result.err);
+      EXPECT_TRUE(result.ok()) << sdk::errors::TextOf(result.err);
     } else if (c.error != "*") {
-      EXPECT_EQ(errors::TextOf(result.err), c.error);
+      EXPECT_EQ(sdk::errors::TextOf(result.err), c.error);
     } else {
       EXPECT_FALSE(result.ok());
-      EXPECT_NE(result.err, rest::ErrEmptyResponseBody);
+      EXPECT_NE(result.err, sdk::rest::ErrEmptyResponseBody);
     }
     if (c.error == "empty response body") {
-      EXPECT_EQ(result.err, rest::ErrEmptyResponseBody);
+      EXPECT_EQ(result.err, sdk::rest::ErrEmptyResponseBody);
     }
-    if (auto* failure = errors::As<rest::ErrorResponse>(result.err)) {
+    if (auto* failure = sdk::errors::As<sdk::rest::ErrorResponse>(result.err)) {
       EXPECT_EQ(failure->StatusCode, c.status);
       EXPECT_EQ(failure->Message, c.body);
     }
@@ -209,26 +211,26 @@ TEST(RestClient, DecidesByStatus) {
 
 TEST(RestClient, AddsDefaultAndStandardHeaders) {
   testing_support::FakeHttpServer server;
-  rest::Client client;
-  client.HTTPClient = std::make_shared<http::Client>(
-      std::make_shared<http::CurlTransport>(http::TransportOptions{}));
-  http::HeaderSet(client.DefaultHeader, "X-Team", "default");
-  http::HeaderSet(client.DefaultHeader, "Accept", "text/plain");
+  sdk::rest::Client client;
+  client.HTTPClient = std::make_shared<sdk::http::HTTPClient>(
+      std::make_shared<sdk::http::CurlTransport>(sdk::http::TransportOptions{}));
+  sdk::http::HeaderSet(client.DefaultHeader, "X-Team", "default");
+  sdk::http::HeaderSet(client.DefaultHeader, "Accept", "text/plain");
   std::ostringstream sink;
   struct Case {
-    std::function<void(rest::Request&)> fill;
+    std::function<void(sdk::rest::Request&)> fill;
     std::string x_team, accept, content_type;
   };
   const Case cases[] = {
-      {[](rest::Request&) {}, "default", "text/plain", "application/json"},
-      {[](rest::Request& r) { r.Set("X-Team", "own").Set("Content-Type", "text/csv"); }, "own",
+      {[](sdk::rest::Request&) {}, "default", "text/plain", "application/json"},
+      {[](sdk::rest::Request& r) { r.Set("X-Team", "own").Set("Content-Type", "text/csv"); }, "own",
        "text/plain", "text/csv"},
   };
   for (const Case& c : cases) {
-    rest::Request request = rest::GetRequest(server.url() + "/x");
+    sdk::rest::Request request = sdk::rest::GetRequest(server.url() + "/x");
     c.fill(request);
     auto result = client.Do(request, sink);
-    ASSERT_TRUE(result.ok()) << errors::TextOf(result.err);
+    ASSERT_TRUE(result.ok()) << sdk::errors::TextOf(result.err);
     auto seen = server.requests().back();
     EXPECT_EQ(seen.Header("X-Team"), c.x_team);
     EXPECT_EQ(seen.Header("Accept"), c.accept);

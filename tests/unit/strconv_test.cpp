@@ -66,7 +66,8 @@ TEST(ParseInt, ReadsGoIntegerLiterals) {
       {"-2147483649", 32, std::nullopt},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(strconv::ParseInt(c.text, c.bits), c.want) << '"' << c.text << "\" bits " << c.bits;
+    EXPECT_EQ(sdk::strconv::ParseInt(c.text, c.bits), c.want)
+        << '"' << c.text << "\" bits " << c.bits;
   }
 }
 
@@ -106,9 +107,9 @@ TEST(ParseFloat, ReadsGoFloatLiterals) {
       {"infinit", std::nullopt},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(strconv::ParseFloat(c.text), c.want) << '"' << c.text << '"';
+    EXPECT_EQ(sdk::strconv::ParseFloat(c.text), c.want) << '"' << c.text << '"';
   }
-  auto nan = strconv::ParseFloat("NaN");
+  auto nan = sdk::strconv::ParseFloat("NaN");
   ASSERT_TRUE(nan.has_value());
   EXPECT_TRUE(std::isnan(*nan));
 }

@@ -13,7 +13,7 @@ const std::string B = "   ";  // the three blanks after every cell
 
 class TableTest : public ::testing::Test {
  protected:
-  void TearDown() override { terminal::SetColorsForTesting(false); }
+  void TearDown() override { sdk::terminal::SetColorsForTesting(false); }
 };
 
 TEST_F(TableTest, LaysOutColumnsWithColourOffAndOn) {
@@ -57,7 +57,7 @@ TEST_F(TableTest, LaysOutColumnsWithColourOffAndOn) {
       {{"N"}, {{}}, "<h>N</>" + B + "\n"},  // a row without cells adds nothing
   };
   for (bool colour : {false, true}) {
-    terminal::SetColorsForTesting(colour);
+    sdk::terminal::SetColorsForTesting(colour);
     for (const auto& c : cases) {
       std::string want = c.want;
       auto replace = [&want](const std::string& from, const std::string& to) {
@@ -69,7 +69,7 @@ TEST_F(TableTest, LaysOutColumnsWithColourOffAndOn) {
       replace("<c>", colour ? "\x1b[36;1m" : "");
       replace("</>", colour ? "\x1b[0m" : "");
       std::ostringstream out;
-      terminal::PrintableTable table(out, c.headers);
+      sdk::terminal::PrintableTable table(out, c.headers);
       for (const auto& row : c.rows) table.Add(row);
       table.Print();
       EXPECT_EQ(out.str(), want) << "colour " << colour << ", first header " << c.headers[0];
@@ -78,13 +78,13 @@ TEST_F(TableTest, LaysOutColumnsWithColourOffAndOn) {
 }
 
 TEST_F(TableTest, ColouredCellsDoNotWidenColumns) {
-  terminal::SetColorsForTesting(true);
+  sdk::terminal::SetColorsForTesting(true);
   std::ostringstream out;
-  terminal::PrintableTable table(out, {"N", "V"});
-  table.Add({terminal::EntityNameColor("ab"), "x"});
-  table.Add({"abcd", terminal::FailureColor("y")});
+  sdk::terminal::PrintableTable table(out, {"N", "V"});
+  table.Add({sdk::terminal::EntityNameColor("ab"), "x"});
+  table.Add({"abcd", sdk::terminal::FailureColor("y")});
   table.Print();
-  std::istringstream lines(terminal::Decolorize(out.str()));
+  std::istringstream lines(sdk::terminal::Decolorize(out.str()));
   std::vector<std::string> got;
   for (std::string line; std::getline(lines, line);) got.push_back(line);
   EXPECT_EQ(got, (std::vector<std::string>{"N      V   ", "ab     x   ", "abcd   y   "}));
@@ -92,7 +92,7 @@ TEST_F(TableTest, ColouredCellsDoNotWidenColumns) {
 
 TEST_F(TableTest, SecondPrintKeepsWidthsAndWritesNoHeader) {
   std::ostringstream out;
-  terminal::PrintableTable table(out, {"N", "V"});
+  sdk::terminal::PrintableTable table(out, {"N", "V"});
   table.Add({"wide cell", "1"});
   table.Print();
   out.str("");
@@ -116,7 +116,7 @@ TEST(DisplayWidth, CountsTerminalColumns) {
       {"\xe6\x9d", 2},              // a truncated sequence: one column per byte
       {"한국어", 6},
   };
-  for (const auto& [text, want] : cases) EXPECT_EQ(terminal::DisplayWidth(text), want) << text;
+  for (const auto& [text, want] : cases) EXPECT_EQ(sdk::terminal::DisplayWidth(text), want) << text;
 }
 
 }  // namespace

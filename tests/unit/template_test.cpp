@@ -1,4 +1,4 @@
-#include "sdk/common/template/template.h"
+#include "sdk/common/text_template/template.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +55,7 @@ TEST(Template, Renders) {
       {"unopened }} stays", record, "unopened }} stays"},
   };
   for (const auto& c : cases) {
-    auto got = tmpl::Render(c.text, c.data);
+    auto got = sdk::text_template::Render(c.text, c.data);
     ASSERT_TRUE(got.ok()) << c.text << ": " << got.err->Text();
     EXPECT_EQ(got.value, c.want) << c.text;
   }
@@ -81,15 +81,15 @@ TEST(Template, BadTemplatesAreErrors) {
       std::string(200, '{') + std::string(200, '}'),
   };
   for (const auto& text : cases) {
-    EXPECT_FALSE(tmpl::Render(text, data).ok()) << text;
+    EXPECT_FALSE(sdk::text_template::Render(text, data).ok()) << text;
   }
   std::string deep;
   for (int i = 0; i < 5000; ++i) deep += "{{if .Count}}";
-  EXPECT_FALSE(tmpl::Render(deep, data).ok());
+  EXPECT_FALSE(sdk::text_template::Render(deep, data).ok());
 }
 
 TEST(Template, ParsedOnceRendersManyTimes) {
-  auto parsed = tmpl::Parse("{{.Name}}!");
+  auto parsed = sdk::text_template::Parse("{{.Name}}!");
   ASSERT_TRUE(parsed.ok());
   EXPECT_EQ(parsed.value.Execute(json{{"Name", "a"}}).value, "a!");
   EXPECT_EQ(parsed.value.Execute(json{{"Name", "b"}}).value, "b!");

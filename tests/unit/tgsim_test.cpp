@@ -18,9 +18,9 @@ namespace {
 using tgsim::ServiceError;
 
 // "status code target" of a refusal, or "ok".
-std::string Outcome(const errors::Err& err) {
+std::string Outcome(const sdk::errors::Err& err) {
   if (!err) return "ok";
-  const auto* e = errors::As<ServiceError>(err);
+  const auto* e = sdk::errors::As<ServiceError>(err);
   if (e == nullptr) return "not a service error: " + err->Text();
   auto payload = e->Payload("t", "https://x");
   const auto& item = *(*payload.Errors)[0];
@@ -31,7 +31,7 @@ std::string Outcome(const errors::Err& err) {
 TEST(TgsimRequests, BodiesAreReadStrictly) {
   struct Case {
     const char* name;
-    std::function<errors::Err(const std::string&)> parse;
+    std::function<sdk::errors::Err(const std::string&)> parse;
     std::string body;
     std::string outcome;
   };
@@ -162,7 +162,7 @@ TEST(TgsimStore, Refusals) {
   ASSERT_TRUE(store.CreateConnection("id-1", vpc).ok());  // id-3
   struct Case {
     const char* name;
-    errors::Err err;
+    sdk::errors::Err err;
     std::string outcome;
   };
   const std::vector<Case> cases = {

@@ -13,10 +13,10 @@ namespace {
 
 using testing_support::FakeHttpServer;
 
-std::shared_ptr<const rest::Client> RestClient() {
-  auto client = std::make_shared<rest::Client>();
-  client->HTTPClient = std::make_shared<http::Client>(
-      std::make_shared<http::CurlTransport>(http::TransportOptions{}));
+std::shared_ptr<const sdk::rest::Client> RestClient() {
+  auto client = std::make_shared<sdk::rest::Client>();
+  client->HTTPClient = std::make_shared<sdk::http::HTTPClient>(
+      std::make_shared<sdk::http::CurlTransport>(sdk::http::TransportOptions{}));
   return client;
 }
 
@@ -27,8 +27,8 @@ void Answer(FakeHttpServer& server, int status, std::string body) {
   });
 }
 
-iam::Config TestConfig(const FakeHttpServer& server) {
-  iam::Config config = iam::DefaultConfig(server.url());
+sdk::iam::Config TestConfig(const FakeHttpServer& server) {
+  sdk::iam::Config config = sdk::iam::DefaultConfig(server.url());
   config.ClientSecret = "s3";
   return config;
 }
@@ -38,9 +38,9 @@ TEST(IAMClient, RefreshesWithExactlyTheRefreshFields) {
   Answer(identity, 200,
          R"({"access_token":"a-2","refresh_token":"r-2","token_type":"Bearer","scope":"ibm",)"
          R"("expiration":1700000000,"ims_user_id":9007199254740993,"uaa_token":"u"})");
-  iam::Client client(TestConfig(identity), RestClient());
-  auto token = client.GetToken(iam::RefreshTokenRequest("r-1"));
-  ASSERT_TRUE(token.ok()) << errors::TextOf(token.err);
+  sdk::iam::IAMClient client(TestConfig(identity), RestClient());
+  auto token = client.GetToken(sdk::iam::RefreshTokenRequest("r-1"));
+  ASSERT_TRUE(token.ok()) << sdk::errors::TextOf(token.err);
   EXPECT_EQ(token.value.AccessToken, "a-2");
   EXPECT_EQ(token.value.RefreshToken, "r-2");
   EXPECT_EQ(token.value.TokenType, "Bearer");
@@ -64,36 +64,37 @@ TEST(IAMClient, SendsWhatTheRequestAsksFor) {
   Answer(identity, 200, R"({"access_token":"a"})");
   struct Case {
     std::string name;
-    std::function<void(iam::Config&)> configure;
-    authentication::TokenRequest request;
+    std::function<void(sdk::iam::Config&)> configure;
+    sdk::authentication::TokenRequest request;
     std::string target;
     std::string body;
   };
-  auto both = iam::RefreshTokenRequest(
-      "r", {[](authentication::TokenRequest& r) {
-        r.SetResponseType({authentication::ResponseTypeIAM, authentication::ResponseTypeUAA});
-      }});
-  auto repeated = authentication::NewTokenRequest(authentication::GrantType("password"));
+  auto both =
+      sdk::iam::RefreshTokenRequest("r", {[](sdk::authentication::TokenRequest& r) {
+                                      r.SetResponseType({sdk::authentication::ResponseTypeIAM,
+                                                         sdk::authentication::ResponseTypeUAA});
+                                    }});
+  auto repeated = sdk::authentication::NewTokenRequest(sdk::authentication::GrantType("password"));
   repeated.SetTokenParam("username", "first");
   repeated.SetTokenParam("username", "me@x");
   const Case cases[] = {
-      {"with UAA", [](iam::Config& c) { c.UAAClientSecret = "us"; }, both, "/identity/token",
+      {"with UAA", [](sdk::iam::Config& c) { c.UAAClientSecret = "us"; }, both, "/identity/token",
        "grant_type=refresh_token&refresh_token=r&response_type=cloud_iam%2Cuaa&uaa_client_id=cf&"
        "uaa_client_secret=us"},
       {"own token endpoint",
-       [&identity](iam::Config& c) { c.TokenEndpoint = identity.url() + "/elsewhere/token"; },
-       iam::RefreshTokenRequest("r"), "/elsewhere/token",
+       [&identity](sdk::iam::Config& c) { c.TokenEndpoint = identity.url() + "/elsewhere/token"; },
+       sdk::iam::RefreshTokenRequest("r"), "/elsewhere/token",
        "grant_type=refresh_token&refresh_token=r&response_type=cloud_iam"},
-      {"last value of a parameter", [](iam::Config&) {}, repeated, "/identity/token",
+      {"last value of a parameter", [](sdk::iam::Config&) {}, repeated, "/identity/token",
        "grant_type=password&response_type=cloud_iam&username=me%40x"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    iam::Config config = TestConfig(identity);
+    sdk::iam::Config config = TestConfig(identity);
     c.configure(config);
-    iam::Client client(config, RestClient());
+    sdk::iam::IAMClient client(config, RestClient());
     auto token = client.GetToken(c.request);
-    ASSERT_TRUE(token.ok()) << errors::TextOf(token.err);
+    ASSERT_TRUE(token.ok()) << sdk::errors::TextOf(token.err);
     auto seen = identity.requests().back();
     EXPECT_EQ(seen.target, c.target);
     EXPECT_EQ(seen.body, c.body);
@@ -106,74 +107,75 @@ TEST(IAMClient, MapsFailureAnswersByCode) {
     std::string name;
     int status;
     std::string body;
-    std::function<void(const errors::Err&)> check;
+    std::function<void(const sdk::errors::Err&)> check;
   };
   const Case cases[] = {
       {"invalid token, message only", 400,
        R"({"errorCode":"HXNIM0407E","errorMessage":"Provided refresh token is expired","errorDetails":""})",
-       [](const errors::Err& err) {
-         auto* e = errors::As<authentication::InvalidTokenError>(err);
+       [](const sdk::errors::Err& err) {
+         auto* e = sdk::errors::As<sdk::authentication::InvalidTokenError>(err);
          ASSERT_NE(e, nullptr);
          EXPECT_EQ(e->Description, "Provided refresh token is expired");
-         EXPECT_EQ(err->Text(), i18n::T("Invalid token: ") + "Provided refresh token is expired");
+         EXPECT_EQ(err->Text(),
+                   sdk::i18n::T("Invalid token: ") + "Provided refresh token is expired");
        }},
       {"invalid token, details win", 400,
        R"({"errorCode":"HXNIM0407E","errorMessage":"m","errorDetails":"d"})",
-       [](const errors::Err& err) {
-         auto* e = errors::As<authentication::InvalidTokenError>(err);
+       [](const sdk::errors::Err& err) {
+         auto* e = sdk::errors::As<sdk::authentication::InvalidTokenError>(err);
          ASSERT_NE(e, nullptr);
          EXPECT_EQ(e->Description, "d");
        }},
       {"external authentication", 400,
        R"({"errorCode":"HXNIM0400E","errorMessage":"m","requirements":{"code":"SMS","error":"phone needed"}})",
-       [](const errors::Err& err) {
-         auto* e = errors::As<authentication::ExternalAuthenticationError>(err);
+       [](const sdk::errors::Err& err) {
+         auto* e = sdk::errors::As<sdk::authentication::ExternalAuthenticationError>(err);
          ASSERT_NE(e, nullptr);
          EXPECT_EQ(e->ErrorCode, "SMS");
          EXPECT_EQ(e->ErrorMessage, "phone needed");
        }},
       {"other code", 503, R"({"errorCode":"HXNIM0500E","errorMessage":"down"})",
-       [](const errors::Err& err) {
-         auto* e = errors::As<authentication::ServerError>(err);
+       [](const sdk::errors::Err& err) {
+         auto* e = sdk::errors::As<sdk::authentication::ServerError>(err);
          ASSERT_NE(e, nullptr);
          EXPECT_EQ(e->StatusCode, 503);
          EXPECT_EQ(e->ErrorCode, "HXNIM0500E");
          EXPECT_EQ(e->Description, "down");
        }},
       {"not JSON", 502, "<html>bad gateway</html>",
-       [](const errors::Err& err) {
-         auto* e = errors::As<rest::ErrorResponse>(err);
+       [](const sdk::errors::Err& err) {
+         auto* e = sdk::errors::As<sdk::rest::ErrorResponse>(err);
          ASSERT_NE(e, nullptr);
          EXPECT_EQ(
              err->Text(),
              "Error response from server. Status code: 502; message: <html>bad gateway</html>");
        }},
       {"no code", 401, R"({"errorMessage":"who are you"})",
-       [](const errors::Err& err) {
-         auto* e = errors::As<rest::ErrorResponse>(err);
+       [](const sdk::errors::Err& err) {
+         auto* e = sdk::errors::As<sdk::rest::ErrorResponse>(err);
          ASSERT_NE(e, nullptr);
          EXPECT_EQ(e->StatusCode, 401);
        }},
       {"success that is not JSON", 200, "not json",
-       [](const errors::Err& err) {
+       [](const sdk::errors::Err& err) {
          ASSERT_NE(err, nullptr);
-         EXPECT_EQ(errors::As<rest::ErrorResponse>(err), nullptr);
+         EXPECT_EQ(sdk::errors::As<sdk::rest::ErrorResponse>(err), nullptr);
        }},
       {"expiration as a fraction", 200, R"({"access_token":"a","expiration":1700000000.5})",
-       [](const errors::Err& err) {
+       [](const sdk::errors::Err& err) {
          ASSERT_NE(err, nullptr);
          EXPECT_EQ(
              err->Text(),
              "json: cannot unmarshal number 1700000000.5 into field expiration of type int64");
        }},
       {"empty success", 200, "",
-       [](const errors::Err& err) { EXPECT_EQ(err, rest::ErrEmptyResponseBody); }},
+       [](const sdk::errors::Err& err) { EXPECT_EQ(err, sdk::rest::ErrEmptyResponseBody); }},
   };
-  iam::Client client(TestConfig(identity), RestClient());
+  sdk::iam::IAMClient client(TestConfig(identity), RestClient());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Answer(identity, c.status, c.body);
-    auto token = client.GetToken(iam::RefreshTokenRequest("r"));
+    auto token = client.GetToken(sdk::iam::RefreshTokenRequest("r"));
     ASSERT_FALSE(token.ok());
     c.check(token.err);
   }
@@ -185,13 +187,13 @@ TEST(IAMClient, AnUnreachableServiceIsANetworkError) {
     FakeHttpServer gone;
     url = gone.url();
   }
-  iam::Client client(iam::DefaultConfig(url), RestClient());
-  auto token = client.GetToken(iam::RefreshTokenRequest("r"));
+  sdk::iam::IAMClient client(sdk::iam::DefaultConfig(url), RestClient());
+  auto token = client.GetToken(sdk::iam::RefreshTokenRequest("r"));
   ASSERT_FALSE(token.ok());
-  auto* op = errors::As<http::OpError>(token.err);
+  auto* op = sdk::errors::As<sdk::http::OpError>(token.err);
   ASSERT_NE(op, nullptr) << token.err->Text();
   EXPECT_EQ(op->Op(), "dial");
-  EXPECT_NE(errors::As<http::URLError>(token.err), nullptr);
+  EXPECT_NE(sdk::errors::As<sdk::http::URLError>(token.err), nullptr);
 }
 
 TEST(IAMClient, DiscoversEndpointsAndStartsThePhoneFactor) {
@@ -205,17 +207,17 @@ TEST(IAMClient, DiscoversEndpointsAndStartsThePhoneFactor) {
       res.set_content(R"({"authenticationToken":"ims-1"})", "application/json");
     }
   });
-  iam::Client client(TestConfig(identity), RestClient());
+  sdk::iam::IAMClient client(TestConfig(identity), RestClient());
   auto endpoint = client.GetEndpoint();
-  ASSERT_TRUE(endpoint.ok()) << errors::TextOf(endpoint.err);
+  ASSERT_TRUE(endpoint.ok()) << sdk::errors::TextOf(endpoint.err);
   EXPECT_EQ(endpoint.value.AuthURL, "a");
   EXPECT_EQ(endpoint.value.TokenURL, "t");
   EXPECT_EQ(endpoint.value.PasscodeURL, "p");
 
-  auto request = authentication::NewTokenRequest(authentication::GrantType("password"));
+  auto request = sdk::authentication::NewTokenRequest(sdk::authentication::GrantType("password"));
   request.SetTokenParam("username", "u");
   auto ims = client.InitiateIMSPhoneFactor(request);
-  ASSERT_TRUE(ims.ok()) << errors::TextOf(ims.err);
+  ASSERT_TRUE(ims.ok()) << sdk::errors::TextOf(ims.err);
   EXPECT_EQ(ims.value, "ims-1");
   auto seen = identity.requests().back();
   EXPECT_EQ(seen.target, "/identity/initiate_ims_2fa");
@@ -224,7 +226,7 @@ TEST(IAMClient, DiscoversEndpointsAndStartsThePhoneFactor) {
 }
 
 TEST(IAMClient, TheDefaultSecretIsASetting) {
-  const char* saved = std::getenv(iam::kClientSecretVariable);
+  const char* saved = std::getenv(sdk::iam::kClientSecretVariable);
   std::optional<std::string> restore = saved ? std::optional<std::string>(saved) : std::nullopt;
   struct Case {
     std::optional<std::string> env;
@@ -233,30 +235,30 @@ TEST(IAMClient, TheDefaultSecretIsASetting) {
   const Case cases[] = {{std::nullopt, "hx"}, {"", "hx"}, {"zz", "zz"}};
   for (const Case& c : cases) {
     if (c.env) {
-      ::setenv(iam::kClientSecretVariable, c.env->c_str(), 1);
+      ::setenv(sdk::iam::kClientSecretVariable, c.env->c_str(), 1);
     } else {
-      ::unsetenv(iam::kClientSecretVariable);
+      ::unsetenv(sdk::iam::kClientSecretVariable);
     }
-    iam::Config config = iam::DefaultConfig("https://iam.test");
+    sdk::iam::Config config = sdk::iam::DefaultConfig("https://iam.test");
     EXPECT_EQ(config.ClientSecret, c.secret);
     EXPECT_EQ(config.ClientID, "hx");
     EXPECT_EQ(config.tokenEndpoint(), "https://iam.test/identity/token");
   }
   if (restore) {
-    ::setenv(iam::kClientSecretVariable, restore->c_str(), 1);
+    ::setenv(sdk::iam::kClientSecretVariable, restore->c_str(), 1);
   } else {
-    ::unsetenv(iam::kClientSecretVariable);
+    ::unsetenv(sdk::iam::kClientSecretVariable);
   }
 }
 
 TEST(UAAClient, RequestsTokensAndMapsFailures) {
   FakeHttpServer uaa_server;
-  uaa::Client client(uaa::DefaultConfig(uaa_server.url()), RestClient());
+  sdk::uaa::UAAClient client(sdk::uaa::DefaultConfig(uaa_server.url()), RestClient());
 
   Answer(uaa_server, 200,
          R"({"access_token":"ua","refresh_token":"ur","token_type":"bearer","expires_in":3599})");
-  auto token = client.GetToken(uaa::RefreshTokenRequest("r-1"));
-  ASSERT_TRUE(token.ok()) << errors::TextOf(token.err);
+  auto token = client.GetToken(sdk::uaa::RefreshTokenRequest("r-1"));
+  ASSERT_TRUE(token.ok()) << sdk::errors::TextOf(token.err);
   EXPECT_EQ(token.value.AccessToken, "ua");
   EXPECT_EQ(token.value.Expiry, 3599);
   auto seen = uaa_server.requests().back();
@@ -277,32 +279,32 @@ TEST(UAAClient, RequestsTokensAndMapsFailures) {
 
   struct Case {
     std::string body;
-    std::function<bool(const errors::Err&)> kind;
+    std::function<bool(const sdk::errors::Err&)> kind;
   };
   const Case cases[] = {
       {R"({"error":"invalid-token","error_description":"expired"})",
-       [](const errors::Err& e) {
-         auto* t = errors::As<authentication::InvalidTokenError>(e);
+       [](const sdk::errors::Err& e) {
+         auto* t = sdk::errors::As<sdk::authentication::InvalidTokenError>(e);
          return t != nullptr && t->Description == "expired";
        }},
       {R"({"error":"invalid_grant","error_description":"bad grant"})",
-       [](const errors::Err& e) {
-         auto* t = errors::As<authentication::InvalidGrantTypeError>(e);
+       [](const sdk::errors::Err& e) {
+         auto* t = sdk::errors::As<sdk::authentication::InvalidGrantTypeError>(e);
          return t != nullptr && t->Description == "bad grant" &&
-                e->Text() == i18n::T("Invalid grant type: ") + "bad grant";
+                e->Text() == sdk::i18n::T("Invalid grant type: ") + "bad grant";
        }},
       {R"({"error":"unauthorized","error_description":"no"})",
-       [](const errors::Err& e) {
-         auto* t = errors::As<authentication::ServerError>(e);
+       [](const sdk::errors::Err& e) {
+         auto* t = sdk::errors::As<sdk::authentication::ServerError>(e);
          return t != nullptr && t->StatusCode == 401 && t->ErrorCode == "unauthorized";
        }},
       {R"({"message":"no code"})",
-       [](const errors::Err& e) { return errors::Is<rest::ErrorResponse>(e); }},
+       [](const sdk::errors::Err& e) { return sdk::errors::Is<sdk::rest::ErrorResponse>(e); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
     Answer(uaa_server, 401, c.body);
-    auto failed = client.GetToken(uaa::RefreshTokenRequest("r"));
+    auto failed = client.GetToken(sdk::uaa::RefreshTokenRequest("r"));
     ASSERT_FALSE(failed.ok());
     EXPECT_TRUE(c.kind(failed.err)) << failed.err->Text();
   }

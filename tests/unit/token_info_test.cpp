@@ -6,10 +6,10 @@
 
 namespace {
 
-using core_config::IAMTokenInfo;
-using core_config::NewIAMTokenInfo;
-using core_config::NewUAATokenInfo;
-using core_config::UAATokenInfo;
+using sdk::core_config::IAMTokenInfo;
+using sdk::core_config::NewIAMTokenInfo;
+using sdk::core_config::NewUAATokenInfo;
+using sdk::core_config::UAATokenInfo;
 
 std::string Base64URL(const std::string& bytes) {
   static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
@@ -57,8 +57,8 @@ TEST(Base64, RestoresPaddingAndUsesTheURLAlphabet) {
       {"YQ==YQ==", "YQ==YQ==", std::nullopt},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(core_config::restorePadding(c.segment), c.padded) << c.segment;
-    auto got = core_config::base64Decode(c.segment);
+    EXPECT_EQ(sdk::core_config::restorePadding(c.segment), c.padded) << c.segment;
+    auto got = sdk::core_config::base64Decode(c.segment);
     if (c.decoded) {
       EXPECT_TRUE(got.ok()) << c.segment;
       EXPECT_EQ(got.value, *c.decoded) << c.segment;
@@ -89,7 +89,7 @@ TEST(IAMTokenInfo, DecodesTheClaims) {
   want.Issuer = "https://iam";
   want.GrantType = "password";
   want.Scope = "openid";
-  want.Expiry = types::UnixTime::FromSeconds(90);
+  want.Expiry = sdk::types::UnixTime::FromSeconds(90);
   EXPECT_EQ(NewIAMTokenInfo(Token(claims)), want);
   EXPECT_EQ(NewIAMTokenInfo("Bearer " + Token(claims)), want) << "type word in front";
 }
@@ -148,24 +148,24 @@ TEST(UAATokenInfo, DecodesTheClaims) {
   EXPECT_EQ(info.Username, "kim");
   EXPECT_EQ(info.Email, "k@x");
   EXPECT_EQ(info.UserGUID, "g");
-  EXPECT_EQ(info.Expiry, types::UnixTime::FromSeconds(5));
+  EXPECT_EQ(info.Expiry, sdk::types::UnixTime::FromSeconds(5));
   EXPECT_EQ(NewUAATokenInfo(Token(R"({"user_name":7})")), UAATokenInfo{});
 }
 
 TEST(UnixTime, EncodesWholeSeconds) {
-  auto time = types::UnixTime::FromSeconds(90);
-  EXPECT_EQ(json::Encode(time.ToJSON()), "90");
-  auto back = types::UnixTime::FromJSON(json::Value::parse("90"));
+  auto time = sdk::types::UnixTime::FromSeconds(90);
+  EXPECT_EQ(sdk::json::Encode(time.ToJSON()), "90");
+  auto back = sdk::types::UnixTime::FromJSON(sdk::json::Value::parse("90"));
   ASSERT_TRUE(back.ok());
   EXPECT_EQ(back.value, time);
-  types::UnixTime fraction(types::UnixTime::TimePoint(std::chrono::milliseconds(-1500)));
-  EXPECT_EQ(json::Encode(fraction.ToJSON()), "-2");
-  EXPECT_EQ(
-      json::Encode(
-          types::UnixTime(types::UnixTime::TimePoint(std::chrono::milliseconds(1999))).ToJSON()),
-      "1");
-  EXPECT_FALSE(types::UnixTime::FromJSON(json::Value::parse("1e2")).ok());
-  EXPECT_FALSE(types::UnixTime::FromJSON(json::Value::parse("99999999999999999")).ok());
+  sdk::types::UnixTime fraction(sdk::types::UnixTime::TimePoint(std::chrono::milliseconds(-1500)));
+  EXPECT_EQ(sdk::json::Encode(fraction.ToJSON()), "-2");
+  EXPECT_EQ(sdk::json::Encode(sdk::types::UnixTime(
+                                  sdk::types::UnixTime::TimePoint(std::chrono::milliseconds(1999)))
+                                  .ToJSON()),
+            "1");
+  EXPECT_FALSE(sdk::types::UnixTime::FromJSON(sdk::json::Value::parse("1e2")).ok());
+  EXPECT_FALSE(sdk::types::UnixTime::FromJSON(sdk::json::Value::parse("99999999999999999")).ok());
 }
 
 }  // namespace

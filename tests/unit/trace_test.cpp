@@ -41,12 +41,12 @@ TEST(Sanitize, MasksCredentials) {
       {R"({"name":"gw","location":"us-south"})", R"({"name":"gw","location":"us-south"})"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(trace::Sanitize(c.in), c.out) << c.in;
+    EXPECT_EQ(sdk::trace::Sanitize(c.in), c.out) << c.in;
   }
 }
 
 // A logger that keeps its records.
-class RecordingLogger : public trace::Printer {
+class RecordingLogger : public sdk::trace::Printer {
  public:
   std::vector<std::string> records;
 
@@ -77,7 +77,7 @@ TEST_F(TraceFiles, TheTraceSettingChoosesTheLogger) {
       {"", true}, {"false", true}, {"FALSE", true}, {"true", false}, {"TRUE", false}};
   for (const Case& c : cases) {
     testing::internal::CaptureStderr();
-    auto logger = trace::NewLogger(c.value);
+    auto logger = sdk::trace::NewLogger(c.value);
     logger->Print("traced");
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, c.silent ? "" : "traced\n") << c.value;
@@ -93,7 +93,7 @@ TEST_F(TraceFiles, AFileIsAppendedToAndCreatedForTheOwnerOnly) {
   ::chmod(path.c_str(), 0644);
   const std::string fresh = dir_.path() + "/fresh.log";
   for (const std::string& file : {path, fresh}) {
-    auto logger = trace::NewLogger(file);
+    auto logger = sdk::trace::NewLogger(file);
     logger->Print("one");
     logger->Println("two");
   }
@@ -115,26 +115,26 @@ TEST_F(TraceFiles, AFileIsAppendedToAndCreatedForTheOwnerOnly) {
 TEST_F(TraceFiles, AFileThatCannotBeOpenedFallsBackToStandardError) {
   const std::string path = dir_.path() + "/missing/trace.log";
   testing::internal::CaptureStderr();
-  auto logger = trace::NewFileLogger(path);
+  auto logger = sdk::trace::NewFileLogger(path);
   logger->Print("traced");
   std::string err = testing::internal::GetCapturedStderr();
   const std::string message =
-      i18n::T("An error occurred when creating log file '{{.Path}}':\n{{.Error}}\n\n",
-              {{"Path", path}, {"Error", "open " + path + ": no such file or directory"}});
+      sdk::i18n::T("An error occurred when creating log file '{{.Path}}':\n{{.Error}}\n\n",
+                   {{"Path", path}, {"Error", "open " + path + ": no such file or directory"}});
   EXPECT_EQ(err, message + "traced\n");
 }
 
 // An inner transport with a fixed answer, or a fixed failure.
-class StubTransport : public http::RoundTripper {
+class StubTransport : public sdk::http::RoundTripper {
  public:
-  errors::Result<http::Response> RoundTrip(const http::Request& request) override {
+  sdk::errors::Result<sdk::http::Response> RoundTrip(const sdk::http::Request& request) override {
     seen.push_back(request);
-    if (fail) return {{}, errors::New("dial tcp: refused")};
+    if (fail) return {{}, sdk::errors::New("dial tcp: refused")};
     return {answer, nullptr};
   }
-  http::Response answer;
+  sdk::http::Response answer;
   bool fail = false;
-  std::vector<http::Request> seen;
+  std::vector<sdk::http::Request> seen;
 };
 
 class TracedExchange : public testing::Test {
@@ -144,18 +144,18 @@ class TracedExchange : public testing::Test {
     saved_tz_ = tz != nullptr ? std::optional<std::string>(tz) : std::nullopt;
     ::setenv("TZ", "UTC", 1);
     ::tzset();
-    saved_logger_ = trace::Logger;
-    trace::Logger = logger_;
+    saved_logger_ = sdk::trace::Logger;
+    sdk::trace::Logger = logger_;
     inner_ = std::make_shared<StubTransport>();
     // 2024-03-01T12:00:00Z, and 1.4 s later
     const auto start = std::chrono::system_clock::time_point(1709294400s);
     auto ticks = std::make_shared<int>(0);
-    transport_ = std::make_shared<trace::TraceLoggingTransport>(
+    transport_ = std::make_shared<sdk::trace::TraceLoggingTransport>(
         inner_, [start, ticks] { return start + 1400ms * (*ticks)++; });
   }
   void TearDown() override {
-    trace::Logger = saved_logger_;
-    terminal::SetColorsForTesting(false);
+    sdk::trace::Logger = saved_logger_;
+    sdk::terminal::SetColorsForTesting(false);
     if (saved_tz_) {
       ::setenv("TZ", saved_tz_->c_str(), 1);
     } else {
@@ -165,10 +165,10 @@ class TracedExchange : public testing::Test {
   }
 
   std::optional<std::string> saved_tz_;
-  std::shared_ptr<trace::Printer> saved_logger_;
+  std::shared_ptr<sdk::trace::Printer> saved_logger_;
   std::shared_ptr<RecordingLogger> logger_ = std::make_shared<RecordingLogger>();
   std::shared_ptr<StubTransport> inner_;
-  std::shared_ptr<trace::TraceLoggingTransport> transport_;
+  std::shared_ptr<sdk::trace::TraceLoggingTransport> transport_;
 };
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -180,20 +180,20 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 TEST_F(TracedExchange, DumpsRequestAndResponse) {
-  http::Request request;
+  sdk::http::Request request;
   request.method = "POST";
   request.url = "https://iam.example.test/identity/token?x=1";
-  http::HeaderSet(request.header, "Content-Type", "application/x-www-form-urlencoded");
-  http::HeaderSet(request.header, "Authorization", "Basic aHg6aHg=");
-  http::HeaderSet(request.header, "Accept", "application/json");
+  sdk::http::HeaderSet(request.header, "Content-Type", "application/x-www-form-urlencoded");
+  sdk::http::HeaderSet(request.header, "Authorization", "Basic aHg6aHg=");
+  sdk::http::HeaderSet(request.header, "Accept", "application/json");
   request.body = "grant_type=refresh_token&refresh_token=r1&response_type=cloud_iam";
   inner_->answer.status_code = 200;
   inner_->answer.status = "200 OK";
-  http::HeaderSet(inner_->answer.header, "Content-Type", "application/json");
-  http::HeaderSet(inner_->answer.header, "Content-Length", "46");
+  sdk::http::HeaderSet(inner_->answer.header, "Content-Type", "application/json");
+  sdk::http::HeaderSet(inner_->answer.header, "Content-Length", "46");
   inner_->answer.body = R"({"access_token":"a1","token_type":"Bearer"})";
 
-  terminal::SetColorsForTesting(true);
+  sdk::terminal::SetColorsForTesting(true);
   auto result = transport_->RoundTrip(request);
   ASSERT_TRUE(result.ok());
   EXPECT_EQ(result.value.body, inner_->answer.body);
@@ -227,10 +227,10 @@ TEST_F(TracedExchange, DumpsRequestAndResponse) {
 }
 
 TEST_F(TracedExchange, HidesMultipartBodies) {
-  http::Request request;
+  sdk::http::Request request;
   request.method = "POST";
   request.url = "https://api.example.test/upload";
-  http::HeaderSet(request.header, "Content-Type", "multipart/form-data; boundary=b1");
+  sdk::http::HeaderSet(request.header, "Content-Type", "multipart/form-data; boundary=b1");
   request.body = "--b1\r\nsecret file\r\n--b1--\r\n";
   inner_->answer.status_code = 204;
   inner_->answer.status = "204 No Content";
@@ -245,7 +245,7 @@ TEST_F(TracedExchange, HidesMultipartBodies) {
 
 TEST_F(TracedExchange, AFailedExchangeHasNoResponseDump) {
   inner_->fail = true;
-  http::Request request;
+  sdk::http::Request request;
   request.url = "https://api.example.test/v1/gateways";
   auto result = transport_->RoundTrip(request);
   ASSERT_FALSE(result.ok());
@@ -255,14 +255,14 @@ TEST_F(TracedExchange, AFailedExchangeHasNoResponseDump) {
 }
 
 TEST_F(TracedExchange, AnUnrenderableRequestIsReportedInsteadOfDumped) {
-  http::Request request;
+  sdk::http::Request request;
   request.url = "https://api.example.test/%zz";
   ASSERT_TRUE(transport_->RoundTrip(request).ok());
   ASSERT_EQ(logger_->records.size(), 2u);
-  EXPECT_EQ(
-      logger_->records[0],
-      i18n::T("An error occurred while dumping request:\n{{.Error}}\n",
-              {{"Error", "parse \"https://api.example.test/%zz\": invalid URL escape \"%zz\""}}));
+  EXPECT_EQ(logger_->records[0],
+            sdk::i18n::T(
+                "An error occurred while dumping request:\n{{.Error}}\n",
+                {{"Error", "parse \"https://api.example.test/%zz\": invalid URL escape \"%zz\""}}));
 }
 
 TEST(RFC3339Local, WritesTheZoneOffset) {
@@ -278,8 +278,9 @@ TEST(RFC3339Local, WritesTheZoneOffset) {
   for (const Case& c : cases) {
     ::setenv("TZ", c.tz, 1);
     ::tzset();
-    EXPECT_EQ(trace::FormatRFC3339Local(std::chrono::system_clock::time_point(1709294400s) + 300ms),
-              c.out);
+    EXPECT_EQ(
+        sdk::trace::FormatRFC3339Local(std::chrono::system_clock::time_point(1709294400s) + 300ms),
+        c.out);
   }
   if (saved_tz) {
     ::setenv("TZ", saved_tz->c_str(), 1);

@@ -12,21 +12,21 @@ namespace {
 
 class UITest : public ::testing::Test {
  protected:
-  void SetUp() override { i18n::Init(); }
+  void SetUp() override { sdk::i18n::Init(); }
   void TearDown() override {
-    terminal::SetColorsForTesting(false);
-    i18n::Init();
+    sdk::terminal::SetColorsForTesting(false);
+    sdk::i18n::Init();
   }
 
-  terminal::StringReader in{""};
+  sdk::terminal::StringReader in{""};
   std::ostringstream out;
   std::ostringstream err;
-  std::unique_ptr<terminal::UI> ui = terminal::NewUI(in, out, err);
+  std::unique_ptr<sdk::terminal::UI> ui = sdk::terminal::NewUI(in, out, err);
 };
 
 TEST_F(UITest, LinesGoToTheirStreams) {
   struct Case {
-    std::function<void(terminal::UI&)> act;
+    std::function<void(sdk::terminal::UI&)> act;
     bool colour;
     std::string out, err;
   };
@@ -50,7 +50,7 @@ TEST_F(UITest, LinesGoToTheirStreams) {
        false, "A   \nx   \n", ""},
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
-    terminal::SetColorsForTesting(cases[i].colour);
+    sdk::terminal::SetColorsForTesting(cases[i].colour);
     out.str("");
     err.str("");
     cases[i].act(*ui);
@@ -60,7 +60,7 @@ TEST_F(UITest, LinesGoToTheirStreams) {
 }
 
 TEST_F(UITest, RuntimeWordsFollowTheRuntimeLocale) {
-  i18n::SetT(i18n::Tfunc({"de_DE"}));
+  sdk::i18n::SetT(sdk::i18n::Tfunc({"de_DE"}));
   ui->Ok();
   ui->Failed("x");
   EXPECT_EQ(out.str(), "OK\n");
@@ -115,27 +115,27 @@ TEST(ColorsEnabled, FollowsTheEnvironmentAndTheConsole) {
       {std::nullopt, std::nullopt, true, "false", false},
       {"true", std::nullopt, false, "false", true},
   };
-  const bool saved_console = terminal::TerminalSupportsColors;
+  const bool saved_console = sdk::terminal::TerminalSupportsColors;
   for (const auto& c : cases) {
     ScopedEnv env;
     env.Set("NIMBO_COLOR", c.nimbo);
     env.Set("HALVEX_COLOR", c.halvex);
-    terminal::TerminalSupportsColors = c.console;
-    terminal::UserAskedForColors = c.asked;
-    EXPECT_EQ(terminal::ColorsEnabled(), c.want)
+    sdk::terminal::TerminalSupportsColors = c.console;
+    sdk::terminal::UserAskedForColors = c.asked;
+    EXPECT_EQ(sdk::terminal::ColorsEnabled(), c.want)
         << c.nimbo.value_or("unset") << " " << c.halvex.value_or("unset") << " " << c.console << " "
         << c.asked;
   }
-  terminal::TerminalSupportsColors = saved_console;
-  terminal::UserAskedForColors = "";
+  sdk::terminal::TerminalSupportsColors = saved_console;
+  sdk::terminal::UserAskedForColors = "";
 }
 
 TEST(Colorize, WrapsOnlyWhenColourIsOn) {
-  terminal::SetColorsForTesting(true);
-  EXPECT_EQ(terminal::EntityNameColor("50%"), "\x1b[36;1m50%\x1b[0m");
-  EXPECT_EQ(terminal::CommandColor("x"), "\x1b[33;1mx\x1b[0m");
-  terminal::SetColorsForTesting(false);
-  EXPECT_EQ(terminal::EntityNameColor("50%"), "50%");
+  sdk::terminal::SetColorsForTesting(true);
+  EXPECT_EQ(sdk::terminal::EntityNameColor("50%"), "\x1b[36;1m50%\x1b[0m");
+  EXPECT_EQ(sdk::terminal::CommandColor("x"), "\x1b[33;1mx\x1b[0m");
+  sdk::terminal::SetColorsForTesting(false);
+  EXPECT_EQ(sdk::terminal::EntityNameColor("50%"), "50%");
 }
 
 TEST(Decolorize, RemovesEveryColourCode) {
@@ -144,7 +144,7 @@ TEST(Decolorize, RemovesEveryColourCode) {
       {"a\x1b[mb\x1b[Kc\x1b[1|d", "abcd"},    {"\x1b[123mkept", "\x1b[123mkept"},
       {"\x1b[1;2;3mkept", "\x1b[1;2;3mkept"},
   };
-  for (const auto& [in, want] : cases) EXPECT_EQ(terminal::Decolorize(in), want);
+  for (const auto& [in, want] : cases) EXPECT_EQ(sdk::terminal::Decolorize(in), want);
 }
 
 }  // namespace

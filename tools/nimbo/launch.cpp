@@ -36,13 +36,13 @@ std::vector<char*> Argv(std::vector<std::string>& strings) {
   return argv;
 }
 
-errors::Err Unusable(const std::string& path, int code) {
-  return errors::New("cannot run the plugin " + path + ": " + std::strerror(code) +
-                     " (set ORBIQ_BINARY to the orbiq executable)");
+sdk::errors::Err Unusable(const std::string& path, int code) {
+  return sdk::errors::New("cannot run the plugin " + path + ": " + std::strerror(code) +
+                          " (set ORBIQ_BINARY to the orbiq executable)");
 }
 
 // A clear message before a fork or exec that could only fail.
-errors::Err CheckRunnable(const std::string& path) {
+sdk::errors::Err CheckRunnable(const std::string& path) {
   if (::access(path.c_str(), X_OK) != 0) return Unusable(path, errno);
   return nullptr;
 }
@@ -63,7 +63,7 @@ void PreparePluginEnvironment(const std::string& api_endpoint) {
   }
 }
 
-errors::Err ExecPlugin(const std::vector<std::string>& args) {
+sdk::errors::Err ExecPlugin(const std::vector<std::string>& args) {
   const std::string path = PluginPath();
   if (auto err = CheckRunnable(path)) return err;
   std::vector<std::string> strings{path};
@@ -73,7 +73,7 @@ errors::Err ExecPlugin(const std::vector<std::string>& args) {
   return Unusable(path, errno);
 }
 
-errors::Result<Captured> RunPlugin(const std::vector<std::string>& args) {
+sdk::errors::Result<Captured> RunPlugin(const std::vector<std::string>& args) {
   const std::string path = PluginPath();
   if (auto err = CheckRunnable(path)) return {{}, err};
   std::vector<std::string> strings{path};

@@ -19,7 +19,7 @@ std::string PluginPath();
 void PreparePluginEnvironment(const std::string& api_endpoint);
 
 // Replaces this process with the plugin; returns only when that fails.
-errors::Err ExecPlugin(const std::vector<std::string>& args);
+sdk::errors::Err ExecPlugin(const std::vector<std::string>& args);
 
 struct Captured {
   std::string out;
@@ -28,6 +28,6 @@ struct Captured {
 
 // Runs the plugin with args and collects its standard output; standard input
 // and standard error are this process's.
-errors::Result<Captured> RunPlugin(const std::vector<std::string>& args);
+sdk::errors::Result<Captured> RunPlugin(const std::vector<std::string>& args);
 
 }  // namespace nimbo

@@ -48,9 +48,9 @@ int UsageError(const std::string& message) {
   return kUsageStatus;
 }
 
-int Failed(const errors::Err& err) {
+int Failed(const sdk::errors::Err& err) {
   std::cout.flush();
-  std::cerr << "FAILED\n" << errors::TextOf(err) << "\n";
+  std::cerr << "FAILED\n" << sdk::errors::TextOf(err) << "\n";
   return 1;
 }
 
@@ -83,7 +83,7 @@ struct OptionReader {
 
 int Login(const std::vector<std::string>& args) {
   nimbo::LoginOptions options;
-  if (std::string key = halvex::EnvAPIKey.Get(); !key.empty()) options.apikey = key;
+  if (std::string key = sdk::halvex::EnvAPIKey.Get(); !key.empty()) options.apikey = key;
   OptionReader reader{args};
   for (; reader.i < args.size() && reader.problem.empty(); ++reader.i) {
     const std::string& arg = args[reader.i];
@@ -152,19 +152,19 @@ int PluginMetadata(const std::vector<std::string>& args) {
   auto run = nimbo::RunPlugin({"SendMetadata"});
   if (!run.ok()) return Failed(run.err);
   if (run.value.status != 0) {
-    return Failed(errors::New("the plugin answered the metadata request with exit status " +
-                              std::to_string(run.value.status)));
+    return Failed(sdk::errors::New("the plugin answered the metadata request with exit status " +
+                                   std::to_string(run.value.status)));
   }
   if (raw) {
     std::cout << run.value.out;
     return 0;
   }
-  const auto document = json::Value::parse(run.value.out, nullptr, false);
+  const auto document = sdk::json::Value::parse(run.value.out, nullptr, false);
   if (!document.is_object()) {
-    return Failed(errors::New("the plugin's metadata answer is not a JSON object: '" +
-                              run.value.out.substr(0, 200) + "'"));
+    return Failed(sdk::errors::New("the plugin's metadata answer is not a JSON object: '" +
+                                   run.value.out.substr(0, 200) + "'"));
   }
-  std::cout << json::Encode(document, 2) << "\n";
+  std::cout << sdk::json::Encode(document, 2) << "\n";
   return 0;
 }
 

@@ -27,54 +27,54 @@ constexpr const char* kStateFile = "nimbo-standin.json";
 constexpr std::chrono::seconds kLoginTimeout{60};
 
 std::string StatePath() {
-  return config_helpers::Join({config_helpers::ConfigDir(), kStateFile});
+  return sdk::config_helpers::Join({sdk::config_helpers::ConfigDir(), kStateFile});
 }
 
 // The core configuration with a handler that keeps the first failure of a
 // load or save, so that a configuration that cannot be written fails the
 // command instead of passing unnoticed.
 struct Configuration {
-  std::shared_ptr<errors::Err> failure = std::make_shared<errors::Err>();
-  std::shared_ptr<core_config::ReadWriter> repo;
+  std::shared_ptr<sdk::errors::Err> failure = std::make_shared<sdk::errors::Err>();
+  std::shared_ptr<sdk::core_config::ReadWriter> repo;
 
   Configuration() {
     auto kept = failure;
-    repo = core_config::NewCoreConfig([kept](const errors::Err& err) {
+    repo = sdk::core_config::NewCoreConfig([kept](const sdk::errors::Err& err) {
       if (!*kept) *kept = err;
     });
   }
 
-  errors::Err Failure() const {
-    return *failure ? errors::Wrap("configuration error: ", *failure) : nullptr;
+  sdk::errors::Err Failure() const {
+    return *failure ? sdk::errors::Wrap("configuration error: ", *failure) : nullptr;
   }
 };
 
 // A failed login in the stand-in's own words: the identity service's refusal
 // with its status and error code, and a hint for the simulator's certificate.
-errors::Err Refusal(const errors::Err& err) {
-  if (const auto* refused = errors::As<authentication::ServerError>(err)) {
-    return errors::New("the identity service refused the login (status " +
-                       std::to_string(refused->StatusCode) + ", " + refused->ErrorCode +
-                       "): " + refused->Description);
+sdk::errors::Err Refusal(const sdk::errors::Err& err) {
+  if (const auto* refused = sdk::errors::As<sdk::authentication::ServerError>(err)) {
+    return sdk::errors::New("the identity service refused the login (status " +
+                            std::to_string(refused->StatusCode) + ", " + refused->ErrorCode +
+                            "): " + refused->Description);
   }
-  if (errors::Is<http::UnknownAuthorityError>(err)) {
-    return errors::New(err->Text() +
-                       "\n(a simulator started with --tls has a certificate of its own: add "
-                       "--skip-ssl-validation)");
+  if (sdk::errors::Is<sdk::http::UnknownAuthorityError>(err)) {
+    return sdk::errors::New(err->Text() +
+                            "\n(a simulator started with --tls has a certificate of its own: add "
+                            "--skip-ssl-validation)");
   }
   return err;
 }
 
-errors::Err Remember(const std::string& endpoint) {
-  if (auto err = file_helpers::MkdirAll(config_helpers::ConfigDir(), 0700)) return err;
-  json::Value state = json::Value::object();
+sdk::errors::Err Remember(const std::string& endpoint) {
+  if (auto err = sdk::file_helpers::MkdirAll(sdk::config_helpers::ConfigDir(), 0700)) return err;
+  sdk::json::Value state = sdk::json::Value::object();
   state["TGAPIEndpoint"] = endpoint;
-  return file_helpers::WriteFileAtomic(StatePath(), json::Encode(state, 2) + "\n", 0600);
+  return sdk::file_helpers::WriteFileAtomic(StatePath(), sdk::json::Encode(state, 2) + "\n", 0600);
 }
 
 }  // namespace
 
-errors::Result<std::string> NormalizeEndpoint(const std::string& endpoint) {
+sdk::errors::Result<std::string> NormalizeEndpoint(const std::string& endpoint) {
   std::string url = endpoint;
   while (!url.empty() && url.back() == '/') url.pop_back();
   for (const char* scheme : {"http://", "https://"}) {
@@ -83,32 +83,33 @@ errors::Result<std::string> NormalizeEndpoint(const std::string& endpoint) {
       return {url, nullptr};
     }
   }
-  return {"", errors::New("the endpoint must be an http:// or https:// URL: '" + endpoint + "'")};
+  return {"",
+          sdk::errors::New("the endpoint must be an http:// or https:// URL: '" + endpoint + "'")};
 }
 
-errors::Result<Session> Login(const LoginOptions& options) {
+sdk::errors::Result<Session> Login(const LoginOptions& options) {
   auto endpoint = NormalizeEndpoint(options.endpoint);
   if (!endpoint.ok()) return {{}, endpoint.err};
 
-  http::TransportOptions transport;
+  sdk::http::TransportOptions transport;
   transport.insecure_skip_verify = options.skip_ssl_validation;
-  auto rest_client = std::make_shared<rest::Client>();
-  rest_client->HTTPClient = std::make_shared<http::Client>(
-      std::make_shared<http::CurlTransport>(transport),
+  auto rest_client = std::make_shared<sdk::rest::Client>();
+  rest_client->HTTPClient = std::make_shared<sdk::http::HTTPClient>(
+      std::make_shared<sdk::http::CurlTransport>(transport),
       std::chrono::duration_cast<std::chrono::milliseconds>(kLoginTimeout));
-  auto identity = iam::NewClient(iam::DefaultConfig(endpoint.value), rest_client);
+  auto identity = sdk::iam::NewClient(sdk::iam::DefaultConfig(endpoint.value), rest_client);
 
-  auto request = authentication::NewTokenRequest(authentication::GrantType(kAPIKeyGrant));
+  auto request = sdk::authentication::NewTokenRequest(sdk::authentication::GrantType(kAPIKeyGrant));
   request.SetTokenParam("apikey", options.apikey);
   auto token = identity->GetToken(request);
   if (!token.ok()) return {{}, Refusal(token.err)};
   if (token.value.AccessToken.empty()) {
-    return {{}, errors::New("the identity service answered without an access token")};
+    return {{}, sdk::errors::New("the identity service answered without an access token")};
   }
 
   const std::string token_type = token.value.TokenType.empty() ? "Bearer" : token.value.TokenType;
   const std::string access = token_type + " " + token.value.AccessToken;
-  const core_config::IAMTokenInfo claims = core_config::NewIAMTokenInfo(access);
+  const sdk::core_config::IAMTokenInfo claims = sdk::core_config::NewIAMTokenInfo(access);
 
   Session session;
   session.endpoint = endpoint.value;
@@ -137,19 +138,19 @@ errors::Result<Session> Login(const LoginOptions& options) {
       {.GUID = session.account_guid, .Name = session.account_name, .Owner = claims.UserEmail});
   if (auto err = config.Failure()) return {{}, err};
   if (auto err = Remember(session.endpoint)) {
-    return {{}, errors::Wrap("cannot remember the endpoint: ", err)};
+    return {{}, sdk::errors::Wrap("cannot remember the endpoint: ", err)};
   }
   return {session, nullptr};
 }
 
-errors::Err Logout() {
+sdk::errors::Err Logout() {
   Configuration config;
   config.repo->ClearSession();
   return config.Failure();
 }
 
 std::string RememberedEndpoint() {
-  auto bytes = file_helpers::ReadFile(StatePath());
+  auto bytes = sdk::file_helpers::ReadFile(StatePath());
   if (!bytes.ok()) return "";
   const auto state = nlohmann::json::parse(bytes.value, nullptr, false);
   if (!state.is_object()) return "";

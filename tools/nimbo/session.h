@@ -36,10 +36,10 @@ struct Session {
 
 // Exchanges the API key for a token pair and writes the configuration. A
 // failed exchange leaves the configuration as it was.
-errors::Result<Session> Login(const LoginOptions& options);
+sdk::errors::Result<Session> Login(const LoginOptions& options);
 
 // Forgets the tokens, the account and the resource group.
-errors::Err Logout();
+sdk::errors::Err Logout();
 
 // The endpoint that the last login used (kept in a file of the stand-in's own
 // in the configuration directory); empty when there is none.
@@ -47,6 +47,6 @@ std::string RememberedEndpoint();
 
 // The endpoint without trailing slashes, or an error when it is not an
 // http:// or https:// URL with a host.
-errors::Result<std::string> NormalizeEndpoint(const std::string& endpoint);
+sdk::errors::Result<std::string> NormalizeEndpoint(const std::string& endpoint);
 
 }  // namespace nimbo

@@ -56,8 +56,8 @@ const std::string* Field(const std::multimap<std::string, std::string>& form,
   return it == form.end() ? nullptr : &it->second;
 }
 
-errors::Err Unauthorized(const std::string& message) {
-  return errors::Make<ServiceError>(401, "not_authorized", message);
+sdk::errors::Err Unauthorized(const std::string& message) {
+  return sdk::errors::Make<ServiceError>(401, "not_authorized", message);
 }
 
 bool EqualFold(std::string_view a, std::string_view b) {
@@ -213,7 +213,7 @@ TokenAnswer Identity::Token(const std::string& authorization,
   return IAMError(400, "HXNIM0102E", "Grant type '" + *grant + "' is not supported.");
 }
 
-errors::Err Identity::CheckAccess(const std::string& authorization) {
+sdk::errors::Err Identity::CheckAccess(const std::string& authorization) {
   if (authorization.empty()) return Unauthorized("The request carries no access token.");
   if (authorization.size() < 8 || !EqualFold(authorization.substr(0, 7), "bearer ")) {
     return Unauthorized("The Authorization header is not a bearer token.");

@@ -51,7 +51,7 @@ class Identity {
 
   // Checks the Authorization header of an API request; a refusal is a 401
   // ServiceError.
-  errors::Err CheckAccess(const std::string& authorization);
+  sdk::errors::Err CheckAccess(const std::string& authorization);
 
   // A new signed token with these claims (exp and the rest included).
   std::string Sign(const nlohmann::json& claims) const;

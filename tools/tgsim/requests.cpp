@@ -31,10 +31,10 @@ bool IsUUID(std::string_view s) {
 
 // Reads a body as a JSON object whose members each have a reader; any other
 // member is refused.
-using Reader = std::function<errors::Err(const Json&)>;
+using Reader = std::function<sdk::errors::Err(const Json&)>;
 
-errors::Err ReadObject(std::string_view body, const std::map<std::string, Reader>& readers,
-                       const std::string& prefix = "") {
+sdk::errors::Err ReadObject(std::string_view body, const std::map<std::string, Reader>& readers,
+                            const std::string& prefix = "") {
   Json doc;
   try {
     doc = Json::parse(body);
@@ -55,7 +55,7 @@ errors::Err ReadObject(std::string_view body, const std::map<std::string, Reader
 }
 
 Reader Text(const std::string& field, std::string& out) {
-  return [field, &out](const Json& v) -> errors::Err {
+  return [field, &out](const Json& v) -> sdk::errors::Err {
     if (!v.is_string()) return BadRequest("The field '" + field + "' must be a string.", field);
     out = v.get<std::string>();
     return nullptr;
@@ -63,7 +63,7 @@ Reader Text(const std::string& field, std::string& out) {
 }
 
 Reader Name(const std::string& field, std::string& out) {
-  return [field, &out](const Json& v) -> errors::Err {
+  return [field, &out](const Json& v) -> sdk::errors::Err {
     if (auto err = Text(field, out)(v)) return err;
     if (!ValidName(out)) {
       return BadRequest("The field '" + field +
@@ -76,7 +76,7 @@ Reader Name(const std::string& field, std::string& out) {
 }
 
 Reader Flag(const std::string& field, bool& out) {
-  return [field, &out](const Json& v) -> errors::Err {
+  return [field, &out](const Json& v) -> sdk::errors::Err {
     if (!v.is_boolean()) return BadRequest("The field '" + field + "' must be a boolean.", field);
     out = v.get<bool>();
     return nullptr;
@@ -84,12 +84,12 @@ Reader Flag(const std::string& field, bool& out) {
 }
 
 template <class T>
-errors::Result<T> Ok(T value) {
+sdk::errors::Result<T> Ok(T value) {
   return {std::move(value), nullptr};
 }
 
 template <class T>
-errors::Result<T> Fail(errors::Err err) {
+sdk::errors::Result<T> Fail(sdk::errors::Err err) {
   return {T{}, std::move(err)};
 }
 
@@ -107,7 +107,7 @@ bool ValidName(std::string_view name) {
   return true;
 }
 
-errors::Result<GatewayCreate> ParseGatewayCreate(std::string_view body) {
+sdk::errors::Result<GatewayCreate> ParseGatewayCreate(std::string_view body) {
   GatewayCreate out;
   bool has_name = false, has_location = false;
   auto err = ReadObject(
@@ -122,7 +122,7 @@ errors::Result<GatewayCreate> ParseGatewayCreate(std::string_view body) {
                 return Text("location", out.location)(v);
               }},
              {"global", Flag("global", out.global)},
-             {"resource_group", [&](const Json& v) -> errors::Err {
+             {"resource_group", [&](const Json& v) -> sdk::errors::Err {
                 if (!v.is_object()) {
                   return BadRequest("The field 'resource_group' must be an object.",
                                     "resource_group");
@@ -150,7 +150,7 @@ errors::Result<GatewayCreate> ParseGatewayCreate(std::string_view body) {
   return Ok(out);
 }
 
-errors::Result<GatewayUpdate> ParseGatewayUpdate(std::string_view body) {
+sdk::errors::Result<GatewayUpdate> ParseGatewayUpdate(std::string_view body) {
   GatewayUpdate out;
   std::string name;
   bool global = false;
@@ -169,7 +169,7 @@ errors::Result<GatewayUpdate> ParseGatewayUpdate(std::string_view body) {
   return Ok(out);
 }
 
-errors::Result<ConnectionCreate> ParseConnectionCreate(std::string_view body) {
+sdk::errors::Result<ConnectionCreate> ParseConnectionCreate(std::string_view body) {
   ConnectionCreate out;
   bool has_name = false;
   auto err = ReadObject(body, {{"name",
@@ -196,7 +196,7 @@ errors::Result<ConnectionCreate> ParseConnectionCreate(std::string_view body) {
   return Ok(out);
 }
 
-errors::Result<ConnectionUpdate> ParseConnectionUpdate(std::string_view body) {
+sdk::errors::Result<ConnectionUpdate> ParseConnectionUpdate(std::string_view body) {
   ConnectionUpdate out;
   std::string name;
   auto err = ReadObject(body, {{"name", [&](const Json& v) {
@@ -208,7 +208,7 @@ errors::Result<ConnectionUpdate> ParseConnectionUpdate(std::string_view body) {
   return Ok(out);
 }
 
-errors::Result<std::int64_t> ParseLimit(const std::optional<std::string>& text) {
+sdk::errors::Result<std::int64_t> ParseLimit(const std::optional<std::string>& text) {
   if (!text || text->empty()) return Ok(kDefaultPageSize);
   std::int64_t value = 0;
   bool ok = text->size() <= 18;

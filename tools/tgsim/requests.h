@@ -35,17 +35,17 @@ struct ConnectionUpdate {
   std::optional<std::string> name;
 };
 
-errors::Result<GatewayCreate> ParseGatewayCreate(std::string_view body);
-errors::Result<GatewayUpdate> ParseGatewayUpdate(std::string_view body);
-errors::Result<ConnectionCreate> ParseConnectionCreate(std::string_view body);
-errors::Result<ConnectionUpdate> ParseConnectionUpdate(std::string_view body);
+sdk::errors::Result<GatewayCreate> ParseGatewayCreate(std::string_view body);
+sdk::errors::Result<GatewayUpdate> ParseGatewayUpdate(std::string_view body);
+sdk::errors::Result<ConnectionCreate> ParseConnectionCreate(std::string_view body);
+sdk::errors::Result<ConnectionUpdate> ParseConnectionUpdate(std::string_view body);
 
 constexpr std::int64_t kDefaultPageSize = 50;
 constexpr std::int64_t kMaxPageSize = 100;
 
 // The "limit" query value: absent, empty or 0 means the default page size;
 // otherwise a whole number from 1 to 100.
-errors::Result<std::int64_t> ParseLimit(const std::optional<std::string>& text);
+sdk::errors::Result<std::int64_t> ParseLimit(const std::optional<std::string>& text);
 
 // True for a name of 1 to 63 letters, digits, "-" and "_" that starts with a
 // letter and ends with a letter or digit.

@@ -55,14 +55,14 @@ Service::Service(Store& store, Identity& identity, ServerOptions options)
       options_(std::move(options)),
       rng_(options_.seed ? options_.seed : std::random_device{}()) {}
 
-void Service::Json(int status, const json::Value& value, httplib::Response& res) {
+void Service::Json(int status, const sdk::json::Value& value, httplib::Response& res) {
   res.status = status;
-  res.set_content(json::Encode(value), "application/json");
+  res.set_content(sdk::json::Encode(value), "application/json");
 }
 
-void Service::Fail(const errors::Err& err, httplib::Response& res) {
-  const auto* service = errors::As<ServiceError>(err);
-  const ServiceError fallback(500, "internal_error", errors::TextOf(err));
+void Service::Fail(const sdk::errors::Err& err, httplib::Response& res) {
+  const auto* service = sdk::errors::As<ServiceError>(err);
+  const ServiceError fallback(500, "internal_error", sdk::errors::TextOf(err));
   if (service == nullptr) service = &fallback;
   Json(service->Status(), service->Payload(NewUUID(), kMoreInfo).ToJSON(), res);
 }
@@ -105,8 +105,8 @@ bool Service::Faults(const httplib::Request& req, httplib::Response& res) {
       Json(500, {{"errorCode", "HXNIM0500E"}, {"errorMessage", "Internal error (simulated)."}},
            res);
     } else {
-      Fail(errors::Make<ServiceError>(500, "internal_error",
-                                      "The service failed to process the request (simulated)."),
+      Fail(sdk::errors::Make<ServiceError>(
+               500, "internal_error", "The service failed to process the request (simulated)."),
            res);
     }
     return true;
@@ -159,12 +159,12 @@ void Service::Install(httplib::Server& server) {
           message = "The service failed to process the request.";
         }
     }
-    Fail(errors::Make<ServiceError>(res.status, code, message), res);
+    Fail(sdk::errors::Make<ServiceError>(res.status, code, message), res);
   });
 
   server.set_exception_handler([this](Req, Res res, std::exception_ptr) {
-    Fail(errors::Make<ServiceError>(500, "internal_error",
-                                    "The service failed to process the request."),
+    Fail(sdk::errors::Make<ServiceError>(500, "internal_error",
+                                         "The service failed to process the request."),
          res);
   });
 
@@ -184,7 +184,7 @@ void Service::Install(httplib::Server& server) {
     auto page = store_.ListGateways(limit.value, Param(req, "start").value_or(""));
     if (!page.ok()) return Fail(page.err, res);
     const std::string href = Base(req) + "/v1/transit_gateways";
-    gateway::GetTransitGatewaysOKBody body;
+    client::gateway::GetTransitGatewaysOKBody body;
     body.First = Link(href + Query(page.value.limit, std::nullopt));
     body.Limit = page.value.limit;
     if (page.value.next_start)
@@ -234,7 +234,7 @@ void Service::Install(httplib::Server& server) {
     if (!page.ok()) return Fail(page.err, res);
     // Only a known gateway gets here, and gateway ids need no escaping.
     const std::string href = Base(req) + "/v1/transit_gateways/" + gateway_id + "/connections";
-    connection::GetTransitGatewaysGatewayIDConnectionsOKBody body;
+    client::connection::GetTransitGatewaysGatewayIDConnectionsOKBody body;
     body.Connections = Items(std::move(page.value.items));
     body.First = Link(href + Query(page.value.limit, std::nullopt));
     body.Limit = page.value.limit;
@@ -282,7 +282,7 @@ void Service::Install(httplib::Server& server) {
     auto page = store_.ListLocations(limit.value, Param(req, "start").value_or(""));
     if (!page.ok()) return Fail(page.err, res);
     const std::string href = Base(req) + "/v1/locations";
-    locations::GetLocationsOKBody body;
+    client::locations::GetLocationsOKBody body;
     body.First = Link(href + Query(page.value.limit, std::nullopt));
     body.Limit = page.value.limit;
     body.Locations = Items(std::move(page.value.items));
@@ -301,9 +301,10 @@ void Service::Install(httplib::Server& server) {
   // Anything else: an unknown path, or a method the path does not have.
   auto other = [this](Req req, Res res) {
     const bool known = RE2::FullMatch(req.path, KnownPaths());
-    Fail(errors::Make<ServiceError>(known ? 405 : 404, known ? "method_not_allowed" : "not_found",
-                                    known ? "The method is not allowed on this path."
-                                          : "The requested path does not exist."),
+    Fail(sdk::errors::Make<ServiceError>(known ? 405 : 404,
+                                         known ? "method_not_allowed" : "not_found",
+                                         known ? "The method is not allowed on this path."
+                                               : "The requested path does not exist."),
          res);
   };
   server.Get(".*", other);

@@ -43,8 +43,8 @@ class Service {
   bool Faults(const httplib::Request& req, httplib::Response& res);
   // Answers 401 unless the request carries a valid access token.
   bool Authorized(const httplib::Request& req, httplib::Response& res);
-  void Fail(const errors::Err& err, httplib::Response& res);
-  void Json(int status, const json::Value& value, httplib::Response& res);
+  void Fail(const sdk::errors::Err& err, httplib::Response& res);
+  void Json(int status, const sdk::json::Value& value, httplib::Response& res);
   void Changed();
   std::string Base(const httplib::Request& req) const;
 

@@ -10,7 +10,7 @@
 
 namespace tgsim {
 
-class ServiceError : public errors::Error {
+class ServiceError : public sdk::errors::Error {
  public:
   ServiceError(int status, std::string code, std::string message,
                std::optional<models::TgerrorErrorsItems0Target> target = std::nullopt)
@@ -44,19 +44,19 @@ class ServiceError : public errors::Error {
   std::optional<models::TgerrorErrorsItems0Target> target_;
 };
 
-inline errors::Err BadRequest(std::string message, std::string target_name,
-                              std::string target_type = "field") {
-  return errors::Make<ServiceError>(
+inline sdk::errors::Err BadRequest(std::string message, std::string target_name,
+                                   std::string target_type = "field") {
+  return sdk::errors::Make<ServiceError>(
       400, "bad_request", std::move(message),
       models::TgerrorErrorsItems0Target{std::move(target_name), std::move(target_type)});
 }
 
-inline errors::Err NotFound(std::string message) {
-  return errors::Make<ServiceError>(404, "not_found", std::move(message));
+inline sdk::errors::Err NotFound(std::string message) {
+  return sdk::errors::Make<ServiceError>(404, "not_found", std::move(message));
 }
 
-inline errors::Err Conflict(std::string message) {
-  return errors::Make<ServiceError>(409, "conflict", std::move(message));
+inline sdk::errors::Err Conflict(std::string message) {
+  return sdk::errors::Make<ServiceError>(409, "conflict", std::move(message));
 }
 
 }  // namespace tgsim

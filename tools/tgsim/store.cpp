@@ -55,22 +55,22 @@ std::vector<models::LocationDetail> SeedLocations() {
   return out;
 }
 
-errors::Err GatewayNotFound(const std::string& id) {
+sdk::errors::Err GatewayNotFound(const std::string& id) {
   return NotFound("Transit gateway '" + id + "' was not found.");
 }
 
-errors::Err ConnectionNotFound(const std::string& id) {
+sdk::errors::Err ConnectionNotFound(const std::string& id) {
   return NotFound("Connection '" + id + "' was not found.");
 }
 
-errors::Err BadStart() {
+sdk::errors::Err BadStart() {
   return BadRequest("The query value 'start' is not a valid page token.", "start", "parameter");
 }
 
 // The page of items (in sequence order) that starts at the token.
 template <class Stored, class Show>
 auto MakePage(std::vector<Stored>& stored, std::int64_t limit, const std::string& start, Show show)
-    -> errors::Result<Page<decltype(show(stored.front()))>> {
+    -> sdk::errors::Result<Page<decltype(show(stored.front()))>> {
   using Item = decltype(show(stored.front()));
   Page<Item> page;
   page.limit = limit;
@@ -189,7 +189,7 @@ void Store::Shown(models::Connection& record, int& pending_reads) {
   }
 }
 
-errors::Result<models::Gateway> Store::CreateGateway(const GatewayCreate& request) {
+sdk::errors::Result<models::Gateway> Store::CreateGateway(const GatewayCreate& request) {
   bool known_location = false;
   for (const auto& l : locations_) known_location |= l.Name == request.location;
   if (!known_location) {
@@ -227,7 +227,7 @@ errors::Result<models::Gateway> Store::CreateGateway(const GatewayCreate& reques
   return {stored.record, nullptr};
 }
 
-errors::Result<models::Gateway> Store::GetGateway(const std::string& id) {
+sdk::errors::Result<models::Gateway> Store::GetGateway(const std::string& id) {
   std::lock_guard<std::mutex> lock(mu_);
   StoredGateway* g = FindGateway(id);
   if (g == nullptr) return {{}, GatewayNotFound(id)};
@@ -235,8 +235,8 @@ errors::Result<models::Gateway> Store::GetGateway(const std::string& id) {
   return {g->record, nullptr};
 }
 
-errors::Result<models::Gateway> Store::UpdateGateway(const std::string& id,
-                                                     const GatewayUpdate& request) {
+sdk::errors::Result<models::Gateway> Store::UpdateGateway(const std::string& id,
+                                                          const GatewayUpdate& request) {
   std::lock_guard<std::mutex> lock(mu_);
   StoredGateway* g = FindGateway(id);
   if (g == nullptr) return {{}, GatewayNotFound(id)};
@@ -252,7 +252,7 @@ errors::Result<models::Gateway> Store::UpdateGateway(const std::string& id,
   return {g->record, nullptr};
 }
 
-errors::Err Store::DeleteGateway(const std::string& id) {
+sdk::errors::Err Store::DeleteGateway(const std::string& id) {
   std::lock_guard<std::mutex> lock(mu_);
   StoredGateway* g = FindGateway(id);
   if (g == nullptr) return GatewayNotFound(id);
@@ -264,8 +264,8 @@ errors::Err Store::DeleteGateway(const std::string& id) {
   return nullptr;
 }
 
-errors::Result<Page<models::Gateway>> Store::ListGateways(std::int64_t limit,
-                                                          const std::string& start) {
+sdk::errors::Result<Page<models::Gateway>> Store::ListGateways(std::int64_t limit,
+                                                               const std::string& start) {
   std::lock_guard<std::mutex> lock(mu_);
   return MakePage(gateways_, limit, start, [](StoredGateway& g) {
     Shown(g.record, g.pending_reads);
@@ -273,8 +273,8 @@ errors::Result<Page<models::Gateway>> Store::ListGateways(std::int64_t limit,
   });
 }
 
-errors::Result<models::Connection> Store::CreateConnection(const std::string& gateway_id,
-                                                           const ConnectionCreate& request) {
+sdk::errors::Result<models::Connection> Store::CreateConnection(const std::string& gateway_id,
+                                                                const ConnectionCreate& request) {
   std::lock_guard<std::mutex> lock(mu_);
   StoredGateway* g = FindGateway(gateway_id);
   if (g == nullptr) return {{}, GatewayNotFound(gateway_id)};
@@ -304,8 +304,8 @@ errors::Result<models::Connection> Store::CreateConnection(const std::string& ga
   return {stored.record, nullptr};
 }
 
-errors::Result<models::Connection> Store::GetConnection(const std::string& gateway_id,
-                                                        const std::string& id) {
+sdk::errors::Result<models::Connection> Store::GetConnection(const std::string& gateway_id,
+                                                             const std::string& id) {
   std::lock_guard<std::mutex> lock(mu_);
   StoredGateway* g = FindGateway(gateway_id);
   if (g == nullptr) return {{}, GatewayNotFound(gateway_id)};
@@ -318,9 +318,9 @@ errors::Result<models::Connection> Store::GetConnection(const std::string& gatew
   return {{}, ConnectionNotFound(id)};
 }
 
-errors::Result<models::Connection> Store::UpdateConnection(const std::string& gateway_id,
-                                                           const std::string& id,
-                                                           const ConnectionUpdate& request) {
+sdk::errors::Result<models::Connection> Store::UpdateConnection(const std::string& gateway_id,
+                                                                const std::string& id,
+                                                                const ConnectionUpdate& request) {
   std::lock_guard<std::mutex> lock(mu_);
   StoredGateway* g = FindGateway(gateway_id);
   if (g == nullptr) return {{}, GatewayNotFound(gateway_id)};
@@ -342,7 +342,7 @@ errors::Result<models::Connection> Store::UpdateConnection(const std::string& ga
   return {found->record, nullptr};
 }
 
-errors::Err Store::DeleteConnection(const std::string& gateway_id, const std::string& id) {
+sdk::errors::Err Store::DeleteConnection(const std::string& gateway_id, const std::string& id) {
   std::lock_guard<std::mutex> lock(mu_);
   StoredGateway* g = FindGateway(gateway_id);
   if (g == nullptr) return GatewayNotFound(gateway_id);
@@ -355,9 +355,9 @@ errors::Err Store::DeleteConnection(const std::string& gateway_id, const std::st
   return ConnectionNotFound(id);
 }
 
-errors::Result<Page<models::Connection>> Store::ListConnections(const std::string& gateway_id,
-                                                                std::int64_t limit,
-                                                                const std::string& start) {
+sdk::errors::Result<Page<models::Connection>> Store::ListConnections(const std::string& gateway_id,
+                                                                     std::int64_t limit,
+                                                                     const std::string& start) {
   std::lock_guard<std::mutex> lock(mu_);
   StoredGateway* g = FindGateway(gateway_id);
   if (g == nullptr) return {{}, GatewayNotFound(gateway_id)};
@@ -367,8 +367,8 @@ errors::Result<Page<models::Connection>> Store::ListConnections(const std::strin
   });
 }
 
-errors::Result<Page<models::Locations>> Store::ListLocations(std::int64_t limit,
-                                                             const std::string& start) {
+sdk::errors::Result<Page<models::Locations>> Store::ListLocations(std::int64_t limit,
+                                                                  const std::string& start) {
   struct Entry {
     models::Locations record;
     std::uint64_t seq;
@@ -380,7 +380,7 @@ errors::Result<Page<models::Locations>> Store::ListLocations(std::int64_t limit,
   return MakePage(entries, limit, start, [](Entry& e) { return e.record; });
 }
 
-errors::Result<models::LocationDetail> Store::GetLocation(const std::string& name) {
+sdk::errors::Result<models::LocationDetail> Store::GetLocation(const std::string& name) {
   for (const auto& l : locations_) {
     if (l.Name == name) return {l, nullptr};
   }
@@ -393,18 +393,18 @@ std::string Store::Save() const {
 }
 
 std::string Store::Save(const std::vector<StoredGateway>& gateways) const {
-  json::Value doc = json::Value::object();
+  sdk::json::Value doc = sdk::json::Value::object();
   doc["version"] = 1;
   doc["next_seq"] = next_seq_;
-  doc["gateways"] = json::Value::array();
+  doc["gateways"] = sdk::json::Value::array();
   for (const auto& g : gateways) {
-    json::Value entry = json::Value::object();
+    sdk::json::Value entry = sdk::json::Value::object();
     entry["gateway"] = g.record.ToJSON();
     entry["seq"] = g.seq;
     entry["pending_reads"] = g.pending_reads;
-    entry["connections"] = json::Value::array();
+    entry["connections"] = sdk::json::Value::array();
     for (const auto& c : g.connections) {
-      json::Value ce = json::Value::object();
+      sdk::json::Value ce = sdk::json::Value::object();
       ce["connection"] = c.record.ToJSON();
       ce["seq"] = c.seq;
       ce["pending_reads"] = c.pending_reads;
@@ -412,13 +412,13 @@ std::string Store::Save(const std::vector<StoredGateway>& gateways) const {
     }
     doc["gateways"].push_back(std::move(entry));
   }
-  return json::Encode(doc, 2) + "\n";
+  return sdk::json::Encode(doc, 2) + "\n";
 }
 
-errors::Err Store::Load(std::string_view document) {
+sdk::errors::Err Store::Load(std::string_view document) {
   models::decode::Node doc;
   if (auto err = models::decode::Parse(document, doc)) return err;
-  auto shape = [](const std::string& what) { return errors::New("state file: " + what); };
+  auto shape = [](const std::string& what) { return sdk::errors::New("state file: " + what); };
   const auto version = doc.is_object() ? doc.find("version") : doc.end();
   if (!doc.is_object() || version == doc.end() || *version != 1) {
     return shape("not a version 1 state document");
@@ -466,7 +466,7 @@ errors::Err Store::Load(std::string_view document) {
   return nullptr;
 }
 
-errors::Err Store::SaveFile(const std::string& path) const {
+sdk::errors::Err Store::SaveFile(const std::string& path) const {
   const std::string text = Save();
   const std::string temp = path + ".tmp" + std::to_string(::getpid());
   {
@@ -475,22 +475,22 @@ errors::Err Store::SaveFile(const std::string& path) const {
     out.flush();
     if (!out) {
       std::remove(temp.c_str());
-      return errors::New("cannot write " + temp);
+      return sdk::errors::New("cannot write " + temp);
     }
   }
   if (std::rename(temp.c_str(), path.c_str()) != 0) {
     std::remove(temp.c_str());
-    return errors::New("cannot replace " + path);
+    return sdk::errors::New("cannot replace " + path);
   }
   return nullptr;
 }
 
-errors::Err Store::LoadFile(const std::string& path) {
+sdk::errors::Err Store::LoadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return nullptr;
   std::stringstream buffer;
   buffer << in.rdbuf();
-  if (auto err = Load(buffer.str())) return errors::Wrap(path + ": ", err);
+  if (auto err = Load(buffer.str())) return sdk::errors::Wrap(path + ": ", err);
   return nullptr;
 }
 

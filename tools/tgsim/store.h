@@ -48,41 +48,42 @@ class Store {
  public:
   explicit Store(StoreOptions options = {});
 
-  errors::Result<models::Gateway> CreateGateway(const GatewayCreate& request);
-  errors::Result<models::Gateway> GetGateway(const std::string& id);
-  errors::Result<models::Gateway> UpdateGateway(const std::string& id,
-                                                const GatewayUpdate& request);
+  sdk::errors::Result<models::Gateway> CreateGateway(const GatewayCreate& request);
+  sdk::errors::Result<models::Gateway> GetGateway(const std::string& id);
+  sdk::errors::Result<models::Gateway> UpdateGateway(const std::string& id,
+                                                     const GatewayUpdate& request);
   // Refused with 409 while the gateway has connections.
-  errors::Err DeleteGateway(const std::string& id);
+  sdk::errors::Err DeleteGateway(const std::string& id);
   // start is the token of a page, empty for the first.
-  errors::Result<Page<models::Gateway>> ListGateways(std::int64_t limit, const std::string& start);
+  sdk::errors::Result<Page<models::Gateway>> ListGateways(std::int64_t limit,
+                                                          const std::string& start);
 
-  errors::Result<models::Connection> CreateConnection(const std::string& gateway_id,
-                                                      const ConnectionCreate& request);
-  errors::Result<models::Connection> GetConnection(const std::string& gateway_id,
-                                                   const std::string& id);
-  errors::Result<models::Connection> UpdateConnection(const std::string& gateway_id,
-                                                      const std::string& id,
-                                                      const ConnectionUpdate& request);
-  errors::Err DeleteConnection(const std::string& gateway_id, const std::string& id);
-  errors::Result<Page<models::Connection>> ListConnections(const std::string& gateway_id,
-                                                           std::int64_t limit,
-                                                           const std::string& start);
+  sdk::errors::Result<models::Connection> CreateConnection(const std::string& gateway_id,
+                                                           const ConnectionCreate& request);
+  sdk::errors::Result<models::Connection> GetConnection(const std::string& gateway_id,
+                                                        const std::string& id);
+  sdk::errors::Result<models::Connection> UpdateConnection(const std::string& gateway_id,
+                                                           const std::string& id,
+                                                           const ConnectionUpdate& request);
+  sdk::errors::Err DeleteConnection(const std::string& gateway_id, const std::string& id);
+  sdk::errors::Result<Page<models::Connection>> ListConnections(const std::string& gateway_id,
+                                                                std::int64_t limit,
+                                                                const std::string& start);
 
-  errors::Result<Page<models::Locations>> ListLocations(std::int64_t limit,
-                                                        const std::string& start);
-  errors::Result<models::LocationDetail> GetLocation(const std::string& name);
+  sdk::errors::Result<Page<models::Locations>> ListLocations(std::int64_t limit,
+                                                             const std::string& start);
+  sdk::errors::Result<models::LocationDetail> GetLocation(const std::string& name);
 
   const std::vector<ResourceGroup>& ResourceGroups() const { return groups_; }
 
   // The gateways and connections as one JSON document, and back. Load
   // replaces the contents only when the whole document reads.
   std::string Save() const;
-  errors::Err Load(std::string_view document);
+  sdk::errors::Err Load(std::string_view document);
   // Written to a temporary file next to path, then renamed over it.
-  errors::Err SaveFile(const std::string& path) const;
+  sdk::errors::Err SaveFile(const std::string& path) const;
   // A missing file leaves the store empty.
-  errors::Err LoadFile(const std::string& path);
+  sdk::errors::Err LoadFile(const std::string& path);
 
  private:
   struct StoredConnection {

@@ -30,9 +30,10 @@ std::string Drain(BIO* bio) {
 
 }  // namespace
 
-errors::Result<Certificate> SelfSigned() {
+sdk::errors::Result<Certificate> SelfSigned() {
   auto fail = [](const char* what) {
-    return errors::Result<Certificate>{{}, errors::New(std::string("certificate: ") + what)};
+    return sdk::errors::Result<Certificate>{{},
+                                            sdk::errors::New(std::string("certificate: ") + what)};
   };
   Key key(EVP_EC_gen("P-256"));
   if (!key) return fail("cannot make a key");

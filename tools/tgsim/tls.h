@@ -18,7 +18,7 @@ struct Certificate {
 };
 
 // A new EC P-256 key and a certificate for it, valid for a year.
-errors::Result<Certificate> SelfSigned();
+sdk::errors::Result<Certificate> SelfSigned();
 
 // An HTTPS server with the certificate and key; null when they do not load.
 std::unique_ptr<httplib::Server> MakeTLSServer(const Certificate& certificate);

@@ -1,12 +1,12 @@
 #include "plugin/commands/connections/connections.h"
 
-#include "plugin/errors/errors.h"
-#include "plugin/i18n/i18n.h"
+#include "plugin/tgerrors/errors.h"
+#include "plugin/tgi18n/i18n.h"
 #include "plugin/utils/paging.h"
 #include "plugin/utils/utils.h"
 #include "sdk/halvex/terminal/color.h"
 
-namespace commands::connections {
+namespace plugin::commands::connections {
 
 using tgi18n::T;
 
@@ -25,22 +25,23 @@ namespace {
 const char* kOneArgument = "GATEWAY_ID";
 const char* kTwoArguments = "GATEWAY_ID and CONNECTION_ID";
 
-nlohmann::json WithIDs(plugin::PluginContext& context, const std::string& gateway_id,
+nlohmann::json WithIDs(sdk::plugin_runtime::PluginContext& context, const std::string& gateway_id,
                        const std::string& connection_id = "") {
   auto data = utils::WhoData(context);
-  data["GatewayID"] = terminal::EntityNameColor(gateway_id);
-  if (!connection_id.empty()) data["ConnectionID"] = terminal::EntityNameColor(connection_id);
+  data["GatewayID"] = sdk::terminal::EntityNameColor(gateway_id);
+  if (!connection_id.empty()) data["ConnectionID"] = sdk::terminal::EntityNameColor(connection_id);
   return data;
 }
 
 }  // namespace
 
-Connection::Connection(terminal::UI& ui, plugin::PluginContext& context,
-                       std::unique_ptr<connection::ConnectionClient> client)
+Connection::Connection(sdk::terminal::UI& ui, sdk::plugin_runtime::PluginContext& context,
+                       std::unique_ptr<client::connection::ConnectionClient> client)
     : UI(ui), Context(context), Client(std::move(client)) {}
 
-Connection NewConnection(terminal::UI& ui, plugin::PluginContext& context) {
-  return Connection(ui, context, connection::NewClient(context, nullptr, utils::GetEndpoint()));
+Connection NewConnection(sdk::terminal::UI& ui, sdk::plugin_runtime::PluginContext& context) {
+  return Connection(ui, context,
+                    client::connection::NewClient(context, nullptr, utils::GetEndpoint()));
 }
 
 void Connection::show(bool json_output, const models::Connection& gwc) {
@@ -61,7 +62,7 @@ void Connection::print(const models::Connection& gwc) {
   table->Print();
 }
 
-errors::Err Connection::List(cli::Context& c) {
+sdk::errors::Err Connection::List(cli::Context& c) {
   if (c.Args().size() != 1) return tgerrors::NewMissingInputError(kOneArgument);
   const std::string& gateway_id = c.Args()[0];
   bool json_output = utils::GetOutputJSON(c);
@@ -72,8 +73,9 @@ errors::Err Connection::List(cli::Context& c) {
           WithIDs(Context, gateway_id)));
   }
   std::vector<std::optional<models::Connection>> collected;
-  auto fetch = [this, &gateway_id](
-                   const std::string& start) -> errors::Result<utils::Page<models::Connection>> {
+  auto fetch =
+      [this, &gateway_id](
+          const std::string& start) -> sdk::errors::Result<utils::Page<models::Connection>> {
     // No limit is ever sent: the first request has no query at all.
     auto result =
         Client->GetTransitGatewaysGatewayIDConnections({.GatewayID = gateway_id, .Start = start});
@@ -97,7 +99,7 @@ errors::Err Connection::List(cli::Context& c) {
   return nullptr;
 }
 
-errors::Err Connection::Get(cli::Context& c) {
+sdk::errors::Err Connection::Get(cli::Context& c) {
   if (c.Args().size() != 2) return tgerrors::NewMissingInputsError(kTwoArguments);
   const std::string& gateway_id = c.Args()[0];
   const std::string& id = c.Args()[1];
@@ -115,7 +117,7 @@ errors::Err Connection::Get(cli::Context& c) {
   return nullptr;
 }
 
-errors::Err Connection::Create(cli::Context& c) {
+sdk::errors::Err Connection::Create(cli::Context& c) {
   if (c.Args().size() != 1) return tgerrors::NewMissingInputError(kOneArgument);
   const std::string& gateway_id = c.Args()[0];
   auto name = utils::GetName(c);
@@ -126,7 +128,7 @@ errors::Err Connection::Create(cli::Context& c) {
     return tgerrors::NewMissingFlagsError("network_id", "network_type");
   }
   for (const auto* flag : {&name, &network_id, &network_type}) {
-    if (!flag->ok()) return utils::FailWithError(errors::TextOf(flag->err), UI);
+    if (!flag->ok()) return utils::FailWithError(sdk::errors::TextOf(flag->err), UI);
   }
   if (!json_output) {
     UI.Say(
@@ -134,7 +136,7 @@ errors::Err Connection::Create(cli::Context& c) {
           "user {{.Username}}...",
           WithIDs(Context, gateway_id)));
   }
-  connection::PostTransitGatewaysGatewayIDConnectionsParams params;
+  client::connection::PostTransitGatewaysGatewayIDConnectionsParams params;
   params.GatewayID = gateway_id;
   params.Body.Name = name.value;
   params.Body.NetworkID = network_id.value;
@@ -145,20 +147,20 @@ errors::Err Connection::Create(cli::Context& c) {
   return nullptr;
 }
 
-errors::Err Connection::Set(cli::Context& c) {
+sdk::errors::Err Connection::Set(cli::Context& c) {
   if (c.Args().size() != 2) return tgerrors::NewMissingInputsError(kTwoArguments);
   const std::string& gateway_id = c.Args()[0];
   const std::string& id = c.Args()[1];
   auto name = utils::GetName(c);
   bool json_output = utils::GetOutputJSON(c);
-  if (!name.ok()) return utils::FailWithError(errors::TextOf(name.err), UI);
+  if (!name.ok()) return utils::FailWithError(sdk::errors::TextOf(name.err), UI);
   if (!json_output) {
     UI.Say(
         T("Updating Connection {{.ConnectionID}} on Gateway {{.GatewayID}} under account "
           "{{.AccountName}} as user {{.Username}}...",
           WithIDs(Context, gateway_id, id)));
   }
-  connection::PatchTransitGatewaysGatewayIDConnectionsIDParams params;
+  client::connection::PatchTransitGatewaysGatewayIDConnectionsIDParams params;
   params.GatewayID = gateway_id;
   params.ID = id;
   params.Body.Name = name.value;
@@ -168,7 +170,7 @@ errors::Err Connection::Set(cli::Context& c) {
   return nullptr;
 }
 
-errors::Err Connection::Delete(cli::Context& c) {
+sdk::errors::Err Connection::Delete(cli::Context& c) {
   if (c.Args().size() != 2) return tgerrors::NewMissingInputsError(kTwoArguments);
   const std::string& gateway_id = c.Args()[0];
   const std::string& id = c.Args()[1];
@@ -176,7 +178,7 @@ errors::Err Connection::Delete(cli::Context& c) {
     auto confirmed = UI.Confirm(
         T("This will delete Connection {{.ConnectionID}} and cannot be undone. Continue [y/N] ?",
           {{"ConnectionID", id}}));
-    if (!confirmed.ok()) return cli::NewExitError(errors::TextOf(confirmed.err), 1);
+    if (!confirmed.ok()) return cli::NewExitError(sdk::errors::TextOf(confirmed.err), 1);
     if (!confirmed.value) {
       UI.Say(T("Aborted."));
       return nullptr;
@@ -195,8 +197,8 @@ errors::Err Connection::Delete(cli::Context& c) {
   return nullptr;
 }
 
-actionMap getConnectionMap(plugin::PluginContext& context, terminal::UI& ui) {
-  auto run = [&context, &ui](errors::Err (Connection::*operation)(cli::Context&)) {
+actionMap getConnectionMap(sdk::plugin_runtime::PluginContext& context, sdk::terminal::UI& ui) {
+  auto run = [&context, &ui](sdk::errors::Err (Connection::*operation)(cli::Context&)) {
     return [&context, &ui, operation](cli::Context& c) {
       Connection command = NewConnection(ui, context);
       return (command.*operation)(c);
@@ -209,4 +211,4 @@ actionMap getConnectionMap(plugin::PluginContext& context, terminal::UI& ui) {
           {"connection-update", run(&Connection::Set)}};
 }
 
-}  // namespace commands::connections
+}  // namespace plugin::commands::connections

@@ -8,7 +8,7 @@
 #include "client/connection/connection.h"
 #include "plugin/commands/commands.h"
 
-namespace commands::connections {
+namespace plugin::commands::connections {
 
 // Row labels of the connection view, translated once at start.
 extern std::string gwCName, gwCNwID, gwCNwType, gwCID, gwCStatus;
@@ -16,18 +16,18 @@ void InitLabels();
 
 class Connection {
  public:
-  Connection(terminal::UI& ui, plugin::PluginContext& context,
-             std::unique_ptr<connection::ConnectionClient> client);
+  Connection(sdk::terminal::UI& ui, sdk::plugin_runtime::PluginContext& context,
+             std::unique_ptr<client::connection::ConnectionClient> client);
 
-  errors::Err List(cli::Context& c);
-  errors::Err Get(cli::Context& c);
-  errors::Err Create(cli::Context& c);
-  errors::Err Set(cli::Context& c);
-  errors::Err Delete(cli::Context& c);
+  sdk::errors::Err List(cli::Context& c);
+  sdk::errors::Err Get(cli::Context& c);
+  sdk::errors::Err Create(cli::Context& c);
+  sdk::errors::Err Set(cli::Context& c);
+  sdk::errors::Err Delete(cli::Context& c);
 
-  terminal::UI& UI;
-  plugin::PluginContext& Context;
-  std::unique_ptr<connection::ConnectionClient> Client;
+  sdk::terminal::UI& UI;
+  sdk::plugin_runtime::PluginContext& Context;
+  std::unique_ptr<client::connection::ConnectionClient> Client;
 
  private:
   // The record as JSON in JSON mode, else as a table.
@@ -35,8 +35,8 @@ class Connection {
   void print(const models::Connection& gwc);
 };
 
-Connection NewConnection(terminal::UI& ui, plugin::PluginContext& context);
+Connection NewConnection(sdk::terminal::UI& ui, sdk::plugin_runtime::PluginContext& context);
 
-actionMap getConnectionMap(plugin::PluginContext& context, terminal::UI& ui);
+actionMap getConnectionMap(sdk::plugin_runtime::PluginContext& context, sdk::terminal::UI& ui);
 
-}  // namespace commands::connections
+}  // namespace plugin::commands::connections

@@ -1,12 +1,12 @@
 #include "plugin/commands/gateways/gateways.h"
 
-#include "plugin/errors/errors.h"
-#include "plugin/i18n/i18n.h"
+#include "plugin/tgerrors/errors.h"
+#include "plugin/tgi18n/i18n.h"
 #include "plugin/utils/paging.h"
 #include "plugin/utils/utils.h"
 #include "sdk/halvex/terminal/color.h"
 
-namespace commands::gateways {
+namespace plugin::commands::gateways {
 
 using tgi18n::T;
 
@@ -26,20 +26,20 @@ void InitLabels() {
 namespace {
 
 // The progress values with the gateway id from the command line.
-nlohmann::json WithGateway(plugin::PluginContext& context, const std::string& id) {
+nlohmann::json WithGateway(sdk::plugin_runtime::PluginContext& context, const std::string& id) {
   auto data = utils::WhoData(context);
-  data["GatewayID"] = terminal::EntityNameColor(id);
+  data["GatewayID"] = sdk::terminal::EntityNameColor(id);
   return data;
 }
 
 }  // namespace
 
-Gateway::Gateway(terminal::UI& ui, plugin::PluginContext& context,
-                 std::unique_ptr<gateway::GatewayClient> client)
+Gateway::Gateway(sdk::terminal::UI& ui, sdk::plugin_runtime::PluginContext& context,
+                 std::unique_ptr<client::gateway::GatewayClient> client)
     : UI(ui), Context(context), Client(std::move(client)) {}
 
-Gateway NewGateway(terminal::UI& ui, plugin::PluginContext& context) {
-  return Gateway(ui, context, gateway::NewClient(context, nullptr, utils::GetEndpoint()));
+Gateway NewGateway(sdk::terminal::UI& ui, sdk::plugin_runtime::PluginContext& context) {
+  return Gateway(ui, context, client::gateway::NewClient(context, nullptr, utils::GetEndpoint()));
 }
 
 void Gateway::show(bool json_output, const models::Gateway& gw) {
@@ -63,14 +63,15 @@ void Gateway::print(const models::Gateway& gw) {
   table->Print();
 }
 
-errors::Err Gateway::List(cli::Context& c) {
+sdk::errors::Err Gateway::List(cli::Context& c) {
   bool json_output = utils::GetOutputJSON(c);
   if (!json_output) {
     UI.Say(T("Listing Gateways under account {{.AccountName}} as user {{.Username}}...",
              utils::WhoData(Context)));
   }
   std::vector<std::optional<models::Gateway>> collected;
-  auto fetch = [this](const std::string& start) -> errors::Result<utils::Page<models::Gateway>> {
+  auto fetch =
+      [this](const std::string& start) -> sdk::errors::Result<utils::Page<models::Gateway>> {
     // Every page asks with a present limit of 0: the service's default size.
     auto result = Client->GetTransitGateways({.Limit = 0, .Start = start});
     if (!result.ok()) return {{}, result.err};
@@ -92,7 +93,7 @@ errors::Err Gateway::List(cli::Context& c) {
   return nullptr;
 }
 
-errors::Err Gateway::Get(cli::Context& c) {
+sdk::errors::Err Gateway::Get(cli::Context& c) {
   if (c.Args().size() != 1) return tgerrors::NewMissingInputError("GATEWAY_ID");
   const std::string& id = c.Args()[0];
   bool json_output = utils::GetOutputJSON(c);
@@ -108,7 +109,7 @@ errors::Err Gateway::Get(cli::Context& c) {
   return nullptr;
 }
 
-errors::Err Gateway::Create(cli::Context& c) {
+sdk::errors::Err Gateway::Create(cli::Context& c) {
   auto global = utils::GetGlobal(c);
   auto location = utils::GetLocation(c);
   auto name = utils::GetName(c);
@@ -127,18 +128,19 @@ errors::Err Gateway::Create(cli::Context& c) {
     UI.Say(T("Creating Gateway under account {{.AccountName}} as user {{.Username}}...",
              utils::WhoData(Context)));
   }
-  gateway::PostTransitGatewaysParams params;
+  client::gateway::PostTransitGatewaysParams params;
   params.Body.Global = global.value;
   params.Body.Location = location.value;
   params.Body.Name = name.value;
-  params.Body.ResourceGroup = gateway::PostTransitGatewaysParamsBodyResourceGroup{group.value};
+  params.Body.ResourceGroup =
+      client::gateway::PostTransitGatewaysParamsBodyResourceGroup{group.value};
   auto result = Client->PostTransitGateways(params);
   if (!result.ok()) return utils::FailGotError(result.err, UI);
   show(json_output, result.value.Payload);
   return nullptr;
 }
 
-errors::Err Gateway::Set(cli::Context& c) {
+sdk::errors::Err Gateway::Set(cli::Context& c) {
   if (c.Args().size() != 1) return tgerrors::NewMissingInputError("GATEWAY_ID");
   const std::string& id = c.Args()[0];
   auto global = utils::GetGlobal(c);
@@ -153,7 +155,7 @@ errors::Err Gateway::Set(cli::Context& c) {
           "{{.Username}}...",
           WithGateway(Context, id)));
   }
-  gateway::PatchTransitGatewaysIDParams params;
+  client::gateway::PatchTransitGatewaysIDParams params;
   params.ID = id;
   if (c.IsSet("global")) params.Body.Global = global.value;
   params.Body.Name = name.ok() ? name.value : "";
@@ -163,14 +165,14 @@ errors::Err Gateway::Set(cli::Context& c) {
   return nullptr;
 }
 
-errors::Err Gateway::Delete(cli::Context& c) {
+sdk::errors::Err Gateway::Delete(cli::Context& c) {
   if (c.Args().size() != 1) return tgerrors::NewMissingInputError("GATEWAY_ID");
   const std::string& id = c.Args()[0];
   if (!c.Bool("f")) {
     auto confirmed = UI.Confirm(
         T("This will delete Gateway {{.GatewayID}} and cannot be undone. Continue [y/N] ?",
           {{"GatewayID", id}}));
-    if (!confirmed.ok()) return cli::NewExitError(errors::TextOf(confirmed.err), 1);
+    if (!confirmed.ok()) return cli::NewExitError(sdk::errors::TextOf(confirmed.err), 1);
     if (!confirmed.value) {
       UI.Say(T("Aborted."));
       return nullptr;
@@ -187,8 +189,8 @@ errors::Err Gateway::Delete(cli::Context& c) {
   return nullptr;
 }
 
-actionMap getGatewayMap(plugin::PluginContext& context, terminal::UI& ui) {
-  auto run = [&context, &ui](errors::Err (Gateway::*operation)(cli::Context&)) {
+actionMap getGatewayMap(sdk::plugin_runtime::PluginContext& context, sdk::terminal::UI& ui) {
+  auto run = [&context, &ui](sdk::errors::Err (Gateway::*operation)(cli::Context&)) {
     return [&context, &ui, operation](cli::Context& c) {
       Gateway command = NewGateway(ui, context);
       return (command.*operation)(c);
@@ -201,4 +203,4 @@ actionMap getGatewayMap(plugin::PluginContext& context, terminal::UI& ui) {
           {"gateway-update", run(&Gateway::Set)}};
 }
 
-}  // namespace commands::gateways
+}  // namespace plugin::commands::gateways

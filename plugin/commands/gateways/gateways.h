@@ -8,7 +8,7 @@
 #include "client/gateway/gateway.h"
 #include "plugin/commands/commands.h"
 
-namespace commands::gateways {
+namespace plugin::commands::gateways {
 
 // Row labels of the gateway view, translated once at start.
 extern std::string gwID, gwCRN, gwName, gwGlobal, gwLocation, gwCreated, gwRsGrpID, gwStatus;
@@ -16,18 +16,18 @@ void InitLabels();
 
 class Gateway {
  public:
-  Gateway(terminal::UI& ui, plugin::PluginContext& context,
-          std::unique_ptr<gateway::GatewayClient> client);
+  Gateway(sdk::terminal::UI& ui, sdk::plugin_runtime::PluginContext& context,
+          std::unique_ptr<client::gateway::GatewayClient> client);
 
-  errors::Err List(cli::Context& c);
-  errors::Err Get(cli::Context& c);
-  errors::Err Create(cli::Context& c);
-  errors::Err Set(cli::Context& c);
-  errors::Err Delete(cli::Context& c);
+  sdk::errors::Err List(cli::Context& c);
+  sdk::errors::Err Get(cli::Context& c);
+  sdk::errors::Err Create(cli::Context& c);
+  sdk::errors::Err Set(cli::Context& c);
+  sdk::errors::Err Delete(cli::Context& c);
 
-  terminal::UI& UI;
-  plugin::PluginContext& Context;
-  std::unique_ptr<gateway::GatewayClient> Client;
+  sdk::terminal::UI& UI;
+  sdk::plugin_runtime::PluginContext& Context;
+  std::unique_ptr<client::gateway::GatewayClient> Client;
 
  private:
   // The record as JSON in JSON mode, else as a table.
@@ -36,8 +36,8 @@ class Gateway {
 };
 
 // The command object over the service at GetEndpoint().
-Gateway NewGateway(terminal::UI& ui, plugin::PluginContext& context);
+Gateway NewGateway(sdk::terminal::UI& ui, sdk::plugin_runtime::PluginContext& context);
 
-actionMap getGatewayMap(plugin::PluginContext& context, terminal::UI& ui);
+actionMap getGatewayMap(sdk::plugin_runtime::PluginContext& context, sdk::terminal::UI& ui);
 
-}  // namespace commands::gateways
+}  // namespace plugin::commands::gateways

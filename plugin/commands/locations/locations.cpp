@@ -1,12 +1,12 @@
 #include "plugin/commands/locations/locations.h"
 
-#include "plugin/errors/errors.h"
-#include "plugin/i18n/i18n.h"
+#include "plugin/tgerrors/errors.h"
+#include "plugin/tgi18n/i18n.h"
 #include "plugin/utils/paging.h"
 #include "plugin/utils/utils.h"
 #include "sdk/halvex/terminal/color.h"
 
-namespace commands::locations {
+namespace plugin::commands::locations {
 
 using tgi18n::T;
 
@@ -19,12 +19,13 @@ void InitLabels() {
   localType = T("Type");
 }
 
-Locations::Locations(terminal::UI& ui, plugin::PluginContext& context,
-                     std::unique_ptr<::locations::LocationsClient> client)
+Locations::Locations(sdk::terminal::UI& ui, sdk::plugin_runtime::PluginContext& context,
+                     std::unique_ptr<client::locations::LocationsClient> client)
     : UI(ui), Context(context), Client(std::move(client)) {}
 
-Locations NewLocations(terminal::UI& ui, plugin::PluginContext& context) {
-  return Locations(ui, context, ::locations::NewClient(context, nullptr, utils::GetEndpoint()));
+Locations NewLocations(sdk::terminal::UI& ui, sdk::plugin_runtime::PluginContext& context) {
+  return Locations(ui, context,
+                   client::locations::NewClient(context, nullptr, utils::GetEndpoint()));
 }
 
 void Locations::show(bool json_output, const models::LocationDetail& loc) {
@@ -55,7 +56,7 @@ void Locations::print(const models::LocationDetail& loc) {
   locals->Print();
 }
 
-errors::Err Locations::List(cli::Context& c) {
+sdk::errors::Err Locations::List(cli::Context& c) {
   bool json_output = utils::GetOutputJSON(c);
   if (!json_output) {
     UI.Say(
@@ -64,7 +65,8 @@ errors::Err Locations::List(cli::Context& c) {
           utils::WhoData(Context)));
   }
   std::vector<std::optional<models::Locations>> collected;
-  auto fetch = [this](const std::string& start) -> errors::Result<utils::Page<models::Locations>> {
+  auto fetch =
+      [this](const std::string& start) -> sdk::errors::Result<utils::Page<models::Locations>> {
     auto result = Client->GetLocations({.Start = start});
     if (!result.ok()) return {{}, result.err};
     const auto& body = result.value.Payload;
@@ -88,13 +90,13 @@ errors::Err Locations::List(cli::Context& c) {
   return nullptr;
 }
 
-errors::Err Locations::Get(cli::Context& c) {
+sdk::errors::Err Locations::Get(cli::Context& c) {
   if (c.Args().size() != 1) return tgerrors::NewMissingInputError("NAME");
   const std::string& name = c.Args()[0];
   bool json_output = utils::GetOutputJSON(c);
   if (!json_output) {
     auto data = utils::WhoData(Context);
-    data["Location"] = terminal::EntityNameColor(name);
+    data["Location"] = sdk::terminal::EntityNameColor(name);
     UI.Say(
         T("Fetching information for Location:{{.Location}} under account {{.AccountName}} as "
           "user {{.Username}}...",
@@ -109,8 +111,8 @@ errors::Err Locations::Get(cli::Context& c) {
   return nullptr;
 }
 
-actionMap getLocationsMap(plugin::PluginContext& context, terminal::UI& ui) {
-  auto run = [&context, &ui](errors::Err (Locations::*operation)(cli::Context&)) {
+actionMap getLocationsMap(sdk::plugin_runtime::PluginContext& context, sdk::terminal::UI& ui) {
+  auto run = [&context, &ui](sdk::errors::Err (Locations::*operation)(cli::Context&)) {
     return [&context, &ui, operation](cli::Context& c) {
       Locations command = NewLocations(ui, context);
       return (command.*operation)(c);
@@ -119,4 +121,4 @@ actionMap getLocationsMap(plugin::PluginContext& context, terminal::UI& ui) {
   return {{"locations", run(&Locations::List)}, {"location", run(&Locations::Get)}};
 }
 
-}  // namespace commands::locations
+}  // namespace plugin::commands::locations

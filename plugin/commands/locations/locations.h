@@ -7,7 +7,7 @@
 #include "client/locations/locations.h"
 #include "plugin/commands/commands.h"
 
-namespace commands::locations {
+namespace plugin::commands::locations {
 
 // Labels of the location views, translated once at start.
 extern std::string locationName, locationType, localName, localType;
@@ -15,15 +15,15 @@ void InitLabels();
 
 class Locations {
  public:
-  Locations(terminal::UI& ui, plugin::PluginContext& context,
-            std::unique_ptr<::locations::LocationsClient> client);
+  Locations(sdk::terminal::UI& ui, sdk::plugin_runtime::PluginContext& context,
+            std::unique_ptr<client::locations::LocationsClient> client);
 
-  errors::Err List(cli::Context& c);
-  errors::Err Get(cli::Context& c);
+  sdk::errors::Err List(cli::Context& c);
+  sdk::errors::Err Get(cli::Context& c);
 
-  terminal::UI& UI;
-  plugin::PluginContext& Context;
-  std::unique_ptr<::locations::LocationsClient> Client;
+  sdk::terminal::UI& UI;
+  sdk::plugin_runtime::PluginContext& Context;
+  std::unique_ptr<client::locations::LocationsClient> Client;
 
  private:
   // The record as JSON in JSON mode, else as a table.
@@ -31,8 +31,8 @@ class Locations {
   void print(const models::LocationDetail& loc);
 };
 
-Locations NewLocations(terminal::UI& ui, plugin::PluginContext& context);
+Locations NewLocations(sdk::terminal::UI& ui, sdk::plugin_runtime::PluginContext& context);
 
-actionMap getLocationsMap(plugin::PluginContext& context, terminal::UI& ui);
+actionMap getLocationsMap(sdk::plugin_runtime::PluginContext& context, sdk::terminal::UI& ui);
 
-}  // namespace commands::locations
+}  // namespace plugin::commands::locations

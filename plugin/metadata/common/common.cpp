@@ -1,8 +1,8 @@
 #include "plugin/metadata/common/common.h"
 
-#include "plugin/i18n/i18n.h"
+#include "plugin/tgi18n/i18n.h"
 
-namespace metadata::common {
+namespace plugin::metadata::common {
 
 using tgi18n::T;
 
@@ -49,4 +49,4 @@ void Init() {
   };
 }
 
-}  // namespace metadata::common
+}  // namespace plugin::metadata::common

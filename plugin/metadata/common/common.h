@@ -3,7 +3,7 @@
 
 #include "plugin/cli/command.h"
 
-namespace metadata::common {
+namespace plugin::metadata::common {
 
 // Set by Init, after the plugin's T; every command takes its own copy.
 extern cli::Flag FLAG_FORCE;
@@ -24,4 +24,4 @@ std::string Cliprefix();
 
 void Init();
 
-}  // namespace metadata::common
+}  // namespace plugin::metadata::common

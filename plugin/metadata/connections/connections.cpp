@@ -1,9 +1,9 @@
 #include "plugin/metadata/connections/connections.h"
 
-#include "plugin/i18n/i18n.h"
 #include "plugin/metadata/common/common.h"
+#include "plugin/tgi18n/i18n.h"
 
-namespace metadata::connections {
+namespace plugin::metadata::connections {
 
 using common::Cliprefix;
 using tgi18n::T;
@@ -62,4 +62,4 @@ void Init() {
   };
 }
 
-}  // namespace metadata::connections
+}  // namespace plugin::metadata::connections

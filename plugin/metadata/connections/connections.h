@@ -2,7 +2,7 @@
 
 #include "plugin/cli/command.h"
 
-namespace metadata::connections {
+namespace plugin::metadata::connections {
 
 extern cli::Command CMD_CONNECTIONS_LIST;
 extern cli::Command CMD_CONNECTIONS_SHOW;
@@ -13,4 +13,4 @@ extern cli::Command CMD_CONNECTIONS_SET;
 // After metadata::common::Init.
 void Init();
 
-}  // namespace metadata::connections
+}  // namespace plugin::metadata::connections

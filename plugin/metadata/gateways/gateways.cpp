@@ -1,9 +1,9 @@
 #include "plugin/metadata/gateways/gateways.h"
 
-#include "plugin/i18n/i18n.h"
 #include "plugin/metadata/common/common.h"
+#include "plugin/tgi18n/i18n.h"
 
-namespace metadata::gateways {
+namespace plugin::metadata::gateways {
 
 using common::Cliprefix;
 using tgi18n::T;
@@ -62,4 +62,4 @@ void Init() {
   };
 }
 
-}  // namespace metadata::gateways
+}  // namespace plugin::metadata::gateways

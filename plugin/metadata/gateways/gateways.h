@@ -2,7 +2,7 @@
 
 #include "plugin/cli/command.h"
 
-namespace metadata::gateways {
+namespace plugin::metadata::gateways {
 
 extern cli::Command CMD_GATEWAYS_LIST;
 extern cli::Command CMD_GATEWAYS_SHOW;
@@ -13,4 +13,4 @@ extern cli::Command CMD_GATEWAYS_SET;
 // After metadata::common::Init.
 void Init();
 
-}  // namespace metadata::gateways
+}  // namespace plugin::metadata::gateways

@@ -1,9 +1,9 @@
 #include "plugin/metadata/locations/locations.h"
 
-#include "plugin/i18n/i18n.h"
 #include "plugin/metadata/common/common.h"
+#include "plugin/tgi18n/i18n.h"
 
-namespace metadata::locations {
+namespace plugin::metadata::locations {
 
 using common::Cliprefix;
 using tgi18n::T;
@@ -33,4 +33,4 @@ void Init() {
   };
 }
 
-}  // namespace metadata::locations
+}  // namespace plugin::metadata::locations

@@ -2,7 +2,7 @@
 
 #include "plugin/cli/command.h"
 
-namespace metadata::locations {
+namespace plugin::metadata::locations {
 
 extern cli::Command CMD_LOCATIONS_GET;
 extern cli::Command CMD_LOCATIONS_LIST;
@@ -10,4 +10,4 @@ extern cli::Command CMD_LOCATIONS_LIST;
 // After metadata::common::Init.
 void Init();
 
-}  // namespace metadata::locations
+}  // namespace plugin::metadata::locations

@@ -6,7 +6,7 @@
 
 #include "sdk/common/fmt/fmt.h"
 
-namespace embed {
+namespace sdk::embed {
 
 errors::Result<std::string> Gunzip(const unsigned char* data, std::size_t size,
                                    std::size_t size_hint) {
@@ -61,4 +61,4 @@ std::vector<std::string> Names(const File* files, std::size_t count) {
   return names;
 }
 
-}  // namespace embed
+}  // namespace sdk::embed

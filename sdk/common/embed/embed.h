@@ -9,7 +9,7 @@
 
 #include "sdk/common/errors/error.h"
 
-namespace embed {
+namespace sdk::embed {
 
 struct File {
   const char* name;  // always with "/"
@@ -30,4 +30,4 @@ errors::Result<std::string> Asset(const File* files, std::size_t count, std::str
 
 std::vector<std::string> Names(const File* files, std::size_t count);
 
-}  // namespace embed
+}  // namespace sdk::embed

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-namespace errors {
+namespace sdk::errors {
 
 class Error {
  public:
@@ -83,4 +83,4 @@ struct Result {
   bool ok() const { return err == nullptr; }
 };
 
-}  // namespace errors
+}  // namespace sdk::errors

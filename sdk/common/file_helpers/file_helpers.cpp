@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace file_helpers {
+namespace sdk::file_helpers {
 
 PathError::PathError(std::string op, std::string path, int code)
     : op_(std::move(op)), path_(std::move(path)), code_(code) {}
@@ -37,4 +37,4 @@ bool IsNotExist(const errors::Err& err) {
   return path_error != nullptr && path_error->IsNotExist();
 }
 
-}  // namespace file_helpers
+}  // namespace sdk::file_helpers

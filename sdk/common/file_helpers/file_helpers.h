@@ -7,7 +7,7 @@
 
 #include "sdk/common/errors/error.h"
 
-namespace file_helpers {
+namespace sdk::file_helpers {
 
 // A failed file-system operation: "open /home/kim/.nimbo/config.json:
 // permission denied".
@@ -51,4 +51,4 @@ errors::Err MkdirAll(const std::string& path, unsigned mode);
 // this process may not write is not replaced. The directory must exist.
 errors::Err WriteFileAtomic(const std::string& path, std::string_view bytes, unsigned new_mode);
 
-}  // namespace file_helpers
+}  // namespace sdk::file_helpers

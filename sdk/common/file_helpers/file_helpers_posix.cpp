@@ -8,7 +8,7 @@
 
 #include "sdk/common/file_helpers/file_helpers.h"
 
-namespace file_helpers {
+namespace sdk::file_helpers {
 
 namespace {
 
@@ -159,4 +159,4 @@ errors::Err WriteFileAtomic(const std::string& path, std::string_view bytes, uns
   return nullptr;
 }
 
-}  // namespace file_helpers
+}  // namespace sdk::file_helpers

@@ -8,7 +8,7 @@
 
 #include "sdk/common/utf8/utf8.h"
 
-namespace fmt {
+namespace sdk::fmt {
 
 namespace {
 
@@ -345,4 +345,4 @@ std::string SprintfArgs(std::string_view format, const std::vector<Arg>& args) {
   return out;
 }
 
-}  // namespace fmt
+}  // namespace sdk::fmt

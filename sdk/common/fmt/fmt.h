@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-namespace fmt {
+namespace sdk::fmt {
 
 // One argument: a text, a signed or unsigned integer, a bool or a double.
 class Arg {
@@ -60,4 +60,4 @@ std::string FormatFloat32V(float value);
 // The text in double quotes with Go's escapes (\", \\, \n, \x00, \u2028...).
 std::string Quote(std::string_view text);
 
-}  // namespace fmt
+}  // namespace sdk::fmt

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace json {
+namespace sdk::json {
 
 errors::Result<Value> Parse(std::string_view text) {
   try {
@@ -168,4 +168,4 @@ Value SortKeys(const Value& value) {
   return out;
 }
 
-}  // namespace json
+}  // namespace sdk::json

@@ -15,7 +15,7 @@
 #include "sdk/common/errors/error.h"
 #include "sdk/common/json/writer.h"
 
-namespace json {
+namespace sdk::json {
 
 // The text as one JSON value (trailing text is an error); members keep the
 // order of the text.
@@ -80,4 +80,4 @@ errors::Err ReadUint(const Value& value, const std::string& field, std::uint64_t
 // their keys (how Go writes a map).
 Value SortKeys(const Value& value);
 
-}  // namespace json
+}  // namespace sdk::json

@@ -3,7 +3,7 @@
 #include "sdk/common/strconv/strconv.h"
 #include "sdk/common/utf8/utf8.h"
 
-namespace json {
+namespace sdk::json {
 
 namespace {
 
@@ -154,4 +154,4 @@ std::string Encode(const Value& value, int indent) {
   return out;
 }
 
-}  // namespace json
+}  // namespace sdk::json

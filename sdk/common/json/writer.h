@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace json {
+namespace sdk::json {
 
 // Objects keep the order in which their members were added.
 using Value = nlohmann::ordered_json;
@@ -23,4 +23,4 @@ std::string Encode(const Value& value, int indent = 0);
 // Appends text as a quoted JSON string with the escapes described above.
 void AppendQuoted(std::string& out, std::string_view text);
 
-}  // namespace json
+}  // namespace sdk::json

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-namespace rest {
+namespace sdk::rest {
 
 const errors::Err ErrEmptyResponseBody = std::make_shared<EmptyResponseBodyError>();
 
@@ -48,7 +48,7 @@ errors::Result<http::Response> Client::Do(Request& request, const ResponseTarget
     http::HeaderSet(req.header, "Content-Type", "application/json");
   }
 
-  const std::shared_ptr<http::Client> client = HTTPClient ? HTTPClient : http::DefaultClient();
+  const std::shared_ptr<http::HTTPClient> client = HTTPClient ? HTTPClient : http::DefaultClient();
   auto sent = client->Do(std::move(req));
   if (!sent.ok()) return sent;
   http::Response& response = sent.value;
@@ -80,4 +80,4 @@ Client NewClient() {
   return Client{};
 }
 
-}  // namespace rest
+}  // namespace sdk::rest

@@ -13,7 +13,7 @@
 #include "sdk/common/rest/request.h"
 #include "sdk/halvex/http/http.h"
 
-namespace rest {
+namespace sdk::rest {
 
 // A failed answer whose body was not taken as an error record.
 // Text: Error response from server. Status code: 404; message: <body>
@@ -74,7 +74,7 @@ class ResponseTarget {
 class Client {
  public:
   // The client that sends; the process's default client when null.
-  std::shared_ptr<http::Client> HTTPClient;
+  std::shared_ptr<http::HTTPClient> HTTPClient;
   // Added to every request that lacks the header.
   http::Header DefaultHeader;
 
@@ -90,4 +90,4 @@ Client NewClient();
 // the body holds nothing but blanks.
 errors::Err DecodeFirstJSON(const std::string& body, const JSONDecoder& decoder);
 
-}  // namespace rest
+}  // namespace sdk::rest

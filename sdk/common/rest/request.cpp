@@ -5,7 +5,7 @@
 #include <random>
 #include <sstream>
 
-namespace rest {
+namespace sdk::rest {
 
 namespace {
 
@@ -215,4 +215,4 @@ Request DeleteRequest(std::string raw_url) {
   return Request(std::move(raw_url)).Method("DELETE");
 }
 
-}  // namespace rest
+}  // namespace sdk::rest

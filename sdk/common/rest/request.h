@@ -15,7 +15,7 @@
 #include "sdk/halvex/http/http.h"
 #include "sdk/halvex/http/url.h"
 
-namespace rest {
+namespace sdk::rest {
 
 // A file sent as a part of a multipart form.
 struct File {
@@ -80,4 +80,4 @@ Request DeleteRequest(std::string raw_url);
 // Content-Disposition header are written.
 std::string EscapeQuotes(std::string_view text);
 
-}  // namespace rest
+}  // namespace sdk::rest

@@ -7,7 +7,7 @@
 #include <limits>
 #include <system_error>
 
-namespace strconv {
+namespace sdk::strconv {
 
 std::optional<bool> ParseBool(std::string_view text) {
   if (text == "1" || text == "t" || text == "T" || text == "TRUE" || text == "true" ||
@@ -54,9 +54,9 @@ std::string FormatFloatJSON(double value) {
   return ToChars(value, std::chars_format::fixed);
 }
 
-}  // namespace strconv
+}  // namespace sdk::strconv
 
-namespace strconv {
+namespace sdk::strconv {
 
 namespace {
 
@@ -234,4 +234,4 @@ std::optional<double> ParseFloat(std::string_view text) {
   return negative ? -value : value;
 }
 
-}  // namespace strconv
+}  // namespace sdk::strconv

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace strconv {
+namespace sdk::strconv {
 
 // 1, t, T, TRUE, true, True are true; 0, f, F, FALSE, false, False are
 // false; any other text is no boolean.
@@ -35,4 +35,4 @@ std::optional<std::int64_t> ParseInt(std::string_view text, int bit_size = 64);
 // beyond the largest double is no number; one below the smallest reads as 0.
 std::optional<double> ParseFloat(std::string_view text);
 
-}  // namespace strconv
+}  // namespace sdk::strconv

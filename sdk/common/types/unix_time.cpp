@@ -2,7 +2,7 @@
 
 #include "sdk/common/json/fields.h"
 
-namespace types {
+namespace sdk::types {
 
 UnixTime UnixTime::FromSeconds(std::int64_t seconds) {
   return UnixTime(TimePoint(std::chrono::seconds(seconds)));
@@ -33,4 +33,4 @@ errors::Result<UnixTime> UnixTime::FromJSON(const json::Value& value) {
   return {FromSeconds(seconds), nullptr};
 }
 
-}  // namespace types
+}  // namespace sdk::types

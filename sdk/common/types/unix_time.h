@@ -7,7 +7,7 @@
 #include "sdk/common/errors/error.h"
 #include "sdk/common/json/writer.h"
 
-namespace types {
+namespace sdk::types {
 
 class UnixTime {
  public:
@@ -33,4 +33,4 @@ class UnixTime {
   TimePoint time_ = TimePoint::min();
 };
 
-}  // namespace types
+}  // namespace sdk::types

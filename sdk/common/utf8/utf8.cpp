@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace utf8 {
+namespace sdk::utf8 {
 
 Rune DecodeRune(std::string_view text) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -68,4 +68,4 @@ bool Valid(std::string_view text) {
   return true;
 }
 
-}  // namespace utf8
+}  // namespace sdk::utf8

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace utf8 {
+namespace sdk::utf8 {
 
 constexpr char32_t kRuneError = 0xFFFD;
 
@@ -24,4 +24,4 @@ void AppendRune(std::string& out, char32_t r);
 
 bool Valid(std::string_view text);
 
-}  // namespace utf8
+}  // namespace sdk::utf8

@@ -5,7 +5,7 @@
 
 #include "sdk/i18n/i18n.h"
 
-namespace authentication {
+namespace sdk::authentication {
 
 namespace {
 
@@ -160,4 +160,4 @@ errors::Err ExpectObject(const nlohmann::json& document, const std::string& reco
   return errors::New("json: cannot unmarshal " + KindOf(document) + " into " + record);
 }
 
-}  // namespace authentication
+}  // namespace sdk::authentication

@@ -12,7 +12,7 @@
 #include "sdk/common/errors/error.h"
 #include "sdk/halvex/http/url.h"
 
-namespace authentication {
+namespace sdk::authentication {
 
 class GrantType {
  public:
@@ -119,4 +119,4 @@ errors::Err ReadString(const nlohmann::json& object, const std::string& name, st
 errors::Err ReadInt(const nlohmann::json& object, const std::string& name, std::int64_t& out);
 errors::Err ExpectObject(const nlohmann::json& document, const std::string& record);
 
-}  // namespace authentication
+}  // namespace sdk::authentication

@@ -2,7 +2,7 @@
 
 #include "sdk/common/file_helpers/file_helpers.h"
 
-namespace configuration {
+namespace sdk::configuration {
 
 namespace {
 
@@ -55,4 +55,4 @@ std::unique_ptr<Persistor> NewDiskPersistor(const std::string& filePath) {
   return std::make_unique<DiskPersistor>(filePath);
 }
 
-}  // namespace configuration
+}  // namespace sdk::configuration

@@ -7,7 +7,7 @@
 
 #include "sdk/common/errors/error.h"
 
-namespace configuration {
+namespace sdk::configuration {
 
 // What the configuration stores do with a failure to load or save their file.
 using ErrorHandler = std::function<void(const errors::Err&)>;
@@ -57,4 +57,4 @@ class DiskPersistor : public Persistor {
 
 std::unique_ptr<Persistor> NewDiskPersistor(const std::string& filePath);
 
-}  // namespace configuration
+}  // namespace sdk::configuration

@@ -7,7 +7,7 @@
 
 #include "sdk/common/errors/error.h"
 
-namespace http {
+namespace sdk::http {
 
 // The libcurl functions the transport calls.
 struct CurlLibrary {
@@ -27,4 +27,4 @@ struct CurlLibrary {
 // cannot be opened or lacks one of the functions.
 errors::Result<const CurlLibrary*> LoadCurl();
 
-}  // namespace http
+}  // namespace sdk::http

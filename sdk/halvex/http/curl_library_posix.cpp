@@ -5,7 +5,7 @@
 
 #include "sdk/halvex/http/curl_library.h"
 
-namespace http {
+namespace sdk::http {
 
 namespace {
 
@@ -62,4 +62,4 @@ errors::Result<const CurlLibrary*> LoadCurl() {
   return loaded;
 }
 
-}  // namespace http
+}  // namespace sdk::http

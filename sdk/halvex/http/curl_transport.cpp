@@ -9,7 +9,7 @@
 #include "sdk/halvex/http/curl_library.h"
 #include "sdk/halvex/http/url.h"
 
-namespace http {
+namespace sdk::http {
 
 namespace {
 
@@ -361,4 +361,4 @@ errors::Result<Response> CurlTransport::RoundTrip(const Request& request) {
   return {{}, errors::Make<TransportError>(detail)};
 }
 
-}  // namespace http
+}  // namespace sdk::http

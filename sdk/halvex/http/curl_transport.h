@@ -12,7 +12,7 @@
 #include "sdk/halvex/http/http.h"
 #include "sdk/halvex/http/proxy.h"
 
-namespace http {
+namespace sdk::http {
 
 struct TransportOptions {
   // Certificates are not verified at all when set.
@@ -102,4 +102,4 @@ class CurlTransport : public RoundTripper {
   void* handle_ = nullptr;
 };
 
-}  // namespace http
+}  // namespace sdk::http

@@ -5,7 +5,7 @@
 #include "sdk/halvex/http/curl_transport.h"
 #include "sdk/halvex/http/url.h"
 
-namespace http {
+namespace sdk::http {
 
 namespace {
 
@@ -91,10 +91,10 @@ std::string URLError::Text() const {
   return op_ + " \"" + url_ + "\": " + (cause_ ? cause_->Text() : std::string());
 }
 
-Client::Client(std::shared_ptr<RoundTripper> transport, std::chrono::milliseconds timeout)
+HTTPClient::HTTPClient(std::shared_ptr<RoundTripper> transport, std::chrono::milliseconds timeout)
     : transport_(std::move(transport)), timeout_(timeout) {}
 
-errors::Result<Response> Client::Do(Request request) const {
+errors::Result<Response> HTTPClient::Do(Request request) const {
   if (request.method.empty()) request.method = "GET";
   const std::string op = OpOf(request.method);
   if (timeout_.count() > 0) request.deadline = std::chrono::steady_clock::now() + timeout_;
@@ -137,10 +137,10 @@ errors::Result<Response> Client::Do(Request request) const {
   }
 }
 
-std::shared_ptr<Client> DefaultClient() {
-  static std::shared_ptr<Client> client =
-      std::make_shared<Client>(std::make_shared<CurlTransport>(TransportOptions{}));
+std::shared_ptr<HTTPClient> DefaultClient() {
+  static std::shared_ptr<HTTPClient> client =
+      std::make_shared<HTTPClient>(std::make_shared<CurlTransport>(TransportOptions{}));
   return client;
 }
 
-}  // namespace http
+}  // namespace sdk::http

@@ -14,7 +14,7 @@
 
 #include "sdk/common/errors/error.h"
 
-namespace http {
+namespace sdk::http {
 
 // Header name (canonical form) -> values in the order they were added.
 using Header = std::map<std::string, std::vector<std::string>>;
@@ -78,10 +78,10 @@ class URLError : public errors::Error {
 };
 
 // An HTTP client: a transport, an overall time-out and the redirect rules.
-class Client {
+class HTTPClient {
  public:
-  explicit Client(std::shared_ptr<RoundTripper> transport,
-                  std::chrono::milliseconds timeout = std::chrono::milliseconds(0));
+  explicit HTTPClient(std::shared_ptr<RoundTripper> transport,
+                      std::chrono::milliseconds timeout = std::chrono::milliseconds(0));
 
   // Sends the request, following redirects. Failures of the transport come
   // back as a URLError, except the overall time-out, which is returned as the
@@ -99,6 +99,6 @@ class Client {
 // The process's default client: the libcurl transport with its default
 // settings (proxies from the environment, certificates verified) and no
 // overall time-out.
-std::shared_ptr<Client> DefaultClient();
+std::shared_ptr<HTTPClient> DefaultClient();
 
-}  // namespace http
+}  // namespace sdk::http

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-namespace http {
+namespace sdk::http {
 
 namespace {
 
@@ -164,4 +164,4 @@ errors::Result<std::string> ProxyForURL(const URL& target, const Getenv& getenv)
   return {parsed.value.String(), nullptr};
 }
 
-}  // namespace http
+}  // namespace sdk::http

@@ -11,7 +11,7 @@
 #include "sdk/common/errors/error.h"
 #include "sdk/halvex/http/url.h"
 
-namespace http {
+namespace sdk::http {
 
 // Reads an environment variable; "" when it is not set.
 using Getenv = std::function<std::string(const std::string& name)>;
@@ -22,4 +22,4 @@ std::string ProcessGetenv(const std::string& name);
 // proxy setting is not a usable address.
 errors::Result<std::string> ProxyForURL(const URL& target, const Getenv& getenv);
 
-}  // namespace http
+}  // namespace sdk::http

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-namespace http {
+namespace sdk::http {
 
 namespace {
 
@@ -216,4 +216,4 @@ std::string EncodeValues(const Values& values) {
   return out;
 }
 
-}  // namespace http
+}  // namespace sdk::http

@@ -8,7 +8,7 @@
 
 #include "sdk/common/errors/error.h"
 
-namespace http {
+namespace sdk::http {
 
 struct URL {
   std::string scheme;        // lower case, without "://"
@@ -47,4 +47,4 @@ Values ParseQuery(std::string_view query);
 // name=value pairs joined by &, names sorted, the values of one name in order.
 std::string EncodeValues(const Values& values);
 
-}  // namespace http
+}  // namespace sdk::http

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-namespace terminal {
+namespace sdk::terminal {
 
 std::string UserAskedForColors;
 bool TerminalSupportsColors = false;
@@ -80,4 +80,4 @@ std::string WarningColor(std::string_view m) {
   return Colorize(m, "35;1");
 }
 
-}  // namespace terminal
+}  // namespace sdk::terminal

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace terminal {
+namespace sdk::terminal {
 
 // A colour preference an embedding program may set before InitColorSupport;
 // this plugin never sets it.
@@ -46,4 +46,4 @@ std::string WarningColor(std::string_view message);             // magenta, bold
 // The message with every colour escape code removed.
 std::string Decolorize(std::string_view message);
 
-}  // namespace terminal
+}  // namespace sdk::terminal

@@ -6,7 +6,7 @@
 
 #include "sdk/common/errors/error.h"
 
-namespace terminal {
+namespace sdk::terminal {
 
 bool IsTerminal(int fd);
 
@@ -18,4 +18,4 @@ bool IsTerminal(int fd);
 // is read.
 errors::Result<std::string> ReadPassword(int fd);
 
-}  // namespace terminal
+}  // namespace sdk::terminal

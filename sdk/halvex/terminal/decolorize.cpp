@@ -5,7 +5,7 @@
 
 #include "sdk/halvex/terminal/color.h"
 
-namespace terminal {
+namespace sdk::terminal {
 
 std::string Decolorize(std::string_view message) {
   // The pattern is the library's own, [m|K] included.
@@ -15,4 +15,4 @@ std::string Decolorize(std::string_view message) {
   return out;
 }
 
-}  // namespace terminal
+}  // namespace sdk::terminal

@@ -12,7 +12,7 @@
 #include "sdk/halvex/terminal/console.h"
 #include "sdk/i18n/i18n.h"
 
-namespace terminal {
+namespace sdk::terminal {
 
 const errors::Err ErrInputEmpty = errors::New("input is empty");
 const errors::Err ErrInputNotNumber = errors::New("input is not a number");
@@ -351,4 +351,4 @@ Prompt NewChoicesPrompt(std::string message, std::vector<std::string> choices,
                 Output());
 }
 
-}  // namespace terminal
+}  // namespace sdk::terminal

@@ -14,7 +14,7 @@
 #include "sdk/common/errors/error.h"
 #include "sdk/halvex/terminal/streams.h"
 
-namespace terminal {
+namespace sdk::terminal {
 
 // The input errors, with fixed texts.
 extern const errors::Err ErrInputEmpty;
@@ -80,4 +80,4 @@ Prompt NewChoicesPrompt(std::string message, std::vector<std::string> choices,
 // either end; a read error (end of input included) drops the partial line.
 errors::Result<std::string> ReadLine(Reader& reader);
 
-}  // namespace terminal
+}  // namespace sdk::terminal

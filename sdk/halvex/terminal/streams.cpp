@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace terminal {
+namespace sdk::terminal {
 
 const errors::Err ErrEOF = errors::New("EOF");
 
@@ -75,4 +75,4 @@ std::ostream& ErrOutput() {
   return *ErrOutputSlot();
 }
 
-}  // namespace terminal
+}  // namespace sdk::terminal

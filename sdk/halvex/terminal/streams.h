@@ -8,7 +8,7 @@
 
 #include "sdk/common/errors/error.h"
 
-namespace terminal {
+namespace sdk::terminal {
 
 // The error of a read at the end of the input.
 extern const errors::Err ErrEOF;
@@ -71,4 +71,4 @@ class FdOstream : public std::ostream {
 std::ostream& Output();
 std::ostream& ErrOutput();
 
-}  // namespace terminal
+}  // namespace sdk::terminal

@@ -5,7 +5,7 @@
 #include "sdk/halvex/terminal/color.h"
 #include "sdk/halvex/terminal/width.h"
 
-namespace terminal {
+namespace sdk::terminal {
 
 namespace {
 
@@ -89,4 +89,4 @@ std::string PrintableTable::Cell(std::size_t column, const std::string& text) co
   return cell + "   ";
 }
 
-}  // namespace terminal
+}  // namespace sdk::terminal

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace terminal {
+namespace sdk::terminal {
 
 class Table {
  public:
@@ -40,4 +40,4 @@ class PrintableTable : public Table {
 
 std::unique_ptr<Table> NewTable(std::ostream& writer, std::vector<std::string> headers);
 
-}  // namespace terminal
+}  // namespace sdk::terminal

@@ -8,7 +8,7 @@
 #include "sdk/halvex/terminal/console.h"
 #include "sdk/halvex/terminal/streams.h"
 
-namespace terminal {
+namespace sdk::terminal {
 
 namespace {
 
@@ -69,4 +69,4 @@ errors::Result<std::string> ReadPassword(int fd) {
   return {line, nullptr};
 }
 
-}  // namespace terminal
+}  // namespace sdk::terminal

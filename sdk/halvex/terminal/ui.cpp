@@ -4,7 +4,7 @@
 
 #include "sdk/i18n/i18n.h"
 
-namespace terminal {
+namespace sdk::terminal {
 
 namespace {
 
@@ -120,4 +120,4 @@ std::unique_ptr<UI> NewStdUI() {
   return NewUI(standard_input, Output(), ErrOutput());
 }
 
-}  // namespace terminal
+}  // namespace sdk::terminal

@@ -16,7 +16,7 @@
 #include "sdk/halvex/terminal/streams.h"
 #include "sdk/halvex/terminal/table.h"
 
-namespace terminal {
+namespace sdk::terminal {
 
 using Args = std::vector<fmt::Arg>;
 
@@ -60,4 +60,4 @@ std::unique_ptr<UI> NewUI(Reader& in, std::ostream& out, std::ostream& err_out);
 // The UI on standard input, Output() and ErrOutput().
 std::unique_ptr<UI> NewStdUI();
 
-}  // namespace terminal
+}  // namespace sdk::terminal

@@ -4,7 +4,7 @@
 
 #include "sdk/common/utf8/utf8.h"
 
-namespace terminal {
+namespace sdk::terminal {
 
 namespace {
 
@@ -33,4 +33,4 @@ std::size_t DisplayWidth(std::string_view text) {
   return width;
 }
 
-}  // namespace terminal
+}  // namespace sdk::terminal

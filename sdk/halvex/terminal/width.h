@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace terminal {
+namespace sdk::terminal {
 
 // East Asian wide and fullwidth characters count two, combining marks and
 // NUL none, every other character one (characters of ambiguous width too:
@@ -12,4 +12,4 @@ namespace terminal {
 // system does not have). Bytes that are no valid UTF-8 count one each.
 std::size_t DisplayWidth(std::string_view text);
 
-}  // namespace terminal
+}  // namespace sdk::terminal

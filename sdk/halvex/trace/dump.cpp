@@ -6,7 +6,7 @@
 
 #include "sdk/halvex/http/url.h"
 
-namespace trace {
+namespace sdk::trace {
 
 namespace {
 
@@ -91,4 +91,4 @@ std::string FormatRFC3339Local(std::chrono::system_clock::time_point t) {
   return out + zone;
 }
 
-}  // namespace trace
+}  // namespace sdk::trace

@@ -7,7 +7,7 @@
 #include "sdk/common/errors/error.h"
 #include "sdk/halvex/http/http.h"
 
-namespace trace {
+namespace sdk::trace {
 
 // The request line, a Host header, the other headers in name order, an empty
 // line and, when with_body, the body. Header lines end in CR LF.
@@ -19,4 +19,4 @@ errors::Result<std::string> DumpResponse(const http::Response& response);
 // t in RFC 3339 form to whole seconds with the local zone offset (Z for UTC).
 std::string FormatRFC3339Local(std::chrono::system_clock::time_point t);
 
-}  // namespace trace
+}  // namespace sdk::trace

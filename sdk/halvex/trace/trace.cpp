@@ -14,7 +14,7 @@
 
 #include "sdk/i18n/i18n.h"
 
-namespace trace {
+namespace sdk::trace {
 
 std::shared_ptr<Printer> Logger = std::make_shared<NullLogger>();
 
@@ -119,4 +119,4 @@ std::string Sanitize(std::string_view text) {
   return out;
 }
 
-}  // namespace trace
+}  // namespace sdk::trace

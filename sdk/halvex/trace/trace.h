@@ -11,7 +11,7 @@
 
 #include "sdk/common/errors/error.h"
 
-namespace trace {
+namespace sdk::trace {
 
 namespace detail {
 
@@ -105,4 +105,4 @@ std::shared_ptr<PrinterCloser> NewFileLogger(const std::string& path);
 // The text with credentials replaced by "[PRIVATE DATA HIDDEN]".
 std::string Sanitize(std::string_view text);
 
-}  // namespace trace
+}  // namespace sdk::trace

@@ -7,7 +7,7 @@
 #include "sdk/halvex/trace/trace.h"
 #include "sdk/i18n/i18n.h"
 
-namespace trace {
+namespace sdk::trace {
 
 namespace {
 
@@ -63,4 +63,4 @@ std::shared_ptr<http::RoundTripper> NewTraceLoggingTransport(
   return std::make_shared<TraceLoggingTransport>(std::move(rt));
 }
 
-}  // namespace trace
+}  // namespace sdk::trace

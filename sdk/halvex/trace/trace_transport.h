@@ -7,7 +7,7 @@
 
 #include "sdk/halvex/http/http.h"
 
-namespace trace {
+namespace sdk::trace {
 
 class TraceLoggingTransport : public http::RoundTripper {
  public:
@@ -29,4 +29,4 @@ class TraceLoggingTransport : public http::RoundTripper {
 std::shared_ptr<http::RoundTripper> NewTraceLoggingTransport(
     std::shared_ptr<http::RoundTripper> rt);
 
-}  // namespace trace
+}  // namespace sdk::trace

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace iam {
+namespace sdk::iam {
 
 using authentication::ReadInt;
 using authentication::ReadString;
@@ -86,12 +86,12 @@ Config DefaultConfig(const std::string& iam_endpoint) {
   return config;
 }
 
-Client::Client(Config config, std::shared_ptr<const rest::Client> rest_client)
+IAMClient::IAMClient(Config config, std::shared_ptr<const rest::Client> rest_client)
     : config_(std::move(config)), client_(std::move(rest_client)) {
   if (!client_) client_ = std::make_shared<rest::Client>();
 }
 
-errors::Result<Token> Client::GetToken(const authentication::TokenRequest& token_req) const {
+errors::Result<Token> IAMClient::GetToken(const authentication::TokenRequest& token_req) const {
   http::Values v;
   token_req.SetValue(v);
   const auto& types = token_req.ResponseTypes();
@@ -113,7 +113,7 @@ errors::Result<Token> Client::GetToken(const authentication::TokenRequest& token
   return {token, nullptr};
 }
 
-errors::Result<Endpoint> Client::GetEndpoint() const {
+errors::Result<Endpoint> IAMClient::GetEndpoint() const {
   rest::Request request =
       rest::GetRequest(config_.IAMEndpoint + "/identity/.well-known/openid-configuration");
   Endpoint endpoint;
@@ -124,7 +124,7 @@ errors::Result<Endpoint> Client::GetEndpoint() const {
   return {endpoint, nullptr};
 }
 
-errors::Result<std::string> Client::InitiateIMSPhoneFactor(
+errors::Result<std::string> IAMClient::InitiateIMSPhoneFactor(
     const authentication::TokenRequest& token_req) const {
   http::Values v;
   token_req.SetValue(v);
@@ -142,7 +142,7 @@ errors::Result<std::string> Client::InitiateIMSPhoneFactor(
   return {token, nullptr};
 }
 
-errors::Err Client::doRequest(rest::Request& request, const rest::JSONDecoder& result) const {
+errors::Err IAMClient::doRequest(rest::Request& request, const rest::JSONDecoder& result) const {
   auto sent = client_->Do(request, result);
   const auto* failure = errors::As<rest::ErrorResponse>(sent.err);
   if (failure == nullptr) return sent.err;
@@ -157,9 +157,9 @@ errors::Err Client::doRequest(rest::Request& request, const rest::JSONDecoder& r
   return authentication::NewServerError(failure->StatusCode, api.ErrorCode, description);
 }
 
-std::unique_ptr<Interface> NewClient(Config config,
-                                     std::shared_ptr<const rest::Client> rest_client) {
-  return std::make_unique<Client>(std::move(config), std::move(rest_client));
+std::unique_ptr<IAMAuthenticator> NewClient(Config config,
+                                            std::shared_ptr<const rest::Client> rest_client) {
+  return std::make_unique<IAMClient>(std::move(config), std::move(rest_client));
 }
 
 authentication::TokenRequest RefreshTokenRequest(
@@ -171,4 +171,4 @@ authentication::TokenRequest RefreshTokenRequest(
   return request;
 }
 
-}  // namespace iam
+}  // namespace sdk::iam

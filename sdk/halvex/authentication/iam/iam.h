@@ -10,7 +10,7 @@
 #include "sdk/common/rest/client.h"
 #include "sdk/halvex/authentication/authentication.h"
 
-namespace iam {
+namespace sdk::iam {
 
 // The environment variable that overrides the client secret the identity
 // service knows this CLI by.
@@ -64,18 +64,18 @@ struct APIError {
   Requirement Requirements;  // requirements
 };
 
-class Interface {
+class IAMAuthenticator {
  public:
-  virtual ~Interface() = default;
+  virtual ~IAMAuthenticator() = default;
   virtual errors::Result<Endpoint> GetEndpoint() const = 0;
   virtual errors::Result<Token> GetToken(const authentication::TokenRequest& token_req) const = 0;
   virtual errors::Result<std::string> InitiateIMSPhoneFactor(
       const authentication::TokenRequest& token_req) const = 0;
 };
 
-class Client : public Interface {
+class IAMClient : public IAMAuthenticator {
  public:
-  Client(Config config, std::shared_ptr<const rest::Client> rest_client);
+  IAMClient(Config config, std::shared_ptr<const rest::Client> rest_client);
 
   errors::Result<Endpoint> GetEndpoint() const override;
   errors::Result<Token> GetToken(const authentication::TokenRequest& token_req) const override;
@@ -89,11 +89,11 @@ class Client : public Interface {
   std::shared_ptr<const rest::Client> client_;
 };
 
-std::unique_ptr<Interface> NewClient(Config config,
-                                     std::shared_ptr<const rest::Client> rest_client);
+std::unique_ptr<IAMAuthenticator> NewClient(Config config,
+                                            std::shared_ptr<const rest::Client> rest_client);
 
 // A refresh-token request carrying refresh_token, adjusted by the options.
 authentication::TokenRequest RefreshTokenRequest(
     const std::string& refresh_token, const std::vector<authentication::TokenOption>& opts = {});
 
-}  // namespace iam
+}  // namespace sdk::iam

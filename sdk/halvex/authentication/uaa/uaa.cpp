@@ -1,6 +1,6 @@
 #include "sdk/halvex/authentication/uaa/uaa.h"
 
-namespace uaa {
+namespace sdk::uaa {
 
 using authentication::ReadInt;
 using authentication::ReadString;
@@ -35,12 +35,12 @@ Config DefaultConfig(const std::string& uaa_endpoint) {
   return Config{uaa_endpoint, "cf", ""};
 }
 
-Client::Client(Config config, std::shared_ptr<const rest::Client> rest_client)
+UAAClient::UAAClient(Config config, std::shared_ptr<const rest::Client> rest_client)
     : config_(std::move(config)), client_(std::move(rest_client)) {
   if (!client_) client_ = std::make_shared<rest::Client>();
 }
 
-errors::Result<Token> Client::GetToken(const authentication::TokenRequest& token_req) const {
+errors::Result<Token> UAAClient::GetToken(const authentication::TokenRequest& token_req) const {
   http::Values v;
   token_req.SetValue(v);
   if (token_req.ResponseTypes().empty()) {
@@ -62,20 +62,20 @@ errors::Result<Token> Client::GetToken(const authentication::TokenRequest& token
   return {token, nullptr};
 }
 
-errors::Result<Token> Client::ConnectToIAM(const std::string& iam_access_token) const {
+errors::Result<Token> UAAClient::ConnectToIAM(const std::string& iam_access_token) const {
   authentication::TokenRequest request =
       authentication::NewTokenRequest(authentication::GrantTypeIAMToken);
   request.SetTokenParam("iam_token", iam_access_token);
   return GetToken(request);
 }
 
-errors::Err Client::DisconnectIAM(const std::string& uaa_token) const {
+errors::Err UAAClient::DisconnectIAM(const std::string& uaa_token) const {
   rest::Request request = rest::PostRequest(config_.UAAEndpoint + "/oauth/token/disconnect");
   request.Set("Authorization", uaa_token);
   return doRequest(request, rest::ResponseTarget());
 }
 
-errors::Err Client::doRequest(rest::Request& request, const rest::ResponseTarget& result) const {
+errors::Err UAAClient::doRequest(rest::Request& request, const rest::ResponseTarget& result) const {
   auto sent = client_->Do(request, result);
   const auto* failure = errors::As<rest::ErrorResponse>(sent.err);
   if (failure == nullptr) return sent.err;
@@ -92,9 +92,9 @@ errors::Err Client::doRequest(rest::Request& request, const rest::ResponseTarget
   return sent.err;
 }
 
-std::unique_ptr<Interface> NewClient(Config config,
-                                     std::shared_ptr<const rest::Client> rest_client) {
-  return std::make_unique<Client>(std::move(config), std::move(rest_client));
+std::unique_ptr<UAAAuthenticator> NewClient(Config config,
+                                            std::shared_ptr<const rest::Client> rest_client) {
+  return std::make_unique<UAAClient>(std::move(config), std::move(rest_client));
 }
 
 authentication::TokenRequest RefreshTokenRequest(
@@ -106,4 +106,4 @@ authentication::TokenRequest RefreshTokenRequest(
   return request;
 }
 
-}  // namespace uaa
+}  // namespace sdk::uaa

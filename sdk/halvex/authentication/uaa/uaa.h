@@ -9,7 +9,7 @@
 #include "sdk/common/rest/client.h"
 #include "sdk/halvex/authentication/authentication.h"
 
-namespace uaa {
+namespace sdk::uaa {
 
 struct Config {
   std::string UAAEndpoint;
@@ -33,17 +33,17 @@ struct APIError {
   std::string Description;  // error_description
 };
 
-class Interface {
+class UAAAuthenticator {
  public:
-  virtual ~Interface() = default;
+  virtual ~UAAAuthenticator() = default;
   virtual errors::Result<Token> ConnectToIAM(const std::string& iam_access_token) const = 0;
   virtual errors::Err DisconnectIAM(const std::string& uaa_token) const = 0;
   virtual errors::Result<Token> GetToken(const authentication::TokenRequest& token_req) const = 0;
 };
 
-class Client : public Interface {
+class UAAClient : public UAAAuthenticator {
  public:
-  Client(Config config, std::shared_ptr<const rest::Client> rest_client);
+  UAAClient(Config config, std::shared_ptr<const rest::Client> rest_client);
 
   errors::Result<Token> ConnectToIAM(const std::string& iam_access_token) const override;
   errors::Err DisconnectIAM(const std::string& uaa_token) const override;
@@ -56,10 +56,10 @@ class Client : public Interface {
   std::shared_ptr<const rest::Client> client_;
 };
 
-std::unique_ptr<Interface> NewClient(Config config,
-                                     std::shared_ptr<const rest::Client> rest_client);
+std::unique_ptr<UAAAuthenticator> NewClient(Config config,
+                                            std::shared_ptr<const rest::Client> rest_client);
 
 authentication::TokenRequest RefreshTokenRequest(
     const std::string& refresh_token, const std::vector<authentication::TokenOption>& opts = {});
 
-}  // namespace uaa
+}  // namespace sdk::uaa

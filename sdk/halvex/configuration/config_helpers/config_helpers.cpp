@@ -7,7 +7,7 @@
 #include "sdk/halvex/configuration/config_helpers/home.h"
 #include "sdk/halvex/env.h"
 
-namespace config_helpers {
+namespace sdk::config_helpers {
 
 namespace {
 
@@ -101,4 +101,4 @@ std::string CFConfigFilePath() {
   return Join({CFConfigDir(), "config.json"});
 }
 
-}  // namespace config_helpers
+}  // namespace sdk::config_helpers

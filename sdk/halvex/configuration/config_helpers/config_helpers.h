@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace config_helpers {
+namespace sdk::config_helpers {
 
 // NIMBO_CONFIG_HOME as it stands when set; else <home>/.nimbo when it exists,
 // else <home>/.halvex, home being NIMBO_HOME / HALVEX_HOME or the user's home.
@@ -33,4 +33,4 @@ std::string Join(std::initializer_list<std::string_view> elements);
 // follows a name; "." for an empty path.
 std::string Clean(std::string_view path);
 
-}  // namespace config_helpers
+}  // namespace sdk::config_helpers

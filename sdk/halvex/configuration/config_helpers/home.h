@@ -4,8 +4,8 @@
 
 #include <string>
 
-namespace config_helpers {
+namespace sdk::config_helpers {
 
 std::string platformHomeDir();
 
-}  // namespace config_helpers
+}  // namespace sdk::config_helpers

@@ -6,7 +6,7 @@
 
 #include "sdk/halvex/configuration/config_helpers/home.h"
 
-namespace config_helpers {
+namespace sdk::config_helpers {
 
 std::string platformHomeDir() {
   const char* home = std::getenv("HOME");
@@ -22,4 +22,4 @@ std::string platformHomeDir() {
   return "";
 }
 
-}  // namespace config_helpers
+}  // namespace sdk::config_helpers

@@ -3,7 +3,7 @@
 #include "sdk/halvex/configuration/core_config/hx_config.h"
 #include "sdk/halvex/configuration/core_config/token_info.h"
 
-namespace core_config {
+namespace sdk::core_config {
 
 cfConfig::cfConfig(CFConfigData data, std::unique_ptr<configuration::Persistor> persistor,
                    configuration::ErrorHandler onError)
@@ -78,13 +78,13 @@ std::string cfConfig::UserGUID() {
 std::string cfConfig::Username() {
   return NewUAATokenInfo(UAAToken()).Username;
 }
-models::OrganizationFields cfConfig::CurrentOrganization() {
+config_records::OrganizationFields cfConfig::CurrentOrganization() {
   return CF_READ(d.OrganizationFields);
 }
 bool cfConfig::HasTargetedOrganization() {
   return CF_READ(!d.OrganizationFields.GUID.empty() && !d.OrganizationFields.Name.empty());
 }
-models::SpaceFields cfConfig::CurrentSpace() {
+config_records::SpaceFields cfConfig::CurrentSpace() {
   return CF_READ(d.SpaceFields);
 }
 bool cfConfig::HasTargetedSpace() {
@@ -141,10 +141,10 @@ void cfConfig::SetUAARefreshToken(const std::string& token) {
   writeToken("RefreshToken", token,
              [](CFConfigData& d, const std::string& t) { d.RefreshToken = t; });
 }
-void cfConfig::SetOrganization(const models::OrganizationFields& org) {
+void cfConfig::SetOrganization(const config_records::OrganizationFields& org) {
   CF_WRITE(d.OrganizationFields = org);
 }
-void cfConfig::SetSpace(const models::SpaceFields& space) {
+void cfConfig::SetSpace(const config_records::SpaceFields& space) {
   CF_WRITE(d.SpaceFields = space);
 }
 void cfConfig::SetSSLDisabled(bool disabled) {
@@ -233,13 +233,13 @@ std::string cfConfigWrapper::UserGUID() {
 std::string cfConfigWrapper::Username() {
   return cf_->Username();
 }
-models::OrganizationFields cfConfigWrapper::CurrentOrganization() {
+config_records::OrganizationFields cfConfigWrapper::CurrentOrganization() {
   return cf_->CurrentOrganization();
 }
 bool cfConfigWrapper::HasTargetedOrganization() {
   return cf_->HasTargetedOrganization();
 }
-models::SpaceFields cfConfigWrapper::CurrentSpace() {
+config_records::SpaceFields cfConfigWrapper::CurrentSpace() {
   return cf_->CurrentSpace();
 }
 bool cfConfigWrapper::HasTargetedSpace() {
@@ -282,10 +282,10 @@ void cfConfigWrapper::SetUAAToken(const std::string& token) {
 void cfConfigWrapper::SetUAARefreshToken(const std::string& token) {
   cf_->SetUAARefreshToken(token);
 }
-void cfConfigWrapper::SetOrganization(const models::OrganizationFields& org) {
+void cfConfigWrapper::SetOrganization(const config_records::OrganizationFields& org) {
   cf_->SetOrganization(org);
 }
-void cfConfigWrapper::SetSpace(const models::SpaceFields& space) {
+void cfConfigWrapper::SetSpace(const config_records::SpaceFields& space) {
   cf_->SetSpace(space);
 }
 void cfConfigWrapper::ClearSession() {
@@ -297,4 +297,4 @@ void cfConfigWrapper::UnsetAPI() {
   hx_->SetDOMATargeted(false);
 }
 
-}  // namespace core_config
+}  // namespace sdk::core_config

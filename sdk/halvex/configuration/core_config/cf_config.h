@@ -9,7 +9,7 @@
 #include "sdk/halvex/configuration/core_config/config_data.h"
 #include "sdk/halvex/configuration/core_config/store.h"
 
-namespace core_config {
+namespace sdk::core_config {
 
 class hxConfig;
 
@@ -35,9 +35,9 @@ class cfConfig : public store<CFConfigData> {
   std::string UserEmail();
   std::string UserGUID();
   std::string Username();
-  models::OrganizationFields CurrentOrganization();
+  config_records::OrganizationFields CurrentOrganization();
   bool HasTargetedOrganization();
-  models::SpaceFields CurrentSpace();
+  config_records::SpaceFields CurrentSpace();
   bool HasTargetedSpace();
   bool IsSSLDisabled();
   std::string Trace();
@@ -56,8 +56,8 @@ class cfConfig : public store<CFConfigData> {
   void SetMinRecommendedCFCLIVersion(const std::string& version);
   void SetUAAToken(const std::string& token);
   void SetUAARefreshToken(const std::string& token);
-  void SetOrganization(const models::OrganizationFields& org);
-  void SetSpace(const models::SpaceFields& space);
+  void SetOrganization(const config_records::OrganizationFields& org);
+  void SetSpace(const config_records::SpaceFields& space);
   void SetSSLDisabled(bool disabled);
   void SetTrace(const std::string& trace);
   void SetColorEnabled(const std::string& enabled);
@@ -96,9 +96,9 @@ class CFConfig {
   virtual std::string UserEmail() = 0;
   virtual std::string UserGUID() = 0;
   virtual std::string Username() = 0;
-  virtual models::OrganizationFields CurrentOrganization() = 0;
+  virtual config_records::OrganizationFields CurrentOrganization() = 0;
   virtual bool HasTargetedOrganization() = 0;
-  virtual models::SpaceFields CurrentSpace() = 0;
+  virtual config_records::SpaceFields CurrentSpace() = 0;
   virtual bool HasTargetedSpace() = 0;
 
   virtual void SetAPIEndpoint(const std::string& endpoint) = 0;
@@ -113,8 +113,8 @@ class CFConfig {
   virtual void SetMinRecommendedCFCLIVersion(const std::string& version) = 0;
   virtual void SetUAAToken(const std::string& token) = 0;
   virtual void SetUAARefreshToken(const std::string& token) = 0;
-  virtual void SetOrganization(const models::OrganizationFields& org) = 0;
-  virtual void SetSpace(const models::SpaceFields& space) = 0;
+  virtual void SetOrganization(const config_records::OrganizationFields& org) = 0;
+  virtual void SetSpace(const config_records::SpaceFields& space) = 0;
   virtual void ClearSession() = 0;
   // Also clears DOMAEnvID and DOMATargeted of the core configuration.
   virtual void UnsetAPI() = 0;
@@ -143,9 +143,9 @@ class cfConfigWrapper : public CFConfig {
   std::string UserEmail() override;
   std::string UserGUID() override;
   std::string Username() override;
-  models::OrganizationFields CurrentOrganization() override;
+  config_records::OrganizationFields CurrentOrganization() override;
   bool HasTargetedOrganization() override;
-  models::SpaceFields CurrentSpace() override;
+  config_records::SpaceFields CurrentSpace() override;
   bool HasTargetedSpace() override;
 
   void SetAPIEndpoint(const std::string& endpoint) override;
@@ -160,8 +160,8 @@ class cfConfigWrapper : public CFConfig {
   void SetMinRecommendedCFCLIVersion(const std::string& version) override;
   void SetUAAToken(const std::string& token) override;
   void SetUAARefreshToken(const std::string& token) override;
-  void SetOrganization(const models::OrganizationFields& org) override;
-  void SetSpace(const models::SpaceFields& space) override;
+  void SetOrganization(const config_records::OrganizationFields& org) override;
+  void SetSpace(const config_records::SpaceFields& space) override;
   void ClearSession() override;
   void UnsetAPI() override;
 
@@ -173,4 +173,4 @@ class cfConfigWrapper : public CFConfig {
   std::shared_ptr<hxConfig> hx_;
 };
 
-}  // namespace core_config
+}  // namespace sdk::core_config

@@ -3,7 +3,7 @@
 #include "sdk/common/json/fields.h"
 #include "sdk/halvex/configuration/core_config/json_codec.h"
 
-namespace core_config {
+namespace sdk::core_config {
 
 errors::Result<std::string> RawConfig::Marshal() {
   return {EncodeSorted(map), nullptr};
@@ -187,4 +187,4 @@ CFConfigData NewCFConfigData() {
   return data;
 }
 
-}  // namespace core_config
+}  // namespace sdk::core_config

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "sdk/common/json/writer.h"
+#include "sdk/halvex/config_records/config_records.h"
 #include "sdk/halvex/configuration/persistor.h"
-#include "sdk/halvex/models/models.h"
 
-namespace core_config {
+namespace sdk::core_config {
 
 // The raw map on its own: written with every key sorted, two-space indented.
 class RawConfig : public configuration::DataInterface {
@@ -40,11 +40,11 @@ struct HXConfigData : public configuration::DataInterface {
   std::string IAMEndpoint;
   std::string IAMToken;
   std::string IAMRefreshToken;
-  models::Account Account;
-  models::ResourceGroup ResourceGroup;
+  config_records::Account Account;
+  config_records::ResourceGroup ResourceGroup;
   bool DOMATargeted = false;
   std::string DOMAEnvID;
-  std::vector<models::PluginRepo> PluginRepos;
+  std::vector<config_records::PluginRepo> PluginRepos;
   bool SSLDisabled = false;
   std::string Locale;
   std::string Trace;
@@ -91,14 +91,14 @@ struct CFConfigData : public configuration::DataInterface {
   std::string UAAOAuthClient;
   std::string UAAOAuthClientSecret;
   std::string SSHOAuthClient;
-  models::OrganizationFields OrganizationFields;
-  models::SpaceFields SpaceFields;
+  config_records::OrganizationFields OrganizationFields;
+  config_records::SpaceFields SpaceFields;
   bool SSLDisabled = false;
   std::uint64_t AsyncTimeout = 0;
   std::string Trace;
   std::string ColorEnabled;
   std::string Locale;
-  std::vector<models::PluginRepo> PluginRepos;
+  std::vector<config_records::PluginRepo> PluginRepos;
   std::string MinCLIVersion;
   std::string MinRecommendedCLIVersion;
 
@@ -120,4 +120,4 @@ CFConfigData NewCFConfigData();
 inline constexpr const char* kCFCommunityRepoName = "CF-Community";
 inline constexpr const char* kCFCommunityRepoURL = "https://plugins.cloudfoundry.org";
 
-}  // namespace core_config
+}  // namespace sdk::core_config

@@ -5,7 +5,7 @@
 #include "sdk/halvex/configuration/core_config/token_info.h"
 #include "sdk/halvex/version.h"
 
-namespace core_config {
+namespace sdk::core_config {
 
 namespace {
 
@@ -73,8 +73,8 @@ bool hxConfig::HasAPIEndpoint() {
 std::string hxConfig::ConsoleEndpoint() {
   return HX_READ(d.ConsoleEndpoint);
 }
-models::Region hxConfig::CurrentRegion() {
-  return HX_READ((models::Region{d.RegionID, d.Region}));
+config_records::Region hxConfig::CurrentRegion() {
+  return HX_READ((config_records::Region{d.RegionID, d.Region}));
 }
 bool hxConfig::HasTargetedRegion() {
   return HX_READ(!d.Region.empty());
@@ -114,13 +114,13 @@ bool hxConfig::IsLoggedInWithServiceID() {
   std::string token = IAMToken();
   return !token.empty() && NewIAMTokenInfo(token).SubjectType == "ServiceId";
 }
-models::Account hxConfig::CurrentAccount() {
+config_records::Account hxConfig::CurrentAccount() {
   return HX_READ(d.Account);
 }
 bool hxConfig::HasTargetedAccount() {
   return HX_READ(!d.Account.GUID.empty());
 }
-models::ResourceGroup hxConfig::CurrentResourceGroup() {
+config_records::ResourceGroup hxConfig::CurrentResourceGroup() {
   return HX_READ(d.ResourceGroup);
 }
 bool hxConfig::HasTargetedResourceGroup() {
@@ -132,15 +132,15 @@ bool hxConfig::HasTargetedDOMA() {
 std::string hxConfig::DOMAEnvID() {
   return HX_READ(d.DOMAEnvID);
 }
-std::vector<models::PluginRepo> hxConfig::PluginRepos() {
+std::vector<config_records::PluginRepo> hxConfig::PluginRepos() {
   return HX_READ(d.PluginRepos);
 }
-std::pair<models::PluginRepo, bool> hxConfig::PluginRepo(const std::string& name) {
+std::pair<config_records::PluginRepo, bool> hxConfig::PluginRepo(const std::string& name) {
   return read([&](const HXConfigData& d) {
     for (const auto& repo : d.PluginRepos) {
       if (EqualFoldUnicode(repo.Name, name)) return std::make_pair(repo, true);
     }
-    return std::make_pair(models::PluginRepo{}, false);
+    return std::make_pair(config_records::PluginRepo{}, false);
   });
 }
 bool hxConfig::IsSSLDisabled() {
@@ -186,7 +186,7 @@ void hxConfig::SetAPIEndpoint(const std::string& endpoint) {
 void hxConfig::SetConsoleEndpoint(const std::string& endpoint) {
   HX_WRITE(d.ConsoleEndpoint = endpoint);
 }
-void hxConfig::SetRegion(const models::Region& region) {
+void hxConfig::SetRegion(const config_records::Region& region) {
   HX_WRITE(d.Region = region.Name; d.RegionID = region.MCCPID);
 }
 void hxConfig::SetCloudType(const std::string& ctype) {
@@ -205,10 +205,10 @@ void hxConfig::SetIAMRefreshToken(const std::string& token) {
   writeToken("IAMRefreshToken", token,
              [](HXConfigData& d, const std::string& t) { d.IAMRefreshToken = t; });
 }
-void hxConfig::SetAccount(const models::Account& account) {
+void hxConfig::SetAccount(const config_records::Account& account) {
   HX_WRITE(d.Account = account);
 }
-void hxConfig::SetResourceGroup(const models::ResourceGroup& group) {
+void hxConfig::SetResourceGroup(const config_records::ResourceGroup& group) {
   HX_WRITE(d.ResourceGroup = group);
 }
 void hxConfig::SetDOMATargeted(bool targeted) {
@@ -217,7 +217,7 @@ void hxConfig::SetDOMATargeted(bool targeted) {
 void hxConfig::SetDOMAEnvID(const std::string& envID) {
   HX_WRITE(d.DOMAEnvID = envID);
 }
-void hxConfig::SetPluginRepo(const models::PluginRepo& pluginRepo) {
+void hxConfig::SetPluginRepo(const config_records::PluginRepo& pluginRepo) {
   HX_WRITE(d.PluginRepos.push_back(pluginRepo));
 }
 void hxConfig::UnsetPluginRepo(const std::string& repoName) {
@@ -287,4 +287,4 @@ void hxConfig::UnsetAPI() {
 #undef HX_READ
 #undef HX_WRITE
 
-}  // namespace core_config
+}  // namespace sdk::core_config

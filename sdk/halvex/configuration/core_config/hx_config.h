@@ -9,7 +9,7 @@
 #include "sdk/halvex/configuration/core_config/config_data.h"
 #include "sdk/halvex/configuration/core_config/store.h"
 
-namespace core_config {
+namespace sdk::core_config {
 
 class hxConfig : public store<HXConfigData> {
  public:
@@ -19,7 +19,7 @@ class hxConfig : public store<HXConfigData> {
   std::string APIEndpoint();
   bool HasAPIEndpoint();
   std::string ConsoleEndpoint();
-  models::Region CurrentRegion();
+  config_records::Region CurrentRegion();
   bool HasTargetedRegion();
   std::string CloudName();
   std::string CloudType();
@@ -32,14 +32,14 @@ class hxConfig : public store<HXConfigData> {
   std::string UserDisplayText();
   bool IsLoggedIn();
   bool IsLoggedInWithServiceID();
-  models::Account CurrentAccount();
+  config_records::Account CurrentAccount();
   bool HasTargetedAccount();
-  models::ResourceGroup CurrentResourceGroup();
+  config_records::ResourceGroup CurrentResourceGroup();
   bool HasTargetedResourceGroup();
   bool HasTargetedDOMA();
   std::string DOMAEnvID();
-  std::vector<models::PluginRepo> PluginRepos();
-  std::pair<models::PluginRepo, bool> PluginRepo(const std::string& name);
+  std::vector<config_records::PluginRepo> PluginRepos();
+  std::pair<config_records::PluginRepo, bool> PluginRepo(const std::string& name);
   bool IsSSLDisabled();
   std::string Locale();
   std::string Trace();
@@ -55,17 +55,17 @@ class hxConfig : public store<HXConfigData> {
 
   void SetAPIEndpoint(const std::string& endpoint);
   void SetConsoleEndpoint(const std::string& endpoint);
-  void SetRegion(const models::Region& region);
+  void SetRegion(const config_records::Region& region);
   void SetCloudType(const std::string& ctype);
   void SetCloudName(const std::string& cname);
   void SetIAMEndpoint(const std::string& endpoint);
   void SetIAMToken(const std::string& token);
   void SetIAMRefreshToken(const std::string& token);
-  void SetAccount(const models::Account& account);
-  void SetResourceGroup(const models::ResourceGroup& group);
+  void SetAccount(const config_records::Account& account);
+  void SetResourceGroup(const config_records::ResourceGroup& group);
   void SetDOMATargeted(bool targeted);
   void SetDOMAEnvID(const std::string& envID);
-  void SetPluginRepo(const models::PluginRepo& pluginRepo);
+  void SetPluginRepo(const config_records::PluginRepo& pluginRepo);
   void UnsetPluginRepo(const std::string& repoName);
   void SetSSLDisabled(bool disabled);
   void SetLocale(const std::string& locale);
@@ -90,4 +90,4 @@ bool EqualFoldUnicode(const std::string& a, const std::string& b);
 // The text with every letter in lower case.
 std::string ToLowerUnicode(const std::string& text);
 
-}  // namespace core_config
+}  // namespace sdk::core_config

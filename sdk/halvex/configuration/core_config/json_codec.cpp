@@ -1,8 +1,8 @@
 #include "sdk/halvex/configuration/core_config/json_codec.h"
 
-namespace core_config {
+namespace sdk::core_config {
 
-json::Value ToJSON(const models::Account& account) {
+json::Value ToJSON(const config_records::Account& account) {
   json::Value v = json::Value::object();
   v["GUID"] = account.GUID;
   v["Name"] = account.Name;
@@ -10,7 +10,7 @@ json::Value ToJSON(const models::Account& account) {
   return v;
 }
 
-json::Value ToJSON(const models::ResourceGroup& group) {
+json::Value ToJSON(const config_records::ResourceGroup& group) {
   json::Value v = json::Value::object();
   v["GUID"] = group.GUID;
   v["Name"] = group.Name;
@@ -20,7 +20,7 @@ json::Value ToJSON(const models::ResourceGroup& group) {
   return v;
 }
 
-json::Value ToJSON(const models::QuotaFields& quota) {
+json::Value ToJSON(const config_records::QuotaFields& quota) {
   json::Value v = json::Value::object();
   if (!quota.GUID.empty()) v["guid"] = quota.GUID;
   v["name"] = quota.Name;
@@ -33,7 +33,7 @@ json::Value ToJSON(const models::QuotaFields& quota) {
   return v;
 }
 
-json::Value ToJSON(const models::OrganizationFields& org) {
+json::Value ToJSON(const config_records::OrganizationFields& org) {
   json::Value v = json::Value::object();
   v["GUID"] = org.GUID;
   v["Name"] = org.Name;
@@ -41,7 +41,7 @@ json::Value ToJSON(const models::OrganizationFields& org) {
   return v;
 }
 
-json::Value ToJSON(const models::SpaceFields& space) {
+json::Value ToJSON(const config_records::SpaceFields& space) {
   json::Value v = json::Value::object();
   v["GUID"] = space.GUID;
   v["Name"] = space.Name;
@@ -49,7 +49,7 @@ json::Value ToJSON(const models::SpaceFields& space) {
   return v;
 }
 
-json::Value ToJSON(const std::vector<models::PluginRepo>& repos) {
+json::Value ToJSON(const std::vector<config_records::PluginRepo>& repos) {
   if (repos.empty()) return nullptr;
   json::Value list = json::Value::array();
   for (const auto& repo : repos) {
@@ -61,7 +61,7 @@ json::Value ToJSON(const std::vector<models::PluginRepo>& repos) {
   return list;
 }
 
-json::Fields::Reader Reader(models::Account* out) {
+json::Fields::Reader Reader(config_records::Account* out) {
   return [out](const json::Value& value, const std::string&) {
     return json::Fields("Account")
         .String("GUID", &out->GUID)
@@ -71,7 +71,7 @@ json::Fields::Reader Reader(models::Account* out) {
   };
 }
 
-json::Fields::Reader Reader(models::ResourceGroup* out) {
+json::Fields::Reader Reader(config_records::ResourceGroup* out) {
   return [out](const json::Value& value, const std::string&) {
     return json::Fields("ResourceGroup")
         .String("GUID", &out->GUID)
@@ -83,9 +83,9 @@ json::Fields::Reader Reader(models::ResourceGroup* out) {
   };
 }
 
-json::Fields::Reader Reader(models::OrganizationFields* out) {
+json::Fields::Reader Reader(config_records::OrganizationFields* out) {
   return [out](const json::Value& value, const std::string&) {
-    models::QuotaFields* quota = &out->QuotaDefinition;
+    config_records::QuotaFields* quota = &out->QuotaDefinition;
     return json::Fields("OrganizationFields")
         .String("GUID", &out->GUID)
         .String("Name", &out->Name)
@@ -106,7 +106,7 @@ json::Fields::Reader Reader(models::OrganizationFields* out) {
   };
 }
 
-json::Fields::Reader Reader(models::SpaceFields* out) {
+json::Fields::Reader Reader(config_records::SpaceFields* out) {
   return [out](const json::Value& value, const std::string&) {
     return json::Fields("SpaceFields")
         .String("GUID", &out->GUID)
@@ -116,7 +116,7 @@ json::Fields::Reader Reader(models::SpaceFields* out) {
   };
 }
 
-json::Fields::Reader Reader(std::vector<models::PluginRepo>* out) {
+json::Fields::Reader Reader(std::vector<config_records::PluginRepo>* out) {
   return [out](const json::Value& value, const std::string& field) -> errors::Err {
     if (value.is_null()) {
       out->clear();
@@ -125,7 +125,7 @@ json::Fields::Reader Reader(std::vector<models::PluginRepo>* out) {
     if (!value.is_array()) {
       return errors::Make<json::TypeError>(json::KindOf(value), field, "[]PluginRepo");
     }
-    std::vector<models::PluginRepo> repos(value.size());
+    std::vector<config_records::PluginRepo> repos(value.size());
     errors::Err first;
     for (std::size_t i = 0; i < value.size(); ++i) {
       auto err = json::Fields("PluginRepo")
@@ -153,4 +153,4 @@ std::string EncodeSorted(const json::Value& object) {
   return json::Encode(json::SortKeys(object), 2);
 }
 
-}  // namespace core_config
+}  // namespace sdk::core_config

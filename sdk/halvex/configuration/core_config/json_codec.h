@@ -5,23 +5,23 @@
 #include <vector>
 
 #include "sdk/common/json/fields.h"
-#include "sdk/halvex/models/models.h"
+#include "sdk/halvex/config_records/config_records.h"
 
-namespace core_config {
+namespace sdk::core_config {
 
-json::Value ToJSON(const models::Account& account);
-json::Value ToJSON(const models::ResourceGroup& group);
-json::Value ToJSON(const models::QuotaFields& quota);
-json::Value ToJSON(const models::OrganizationFields& org);
-json::Value ToJSON(const models::SpaceFields& space);
+json::Value ToJSON(const config_records::Account& account);
+json::Value ToJSON(const config_records::ResourceGroup& group);
+json::Value ToJSON(const config_records::QuotaFields& quota);
+json::Value ToJSON(const config_records::OrganizationFields& org);
+json::Value ToJSON(const config_records::SpaceFields& space);
 // null for no repositories, as the host writes an unset list.
-json::Value ToJSON(const std::vector<models::PluginRepo>& repos);
+json::Value ToJSON(const std::vector<config_records::PluginRepo>& repos);
 
-json::Fields::Reader Reader(models::Account* out);
-json::Fields::Reader Reader(models::ResourceGroup* out);
-json::Fields::Reader Reader(models::OrganizationFields* out);
-json::Fields::Reader Reader(models::SpaceFields* out);
-json::Fields::Reader Reader(std::vector<models::PluginRepo>* out);
+json::Fields::Reader Reader(config_records::Account* out);
+json::Fields::Reader Reader(config_records::ResourceGroup* out);
+json::Fields::Reader Reader(config_records::OrganizationFields* out);
+json::Fields::Reader Reader(config_records::SpaceFields* out);
+json::Fields::Reader Reader(std::vector<config_records::PluginRepo>* out);
 // Whole nanoseconds.
 json::Fields::Reader Reader(std::chrono::nanoseconds* out);
 
@@ -29,4 +29,4 @@ json::Fields::Reader Reader(std::chrono::nanoseconds* out);
 // after the closing brace.
 std::string EncodeSorted(const json::Value& object);
 
-}  // namespace core_config
+}  // namespace sdk::core_config

@@ -3,7 +3,7 @@
 #include "sdk/halvex/configuration/config_helpers/config_helpers.h"
 #include "sdk/halvex/configuration/core_config/hx_config.h"
 
-namespace core_config {
+namespace sdk::core_config {
 
 namespace {
 
@@ -17,7 +17,7 @@ class repository final : public ReadWriter {
   std::string APIEndpoint() override { return hx_->APIEndpoint(); }
   bool HasAPIEndpoint() override { return hx_->HasAPIEndpoint(); }
   std::string ConsoleEndpoint() override { return hx_->ConsoleEndpoint(); }
-  models::Region CurrentRegion() override { return hx_->CurrentRegion(); }
+  config_records::Region CurrentRegion() override { return hx_->CurrentRegion(); }
   bool HasTargetedRegion() override { return hx_->HasTargetedRegion(); }
   std::string CloudName() override { return hx_->CloudName(); }
   std::string CloudType() override { return hx_->CloudType(); }
@@ -28,12 +28,14 @@ class repository final : public ReadWriter {
   std::string IMSAccountID() override { return hx_->IMSAccountID(); }
   std::string UserDisplayText() override { return hx_->UserDisplayText(); }
   bool IsLoggedInWithServiceID() override { return hx_->IsLoggedInWithServiceID(); }
-  models::Account CurrentAccount() override { return hx_->CurrentAccount(); }
+  config_records::Account CurrentAccount() override { return hx_->CurrentAccount(); }
   bool HasTargetedAccount() override { return hx_->HasTargetedAccount(); }
-  models::ResourceGroup CurrentResourceGroup() override { return hx_->CurrentResourceGroup(); }
+  config_records::ResourceGroup CurrentResourceGroup() override {
+    return hx_->CurrentResourceGroup();
+  }
   bool HasTargetedResourceGroup() override { return hx_->HasTargetedResourceGroup(); }
   std::string DOMAEnvID() override { return hx_->DOMAEnvID(); }
-  std::vector<models::PluginRepo> PluginRepos() override { return hx_->PluginRepos(); }
+  std::vector<config_records::PluginRepo> PluginRepos() override { return hx_->PluginRepos(); }
   bool IsSSLDisabled() override { return hx_->IsSSLDisabled(); }
   std::string Locale() override { return hx_->Locale(); }
   std::string Trace() override { return hx_->Trace(); }
@@ -60,7 +62,7 @@ class repository final : public ReadWriter {
   bool HasTargetedCF() override { return cf_->HasAPIEndpoint(); }
   bool HasTargetedDOMA() override { return HasTargetedCF() && hx_->HasTargetedDOMA(); }
   bool HasTargetedPublicCF() override { return HasTargetedCF() && !hx_->HasTargetedDOMA(); }
-  std::pair<models::PluginRepo, bool> PluginRepo(const std::string& name) override {
+  std::pair<config_records::PluginRepo, bool> PluginRepo(const std::string& name) override {
     return hx_->PluginRepo(name);
   }
   std::shared_ptr<core_config::CFConfig> CFConfig() override { return wrapper_; }
@@ -69,19 +71,19 @@ class repository final : public ReadWriter {
   void SetConsoleEndpoint(const std::string& endpoint) override {
     hx_->SetConsoleEndpoint(endpoint);
   }
-  void SetRegion(const models::Region& region) override { hx_->SetRegion(region); }
+  void SetRegion(const config_records::Region& region) override { hx_->SetRegion(region); }
   void SetCloudType(const std::string& ctype) override { hx_->SetCloudType(ctype); }
   void SetCloudName(const std::string& cname) override { hx_->SetCloudName(cname); }
   void SetIAMEndpoint(const std::string& endpoint) override { hx_->SetIAMEndpoint(endpoint); }
   void SetIAMToken(const std::string& token) override { hx_->SetIAMToken(token); }
   void SetIAMRefreshToken(const std::string& token) override { hx_->SetIAMRefreshToken(token); }
-  void SetAccount(const models::Account& account) override { hx_->SetAccount(account); }
-  void SetResourceGroup(const models::ResourceGroup& group) override {
+  void SetAccount(const config_records::Account& account) override { hx_->SetAccount(account); }
+  void SetResourceGroup(const config_records::ResourceGroup& group) override {
     hx_->SetResourceGroup(group);
   }
   void SetDOMATargeted(bool targeted) override { hx_->SetDOMATargeted(targeted); }
   void SetDOMAEnvID(const std::string& envID) override { hx_->SetDOMAEnvID(envID); }
-  void SetPluginRepo(const models::PluginRepo& pluginRepo) override {
+  void SetPluginRepo(const config_records::PluginRepo& pluginRepo) override {
     hx_->SetPluginRepo(pluginRepo);
   }
   void UnsetPluginRepo(const std::string& repoName) override { hx_->UnsetPluginRepo(repoName); }
@@ -158,4 +160,4 @@ std::shared_ptr<ReadWriter> NewCoreConfigFromPersistor(
   return std::make_shared<repository>(std::move(hx), std::move(cf));
 }
 
-}  // namespace core_config
+}  // namespace sdk::core_config

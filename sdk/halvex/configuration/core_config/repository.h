@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "sdk/halvex/config_records/config_records.h"
 #include "sdk/halvex/configuration/core_config/cf_config.h"
 #include "sdk/halvex/configuration/persistor.h"
-#include "sdk/halvex/models/models.h"
 
-namespace core_config {
+namespace sdk::core_config {
 
 class ReadWriter {
  public:
@@ -22,7 +22,7 @@ class ReadWriter {
   virtual std::string APIEndpoint() = 0;
   virtual bool HasAPIEndpoint() = 0;
   virtual std::string ConsoleEndpoint() = 0;
-  virtual models::Region CurrentRegion() = 0;
+  virtual config_records::Region CurrentRegion() = 0;
   virtual bool HasTargetedRegion() = 0;
   virtual std::string CloudName() = 0;
   virtual std::string CloudType() = 0;
@@ -35,13 +35,13 @@ class ReadWriter {
   virtual std::string UserDisplayText() = 0;
   virtual bool IsLoggedIn() = 0;
   virtual bool IsLoggedInWithServiceID() = 0;
-  virtual models::Account CurrentAccount() = 0;
+  virtual config_records::Account CurrentAccount() = 0;
   virtual bool HasTargetedAccount() = 0;
-  virtual models::ResourceGroup CurrentResourceGroup() = 0;
+  virtual config_records::ResourceGroup CurrentResourceGroup() = 0;
   virtual bool HasTargetedResourceGroup() = 0;
   virtual bool HasTargetedDOMA() = 0;
   virtual std::string DOMAEnvID() = 0;
-  virtual std::vector<models::PluginRepo> PluginRepos() = 0;
+  virtual std::vector<config_records::PluginRepo> PluginRepos() = 0;
   virtual bool IsSSLDisabled() = 0;
   virtual std::string Locale() = 0;
   virtual std::string Trace() = 0;
@@ -55,24 +55,24 @@ class ReadWriter {
   virtual std::chrono::nanoseconds UpdateRetryCheckInterval() = 0;
   virtual std::chrono::nanoseconds UpdateNotificationInterval() = 0;
   // The first repository whose name equals name ignoring letter case.
-  virtual std::pair<models::PluginRepo, bool> PluginRepo(const std::string& name) = 0;
+  virtual std::pair<config_records::PluginRepo, bool> PluginRepo(const std::string& name) = 0;
   virtual bool HasTargetedCF() = 0;
   virtual bool HasTargetedPublicCF() = 0;
   virtual std::shared_ptr<core_config::CFConfig> CFConfig() = 0;
 
   virtual void SetAPIEndpoint(const std::string& endpoint) = 0;
   virtual void SetConsoleEndpoint(const std::string& endpoint) = 0;
-  virtual void SetRegion(const models::Region& region) = 0;
+  virtual void SetRegion(const config_records::Region& region) = 0;
   virtual void SetCloudType(const std::string& ctype) = 0;
   virtual void SetCloudName(const std::string& cname) = 0;
   virtual void SetIAMEndpoint(const std::string& endpoint) = 0;
   virtual void SetIAMToken(const std::string& token) = 0;
   virtual void SetIAMRefreshToken(const std::string& token) = 0;
-  virtual void SetAccount(const models::Account& account) = 0;
-  virtual void SetResourceGroup(const models::ResourceGroup& group) = 0;
+  virtual void SetAccount(const config_records::Account& account) = 0;
+  virtual void SetResourceGroup(const config_records::ResourceGroup& group) = 0;
   virtual void SetDOMATargeted(bool targeted) = 0;
   virtual void SetDOMAEnvID(const std::string& envID) = 0;
-  virtual void SetPluginRepo(const models::PluginRepo& pluginRepo) = 0;
+  virtual void SetPluginRepo(const config_records::PluginRepo& pluginRepo) = 0;
   virtual void UnsetPluginRepo(const std::string& repoName) = 0;
   virtual void SetSSLDisabled(bool disabled) = 0;
   virtual void SetLocale(const std::string& locale) = 0;
@@ -101,4 +101,4 @@ std::shared_ptr<ReadWriter> NewCoreConfigFromPersistor(
     std::unique_ptr<configuration::Persistor> cfPersistor,
     std::unique_ptr<configuration::Persistor> hxPersistor, configuration::ErrorHandler errHandler);
 
-}  // namespace core_config
+}  // namespace sdk::core_config

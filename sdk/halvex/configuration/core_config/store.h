@@ -13,7 +13,7 @@
 
 #include "sdk/halvex/configuration/persistor.h"
 
-namespace core_config {
+namespace sdk::core_config {
 
 template <class Data>
 class store {
@@ -78,4 +78,4 @@ class store {
   configuration::ErrorHandler onError_;
 };
 
-}  // namespace core_config
+}  // namespace sdk::core_config

@@ -4,7 +4,7 @@
 
 #include "sdk/common/json/fields.h"
 
-namespace core_config {
+namespace sdk::core_config {
 
 std::string restorePadding(std::string_view segment) {
   std::string padded(segment);
@@ -148,4 +148,4 @@ UAATokenInfo NewUAATokenInfo(std::string_view token) {
   return info;
 }
 
-}  // namespace core_config
+}  // namespace sdk::core_config

@@ -9,7 +9,7 @@
 #include "sdk/common/errors/error.h"
 #include "sdk/common/types/unix_time.h"
 
-namespace core_config {
+namespace sdk::core_config {
 
 struct AccountsInfo {
   std::string AccountID;     // bss
@@ -56,4 +56,4 @@ errors::Result<std::string> decodeAccessToken(std::string_view token);
 errors::Result<std::string> base64Decode(std::string_view segment);
 std::string restorePadding(std::string_view segment);
 
-}  // namespace core_config
+}  // namespace sdk::core_config

@@ -1,4 +1,4 @@
-#include "sdk/plugin/plugin_context.h"
+#include "sdk/plugin_runtime/plugin_context.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +9,7 @@
 #include "sdk/halvex/configuration/config_helpers/config_helpers.h"
 #include "sdk/halvex/env.h"
 
-namespace plugin {
+namespace sdk::plugin_runtime {
 
 namespace {
 
@@ -24,17 +24,17 @@ std::string Environment(const char* name) {
   return value == nullptr ? "" : value;
 }
 
-class cfConfigWrapper : public CFContext {
+class cfContextAdapter : public CFContext {
  public:
-  explicit cfConfigWrapper(std::shared_ptr<core_config::CFConfig> config)
+  explicit cfContextAdapter(std::shared_ptr<core_config::CFConfig> config)
       : config_(std::move(config)) {}
 
   std::string APIEndpoint() override { return config_->APIEndpoint(); }
   std::string APIVersion() override { return config_->APIVersion(); }
-  models::OrganizationFields CurrentOrganization() override {
+  config_records::OrganizationFields CurrentOrganization() override {
     return config_->CurrentOrganization();
   }
-  models::SpaceFields CurrentSpace() override { return config_->CurrentSpace(); }
+  config_records::SpaceFields CurrentSpace() override { return config_->CurrentSpace(); }
   std::string DopplerEndpoint() override { return config_->DopplerEndpoint(); }
   bool HasAPIEndpoint() override { return config_->HasAPIEndpoint(); }
   bool HasTargetedOrganization() override { return config_->HasTargetedOrganization(); }
@@ -68,7 +68,7 @@ class pluginContext : public PluginContext {
  public:
   pluginContext(std::shared_ptr<core_config::ReadWriter> core, std::string plugin_path)
       : core_(std::move(core)),
-        cfConfig_(std::make_shared<cfConfigWrapper>(core_->CFConfig())),
+        cfConfig_(std::make_shared<cfContextAdapter>(core_->CFConfig())),
         pluginConfig_(NewPluginConfig(config_helpers::Join({plugin_path, "config.json"}), nullptr)),
         pluginPath_(std::move(plugin_path)) {}
 
@@ -87,9 +87,11 @@ class pluginContext : public PluginContext {
   }
   std::string CommandNamespace() override { return halvex::EnvPluginNamespace.Get(); }
   std::string ConsoleEndpoint() override { return core_->ConsoleEndpoint(); }
-  models::Account CurrentAccount() override { return core_->CurrentAccount(); }
-  models::Region CurrentRegion() override { return core_->CurrentRegion(); }
-  models::ResourceGroup CurrentResourceGroup() override { return core_->CurrentResourceGroup(); }
+  config_records::Account CurrentAccount() override { return core_->CurrentAccount(); }
+  config_records::Region CurrentRegion() override { return core_->CurrentRegion(); }
+  config_records::ResourceGroup CurrentResourceGroup() override {
+    return core_->CurrentResourceGroup();
+  }
   int HTTPTimeout() override { return core_->HTTPTimeout(); }
   bool HasAPIEndpoint() override { return !APIEndpoint().empty(); }
   bool HasTargetedAccount() override { return core_->HasTargetedAccount(); }
@@ -106,7 +108,7 @@ class pluginContext : public PluginContext {
   bool IsLoggedInWithServiceID() override { return core_->IsLoggedInWithServiceID(); }
   bool IsSSLDisabled() override { return core_->IsSSLDisabled(); }
   std::string Locale() override { return core_->Locale(); }
-  std::shared_ptr<::plugin::PluginConfig> PluginConfig() override { return pluginConfig_; }
+  std::shared_ptr<plugin_runtime::PluginConfig> PluginConfig() override { return pluginConfig_; }
   std::string PluginDirectory() override { return pluginPath_; }
   std::string Trace() override {
     std::string value = halvex::EnvTrace.Get();
@@ -130,8 +132,8 @@ class pluginContext : public PluginContext {
 
  private:
   std::shared_ptr<core_config::ReadWriter> core_;
-  std::shared_ptr<cfConfigWrapper> cfConfig_;
-  std::shared_ptr<::plugin::PluginConfig> pluginConfig_;
+  std::shared_ptr<cfContextAdapter> cfConfig_;
+  std::shared_ptr<plugin_runtime::PluginConfig> pluginConfig_;
   std::string pluginPath_;
 };
 
@@ -183,4 +185,4 @@ std::shared_ptr<PluginContext> InitPluginContext(const std::string& pluginName) 
   return NewPluginContext(std::move(core), config_helpers::PluginDir(pluginName));
 }
 
-}  // namespace plugin
+}  // namespace sdk::plugin_runtime

@@ -12,7 +12,7 @@
 
 #include "sdk/common/errors/error.h"
 
-namespace tgi18n {
+namespace plugin::tgi18n {
 
 // Template data: a JSON object whose members fill {{.Member}} actions.
 using TemplateData = nlohmann::json;
@@ -29,9 +29,9 @@ void Init(const std::function<std::string()>& configured_locale);
 std::string T(std::string_view id, const TemplateData& data = nullptr);
 
 // The inflated catalogue of that name (a backslash counts as "/").
-errors::Result<std::string> Asset(std::string_view name);
+sdk::errors::Result<std::string> Asset(std::string_view name);
 
 // The first two characters of the locale, or "" when it is shorter.
 std::string LangOfLocale(std::string_view locale);
 
-}  // namespace tgi18n
+}  // namespace plugin::tgi18n

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace detection {
+namespace plugin::tgi18n::detection {
 
 // The system's default locale.
 class Detector {
@@ -33,4 +33,4 @@ std::unique_ptr<Detector> NewSystemDetector(Getenv getenv = nullptr);
 std::string ChooseLocale(const std::string& configured, Detector& detector,
                          const std::vector<std::string>& supported);
 
-}  // namespace detection
+}  // namespace plugin::tgi18n::detection

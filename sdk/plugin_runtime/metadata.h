@@ -8,7 +8,7 @@
 
 #include "sdk/common/json/writer.h"
 
-namespace plugin {
+namespace sdk::plugin_runtime {
 
 // A list that the JSON form writes as null when absent and [] when empty.
 template <class T>
@@ -71,4 +71,4 @@ struct PluginMetadata {
 // an absent list as null and an empty one as [], with the writer's escapes.
 std::string Encode(const PluginMetadata& metadata);
 
-}  // namespace plugin
+}  // namespace sdk::plugin_runtime

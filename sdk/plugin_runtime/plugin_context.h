@@ -6,11 +6,11 @@
 #include <string>
 
 #include "sdk/common/errors/error.h"
+#include "sdk/halvex/config_records/config_records.h"
 #include "sdk/halvex/configuration/core_config/repository.h"
-#include "sdk/halvex/models/models.h"
-#include "sdk/plugin/plugin_config.h"
+#include "sdk/plugin_runtime/plugin_config.h"
 
-namespace plugin {
+namespace sdk::plugin_runtime {
 
 // The Cloud Foundry side of the host's configuration.
 class CFContext {
@@ -18,8 +18,8 @@ class CFContext {
   virtual ~CFContext() = default;
   virtual std::string APIEndpoint() = 0;
   virtual std::string APIVersion() = 0;
-  virtual models::OrganizationFields CurrentOrganization() = 0;
-  virtual models::SpaceFields CurrentSpace() = 0;
+  virtual config_records::OrganizationFields CurrentOrganization() = 0;
+  virtual config_records::SpaceFields CurrentSpace() = 0;
   virtual std::string DopplerEndpoint() = 0;
   virtual bool HasAPIEndpoint() = 0;
   virtual bool HasTargetedOrganization() = 0;
@@ -48,9 +48,9 @@ class PluginContext {
   virtual std::string ColorEnabled() = 0;
   virtual std::string CommandNamespace() = 0;
   virtual std::string ConsoleEndpoint() = 0;
-  virtual models::Account CurrentAccount() = 0;
-  virtual models::Region CurrentRegion() = 0;
-  virtual models::ResourceGroup CurrentResourceGroup() = 0;
+  virtual config_records::Account CurrentAccount() = 0;
+  virtual config_records::Region CurrentRegion() = 0;
+  virtual config_records::ResourceGroup CurrentResourceGroup() = 0;
   virtual int HTTPTimeout() = 0;
   virtual bool HasAPIEndpoint() = 0;
   virtual bool HasTargetedAccount() = 0;
@@ -68,7 +68,7 @@ class PluginContext {
   virtual bool IsLoggedInWithServiceID() = 0;
   virtual bool IsSSLDisabled() = 0;
   virtual std::string Locale() = 0;
-  virtual std::shared_ptr<::plugin::PluginConfig> PluginConfig() = 0;
+  virtual std::shared_ptr<plugin_runtime::PluginConfig> PluginConfig() = 0;
   virtual std::string PluginDirectory() = 0;
   // Exchanges the stored refresh token for a new token pair at the identity
   // service, stores both, and returns the new token with its type word.
@@ -90,4 +90,4 @@ std::shared_ptr<PluginContext> NewPluginContext(std::shared_ptr<core_config::Rea
 // missing or non-numeric part counts as 0.
 int compareVersion(const std::string& v1, const std::string& v2);
 
-}  // namespace plugin
+}  // namespace sdk::plugin_runtime

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "sdk/plugin/metadata.h"
-#include "sdk/plugin/plugin_context.h"
+#include "sdk/plugin_runtime/metadata.h"
+#include "sdk/plugin_runtime/plugin_context.h"
 
-namespace plugin {
+namespace sdk::plugin_runtime {
 
 class Plugin {
  public:
@@ -28,4 +28,4 @@ int StartWithArgs(Plugin& plugin, const std::vector<std::string>& args);
 // the runtime library's version, compact JSON, no line break.
 std::string EncodeMetadata(PluginMetadata metadata);
 
-}  // namespace plugin
+}  // namespace sdk::plugin_runtime

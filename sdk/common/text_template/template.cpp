@@ -1,4 +1,4 @@
-#include "sdk/common/template/template.h"
+#include "sdk/common/text_template/template.h"
 
 #include <cctype>
 #include <vector>
@@ -6,7 +6,7 @@
 #include "sdk/common/fmt/fmt.h"
 #include "sdk/common/utf8/utf8.h"
 
-namespace tmpl {
+namespace sdk::text_template {
 
 // An operand of an action: dot, a chain of fields from dot or from the root
 // ($), or a literal.
@@ -538,4 +538,4 @@ errors::Result<std::string> Render(std::string_view text, const nlohmann::json& 
   return parsed.value.Execute(data);
 }
 
-}  // namespace tmpl
+}  // namespace sdk::text_template

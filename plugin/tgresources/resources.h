@@ -8,12 +8,12 @@
 #include "sdk/common/embed/embed.h"
 #include "sdk/common/errors/error.h"
 
-namespace tgresources {
+namespace plugin::tgresources {
 
-extern const embed::File kEmbeddedFiles[];
+extern const sdk::embed::File kEmbeddedFiles[];
 extern const std::size_t kEmbeddedFileCount;
 
 // The inflated content of plugin/i18n/resources/<locale>.all.json.
-errors::Result<std::string> Asset(std::string_view name);
+sdk::errors::Result<std::string> Asset(std::string_view name);
 
-}  // namespace tgresources
+}  // namespace plugin::tgresources

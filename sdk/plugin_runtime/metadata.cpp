@@ -1,6 +1,6 @@
-#include "sdk/plugin/metadata.h"
+#include "sdk/plugin_runtime/metadata.h"
 
-namespace plugin {
+namespace sdk::plugin_runtime {
 
 namespace {
 
@@ -134,4 +134,4 @@ std::string Encode(const PluginMetadata& metadata) {
   return out;
 }
 
-}  // namespace plugin
+}  // namespace sdk::plugin_runtime

@@ -1,4 +1,4 @@
-#include "sdk/plugin/plugin_config.h"
+#include "sdk/plugin_runtime/plugin_config.h"
 
 #include <cmath>
 #include <cstdio>
@@ -10,7 +10,7 @@
 #include "sdk/common/strconv/strconv.h"
 #include "sdk/i18n/i18n.h"
 
-namespace plugin {
+namespace sdk::plugin_runtime {
 
 std::string KindName(const json::Value& value) {
   switch (value.type()) {
@@ -285,4 +285,4 @@ std::shared_ptr<PluginConfig> NewPluginConfig(const std::string& path,
   return std::make_shared<pluginConfig>(configuration::NewDiskPersistor(path), std::move(onError));
 }
 
-}  // namespace plugin
+}  // namespace sdk::plugin_runtime

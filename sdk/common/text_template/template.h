@@ -14,7 +14,7 @@
 
 #include "sdk/common/errors/error.h"
 
-namespace tmpl {
+namespace sdk::text_template {
 
 struct Node;
 
@@ -38,4 +38,4 @@ errors::Result<std::string> Render(std::string_view text, const nlohmann::json& 
 // map[k:v] with sorted keys.
 std::string ValueText(const nlohmann::json& value);
 
-}  // namespace tmpl
+}  // namespace sdk::text_template

@@ -1,11 +1,11 @@
-#include "sdk/plugin/plugin.h"
+#include "sdk/plugin_runtime/plugin.h"
 
 #include <unistd.h>
 
 #include "sdk/halvex/version.h"
 #include "sdk/i18n/i18n.h"
 
-namespace plugin {
+namespace sdk::plugin_runtime {
 
 namespace {
 
@@ -43,4 +43,4 @@ int StartWithArgs(Plugin& plugin, const std::vector<std::string>& args) {
   return plugin.Run(*context, args);
 }
 
-}  // namespace plugin
+}  // namespace sdk::plugin_runtime

@@ -1,8 +1,8 @@
 #include <cstdlib>
 
-#include "plugin/i18n/detection/detection.h"
+#include "plugin/tgi18n/detection/detection.h"
 
-namespace detection {
+namespace plugin::tgi18n::detection {
 
 namespace {
 
@@ -44,4 +44,4 @@ std::unique_ptr<Detector> NewSystemDetector(Getenv getenv) {
   return std::make_unique<EnvironmentDetector>(std::move(getenv));
 }
 
-}  // namespace detection
+}  // namespace plugin::tgi18n::detection

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace models {
+namespace sdk::config_records {
 
 struct Account {
   std::string GUID;
@@ -61,4 +61,4 @@ struct SpaceFields {
   friend bool operator==(const SpaceFields&, const SpaceFields&) = default;
 };
 
-}  // namespace models
+}  // namespace sdk::config_records

@@ -1,14 +1,14 @@
-#include "plugin/i18n/i18n.h"
+#include "plugin/tgi18n/i18n.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "plugin/i18n/detection/detection.h"
-#include "plugin/resources/resources.h"
-#include "sdk/common/template/template.h"
+#include "plugin/tgi18n/detection/detection.h"
+#include "plugin/tgresources/resources.h"
+#include "sdk/common/text_template/template.h"
 #include "sdk/i18n/i18n.h"
 
-namespace tgi18n {
+namespace plugin::tgi18n {
 
 const std::vector<std::string> SUPPORTED_LOCALES = {"en_US"};
 
@@ -23,10 +23,10 @@ const std::string kResourcePath = "plugin/i18n/resources";
 }
 
 // Until Init runs every id stands for itself, its placeholders filled.
-i18n::TranslateFunc& Translate() {
-  static i18n::TranslateFunc translate = [](std::string_view id, const TemplateData& data) {
+sdk::i18n::TranslateFunc& Translate() {
+  static sdk::i18n::TranslateFunc translate = [](std::string_view id, const TemplateData& data) {
     if (data.is_null()) return std::string(id);
-    auto filled = tmpl::Render(id, data);
+    auto filled = sdk::text_template::Render(id, data);
     return filled.ok() ? filled.value : std::string(id);
   };
   return translate;
@@ -40,15 +40,15 @@ void Init(const std::function<std::string()>& configured_locale) {
                                                *detector, SUPPORTED_LOCALES);
   auto content = Asset(kResourcePath + "/" + locale + ".all.json");
   if (!content.ok()) Stop(content.err->Text());
-  if (auto err = i18n::AddTranslations(locale, content.value)) Stop(err->Text());
-  Translate() = i18n::BundleFunc(locale);
+  if (auto err = sdk::i18n::AddTranslations(locale, content.value)) Stop(err->Text());
+  Translate() = sdk::i18n::BundleFunc(locale);
 }
 
 std::string T(std::string_view id, const TemplateData& data) {
   return Translate()(id, data);
 }
 
-errors::Result<std::string> Asset(std::string_view name) {
+sdk::errors::Result<std::string> Asset(std::string_view name) {
   return tgresources::Asset(name);
 }
 
@@ -56,4 +56,4 @@ std::string LangOfLocale(std::string_view locale) {
   return locale.size() < 2 ? std::string() : std::string(locale.substr(0, 2));
 }
 
-}  // namespace tgi18n
+}  // namespace plugin::tgi18n

@@ -17,7 +17,7 @@
 #include "sdk/common/json/writer.h"
 #include "sdk/halvex/configuration/persistor.h"
 
-namespace plugin {
+namespace sdk::plugin_runtime {
 
 // A stored value that the typed getter asked for cannot be converted. Its
 // text names the key, the expected type and the kind of the stored value.
@@ -87,4 +87,4 @@ std::optional<std::int64_t> ToInt(const json::Value& value);
 std::optional<double> ToFloat(const json::Value& value);
 }  // namespace convert
 
-}  // namespace plugin
+}  // namespace sdk::plugin_runtime

@@ -1,8 +1,8 @@
-#include "plugin/i18n/detection/detection.h"
+#include "plugin/tgi18n/detection/detection.h"
 
 #include <cctype>
 
-namespace detection {
+namespace plugin::tgi18n::detection {
 
 namespace {
 
@@ -42,4 +42,4 @@ std::string ChooseLocale(const std::string& configured, Detector& detector,
   return "en_US";
 }
 
-}  // namespace detection
+}  // namespace plugin::tgi18n::detection
