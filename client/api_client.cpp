@@ -4,8 +4,8 @@
 #include <limits>
 #include <vector>
 
+#include "sdk/common/constants/constants.h"
 #include "sdk/halvex/authentication/authentication.h"
-#include "sdk/halvex/env.h"
 #include "sdk/halvex/http/curl_transport.h"
 #include "sdk/halvex/http/url.h"
 #include "sdk/halvex/trace/trace_transport.h"
@@ -96,7 +96,8 @@ std::string cleanPath(std::string_view p) {
 }
 
 std::string UserAgent() {
-  return std::string(kPluginName) + " " + kPluginVersion + " / " + kSystemName + " ";
+  return std::string(sdk::constants::kPluginName) + " " + sdk::constants::kPluginVersion + " / " +
+         kSystemName + " ";
 }
 
 std::string normalize(std::string s) {
@@ -113,7 +114,7 @@ std::string LangOfLocale(const std::string& locale) {
 std::chrono::seconds getTimeout(sdk::plugin_runtime::PluginContext& context) {
   long long seconds = context.HTTPTimeout();
   long long from_env = 0;
-  if (ParseDecimal(sdk::halvex::EnvHTTPTimeout.Get(), from_env)) seconds = from_env;
+  if (ParseDecimal(sdk::constants::EnvHTTPTimeout.Get(), from_env)) seconds = from_env;
   return std::chrono::seconds(seconds);
 }
 
@@ -227,7 +228,7 @@ sdk::errors::Err APIClient::expiredLogin() const {
 
 sdk::errors::Err APIClient::setToken(const std::string& iamToken, sdk::rest::Request& r) const {
   if (iamToken.empty()) return expiredLogin();
-  r.Set("Authorization", iamToken);
+  r.Set(sdk::constants::kHeaderAuthorization, iamToken);
   return nullptr;
 }
 
@@ -289,13 +290,14 @@ sdk::errors::Result<sdk::http::Request> APIClient::makeRequest(sdk::rest::Reques
     if (!sdk::http::HeaderHas(req.header, name))
       sdk::http::HeaderSet(req.header, name, std::move(value));
   };
-  set_missing("Accept", "application/json");
-  set_missing("User-Agent", UserAgent());
-  set_missing("Content-Type", "application/json");
-  if (!sdk::http::HeaderHas(req.header, "Accept-Language")) {
+  set_missing(sdk::constants::kHeaderAccept, "application/json");
+  set_missing(sdk::constants::kHeaderUserAgent, UserAgent());
+  set_missing(sdk::constants::kHeaderContentType, "application/json");
+  if (!sdk::http::HeaderHas(req.header, sdk::constants::kHeaderAcceptLanguage)) {
     const std::string locale = context_->Locale();
-    sdk::http::HeaderAdd(req.header, "Accept-Language", normalize(locale));
-    sdk::http::HeaderAdd(req.header, "Accept-Language", normalize(LangOfLocale(locale)));
+    sdk::http::HeaderAdd(req.header, sdk::constants::kHeaderAcceptLanguage, normalize(locale));
+    sdk::http::HeaderAdd(req.header, sdk::constants::kHeaderAcceptLanguage,
+                         normalize(LangOfLocale(locale)));
   }
   return built;
 }

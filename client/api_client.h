@@ -153,7 +153,4 @@ std::chrono::seconds getTimeout(sdk::plugin_runtime::PluginContext& context);
 std::shared_ptr<sdk::http::RoundTripper> makeTransport(sdk::plugin_runtime::PluginContext& context);
 std::shared_ptr<sdk::http::HTTPClient> newHTTPClient(sdk::plugin_runtime::PluginContext& context);
 
-inline constexpr const char* kPluginName = "orbiq";
-inline constexpr const char* kPluginVersion = "0.1.2";
-
 }  // namespace client

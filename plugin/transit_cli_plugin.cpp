@@ -2,14 +2,17 @@
 
 #include "plugin/commands/commands.h"
 #include "plugin/metadata/metadata.h"
+#include "sdk/common/constants/constants.h"
 
 namespace plugin {
 
 sdk::plugin_runtime::PluginMetadata TransitCliPlugin::GetMetadata() {
   return {
-      .Name = "orbiq",
+      .Name = sdk::constants::kPluginName,
       .Aliases = metadata::PluginAliases,
-      .Version = {0, 1, 2},
+      .Version = {sdk::constants::kPluginVersionNumbers.Major,
+                  sdk::constants::kPluginVersionNumbers.Minor,
+                  sdk::constants::kPluginVersionNumbers.Build},
       .MinCliVersion = {0, 13, 1},
       .Namespaces = metadata::Namespaces,
       .Commands = metadata::GetPluginCommands(),
@@ -24,7 +27,7 @@ int TransitCliPlugin::Run(sdk::plugin_runtime::PluginContext& context,
   commands::initTrace(context);
   commands::initCustomizedHelp(context);
   cli::App app = commands::GetCliApp(context, *ui_);
-  app.Version = "0.1.2";
+  app.Version = sdk::constants::kPluginVersion;
   std::vector<std::string> arguments{"tg"};
   arguments.insert(arguments.end(), args.begin(), args.end());
   int status = app.Run(arguments);

@@ -7,6 +7,7 @@
 
 #include "plugin/tgerrors/errors.h"
 #include "plugin/tgi18n/i18n.h"
+#include "sdk/common/constants/constants.h"
 #include "sdk/common/fmt/fmt.h"
 #include "sdk/common/strconv/strconv.h"
 #include "sdk/halvex/http/url.h"
@@ -113,8 +114,8 @@ bool GetOutputJSON(const cli::Context& context) {
 }
 
 std::string GetEndpoint() {
-  const char* endpoint = std::getenv("NIMBO_TG_API_ENDPOINT");
-  std::string base = endpoint != nullptr && *endpoint != '\0' ? endpoint : kDefaultEndpointHost;
+  std::string base = sdk::constants::EnvTGAPIEndpoint.Get();
+  if (base.empty()) base = kDefaultEndpointHost;
   return base + "/v1";
 }
 

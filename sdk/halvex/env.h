@@ -1,6 +1,5 @@
-// The environment settings the runtime library knows. Each setting may be
-// given under the current NIMBO_ name or the older HALVEX_ name; the first
-// one with a non-empty value wins.
+// An environment setting under one or two names (the table of settings is in
+// sdk/common/constants/constants.h).
 #pragma once
 
 #include <array>
@@ -31,16 +30,5 @@ class Env {
   std::array<const char*, 2> names_;
   std::size_t count_;
 };
-
-inline constexpr Env EnvTrace{"NIMBO_TRACE", "HALVEX_TRACE"};
-inline constexpr Env EnvColor{"NIMBO_COLOR", "HALVEX_COLOR"};
-inline constexpr Env EnvVersionCheck{"NIMBO_VERSION_CHECK", "HALVEX_VERSION_CHECK"};
-inline constexpr Env EnvAnalytics{"NIMBO_ANALYTICS", "HALVEX_ANALYTICS"};
-inline constexpr Env EnvHTTPTimeout{"NIMBO_HTTP_TIMEOUT", "HALVEX_HTTP_TIMEOUT"};
-inline constexpr Env EnvAPIKey{"NIMBO_API_KEY", "HALVEX_API_KEY"};
-inline constexpr Env EnvConfigHome{"NIMBO_HOME", "HALVEX_HOME"};
-inline constexpr Env EnvConfigDir{"NIMBO_CONFIG_HOME"};
-inline constexpr Env EnvCLIName{"NIMBO_CLI", "HALVEX_CLI"};
-inline constexpr Env EnvPluginNamespace{"NIMBO_PLUGIN_NAMESPACE", "HALVEX_PLUGIN_NAMESPACE"};
 
 }  // namespace sdk::halvex

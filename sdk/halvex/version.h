@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "sdk/common/constants/constants.h"
+
 namespace sdk::halvex {
 
 struct VersionType {
@@ -15,6 +17,8 @@ struct VersionType {
   std::string String() const;
 };
 
-inline constexpr VersionType Version{0, 3, 0};
+inline constexpr VersionType Version{constants::kRuntimeVersionNumbers.Major,
+                                     constants::kRuntimeVersionNumbers.Minor,
+                                     constants::kRuntimeVersionNumbers.Build};
 
 }  // namespace sdk::halvex

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "sdk/common/constants/constants.h"
 #include "sdk/halvex/authentication/iam/iam.h"
 #include "sdk/halvex/authentication/uaa/uaa.h"
 #include "sdk/halvex/configuration/config_helpers/config_helpers.h"
-#include "sdk/halvex/env.h"
 
 namespace sdk::plugin_runtime {
 
@@ -17,11 +17,6 @@ namespace {
 // proxies and TLS settings, no time-out or trace of the command's own.
 std::shared_ptr<const rest::Client> DefaultRESTClient() {
   return std::make_shared<const rest::Client>(rest::NewClient());
-}
-
-std::string Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value == nullptr ? "" : value;
 }
 
 class cfContextAdapter : public CFContext {
@@ -78,14 +73,14 @@ class pluginContext : public PluginContext {
   }
   std::shared_ptr<CFContext> CF() override { return cfConfig_; }
   std::string DOMAEnvID() override { return core_->DOMAEnvID(); }
-  std::string CLIName() override { return halvex::EnvCLIName.Get(); }
+  std::string CLIName() override { return constants::EnvCLIName.Get(); }
   std::string CloudName() override { return core_->CloudName(); }
   std::string CloudType() override { return core_->CloudType(); }
   std::string ColorEnabled() override {
-    std::string value = halvex::EnvColor.Get();
+    std::string value = constants::EnvColor.Get();
     return value.empty() ? core_->ColorEnabled() : value;
   }
-  std::string CommandNamespace() override { return halvex::EnvPluginNamespace.Get(); }
+  std::string CommandNamespace() override { return constants::EnvPluginNamespace.Get(); }
   std::string ConsoleEndpoint() override { return core_->ConsoleEndpoint(); }
   config_records::Account CurrentAccount() override { return core_->CurrentAccount(); }
   config_records::Region CurrentRegion() override { return core_->CurrentRegion(); }
@@ -111,14 +106,14 @@ class pluginContext : public PluginContext {
   std::shared_ptr<plugin_runtime::PluginConfig> PluginConfig() override { return pluginConfig_; }
   std::string PluginDirectory() override { return pluginPath_; }
   std::string Trace() override {
-    std::string value = halvex::EnvTrace.Get();
+    std::string value = constants::EnvTrace.Get();
     return value.empty() ? core_->Trace() : value;
   }
   std::string UserEmail() override { return core_->UserEmail(); }
   bool VersionCheckEnabled() override { return !core_->CheckCLIVersionDisabled(); }
 
   errors::Result<std::string> RefreshIAMToken() override {
-    std::string endpoint = Environment("IAM_ENDPOINT");
+    std::string endpoint = constants::EnvIAMEndpoint.Get();
     if (endpoint.empty()) endpoint = core_->IAMEndpoint();
     if (endpoint.empty()) return {"", errors::New("IAM endpoint is not set")};
     auto client = iam::NewClient(iam::DefaultConfig(endpoint), DefaultRESTClient());

@@ -12,6 +12,7 @@
 #include "tools/tgsim/requests.h"
 #include "tools/tgsim/service_error.h"
 #include "tools/tgsim/store.h"
+#include "tools/tgsim/tokens.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "sdk/common/constants/constants.h"
 #include "sdk/halvex/authentication/authentication.h"
 #include "sdk/halvex/authentication/iam/iam.h"
 #include "sdk/halvex/authentication/uaa/uaa.h"
@@ -10,6 +11,8 @@
 #include "tests/support/fake_http_server.h"
 
 namespace {
+
+const std::string kClientSecretVariable = sdk::constants::EnvIAMClientSecret.Names().front();
 
 using testing_support::FakeHttpServer;
 
@@ -226,7 +229,7 @@ TEST(IAMClient, DiscoversEndpointsAndStartsThePhoneFactor) {
 }
 
 TEST(IAMClient, TheDefaultSecretIsASetting) {
-  const char* saved = std::getenv(sdk::iam::kClientSecretVariable);
+  const char* saved = std::getenv(kClientSecretVariable.c_str());
   std::optional<std::string> restore = saved ? std::optional<std::string>(saved) : std::nullopt;
   struct Case {
     std::optional<std::string> env;
@@ -235,9 +238,9 @@ TEST(IAMClient, TheDefaultSecretIsASetting) {
   const Case cases[] = {{std::nullopt, "hx"}, {"", "hx"}, {"zz", "zz"}};
   for (const Case& c : cases) {
     if (c.env) {
-      ::setenv(sdk::iam::kClientSecretVariable, c.env->c_str(), 1);
+      ::setenv(kClientSecretVariable.c_str(), c.env->c_str(), 1);
     } else {
-      ::unsetenv(sdk::iam::kClientSecretVariable);
+      ::unsetenv(kClientSecretVariable.c_str());
     }
     sdk::iam::Config config = sdk::iam::DefaultConfig("https://iam.test");
     EXPECT_EQ(config.ClientSecret, c.secret);
@@ -245,9 +248,9 @@ TEST(IAMClient, TheDefaultSecretIsASetting) {
     EXPECT_EQ(config.tokenEndpoint(), "https://iam.test/identity/token");
   }
   if (restore) {
-    ::setenv(sdk::iam::kClientSecretVariable, restore->c_str(), 1);
+    ::setenv(kClientSecretVariable.c_str(), restore->c_str(), 1);
   } else {
-    ::unsetenv(sdk::iam::kClientSecretVariable);
+    ::unsetenv(kClientSecretVariable.c_str());
   }
 }
 

@@ -9,16 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "sdk/common/constants/constants.h"
+
 namespace nimbo {
 namespace {
-
-constexpr const char* kPluginVariable = "ORBIQ_BINARY";
-constexpr const char* kPluginName = "orbiq";
-
-std::string Getenv(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
 
 std::string OwnDirectory() {
   char path[PATH_MAX];
@@ -41,6 +35,11 @@ sdk::errors::Err Unusable(const std::string& path, int code) {
                           " (set ORBIQ_BINARY to the orbiq executable)");
 }
 
+// The host sets a setting under its current name only.
+void SetCurrentName(const sdk::halvex::Env& setting, const std::string& value) {
+  ::setenv(setting.Names().front().c_str(), value.c_str(), 1);
+}
+
 // A clear message before a fork or exec that could only fail.
 sdk::errors::Err CheckRunnable(const std::string& path) {
   if (::access(path.c_str(), X_OK) != 0) return Unusable(path, errno);
@@ -50,16 +49,16 @@ sdk::errors::Err CheckRunnable(const std::string& path) {
 }  // namespace
 
 std::string PluginPath() {
-  std::string configured = Getenv(kPluginVariable);
+  std::string configured = sdk::constants::EnvPluginBinary.Get();
   if (!configured.empty()) return configured;
-  return OwnDirectory() + "/" + kPluginName;
+  return OwnDirectory() + "/" + sdk::constants::kPluginName;
 }
 
 void PreparePluginEnvironment(const std::string& api_endpoint) {
-  ::setenv("NIMBO_CLI", "nimbo", 1);
-  ::setenv("NIMBO_PLUGIN_NAMESPACE", "tg", 1);
-  if (Getenv("NIMBO_TG_API_ENDPOINT").empty() && !api_endpoint.empty()) {
-    ::setenv("NIMBO_TG_API_ENDPOINT", api_endpoint.c_str(), 1);
+  SetCurrentName(sdk::constants::EnvCLIName, sdk::constants::kHostName);
+  SetCurrentName(sdk::constants::EnvPluginNamespace, sdk::constants::kCommandNamespace);
+  if (sdk::constants::EnvTGAPIEndpoint.Get().empty() && !api_endpoint.empty()) {
+    SetCurrentName(sdk::constants::EnvTGAPIEndpoint, api_endpoint);
   }
 }
 

@@ -10,10 +10,16 @@
 #include "client/connection/list_body.h"
 #include "client/gateway/list_body.h"
 #include "client/locations/list_body.h"
+#include "sdk/common/constants/constants.h"
 #include "tools/tgsim/service_error.h"
+#include "tools/tgsim/tokens.h"
 
 namespace tgsim {
 namespace {
+
+// The arguments of every route handler.
+using Req = const httplib::Request&;
+using Res = httplib::Response&;
 
 constexpr const char* kMoreInfo = "https://cloud.quarrix.example/docs/transit-gateway/errors";
 
@@ -45,6 +51,35 @@ std::optional<std::vector<std::optional<Item>>> Items(std::vector<Item>&& items)
   out.reserve(items.size());
   for (auto& i : items) out.emplace_back(std::move(i));
   return out;
+}
+
+// The payload of an answer that cpp-httplib made itself (no route wrote one).
+sdk::errors::Err DefaultError(int status) {
+  std::string code = "bad_request", message = "The request could not be read.";
+  switch (status) {
+    case 404:
+      code = "not_found";
+      message = "The requested path does not exist.";
+      break;
+    case 405:
+      code = "method_not_allowed";
+      message = "The method is not allowed on this path.";
+      break;
+    case 413:
+      code = "payload_too_large";
+      message = "The request body is too large.";
+      break;
+    case 414:
+      code = "uri_too_long";
+      message = "The request URI is too long.";
+      break;
+    default:
+      if (status >= 500) {
+        code = "internal_error";
+        message = "The service failed to process the request.";
+      }
+  }
+  return sdk::errors::Make<ServiceError>(status, code, message);
 }
 
 }  // namespace
@@ -115,7 +150,8 @@ bool Service::Faults(const httplib::Request& req, httplib::Response& res) {
 }
 
 bool Service::Authorized(const httplib::Request& req, httplib::Response& res) {
-  if (auto err = identity_.CheckAccess(req.get_header_value("Authorization"))) {
+  if (auto err =
+          identity_.CheckAccess(req.get_header_value(sdk::constants::kHeaderAuthorization))) {
     Fail(err, res);
     return false;
   }
@@ -123,59 +159,44 @@ bool Service::Authorized(const httplib::Request& req, httplib::Response& res) {
 }
 
 void Service::Install(httplib::Server& server) {
-  using Req = const httplib::Request&;
-  using Res = httplib::Response&;
   server.set_payload_max_length(options_.max_body);
+  InstallHandlers(server);
+  InstallIdentityRoutes(server);
+  InstallGatewayRoutes(server);
+  InstallConnectionRoutes(server);
+  InstallLocationRoutes(server);
+  InstallFallback(server);
+}
 
+void Service::InstallHandlers(httplib::Server& server) {
   server.set_pre_routing_handler([this](Req req, Res res) {
     return Faults(req, res) ? httplib::Server::HandlerResponse::Handled
                             : httplib::Server::HandlerResponse::Unhandled;
   });
-
   server.set_error_handler([this](Req, Res res) {
     // Answers made by the routes carry their payload already.
     if (!res.body.empty()) return;
-    std::string code = "bad_request", message = "The request could not be read.";
-    switch (res.status) {
-      case 404:
-        code = "not_found";
-        message = "The requested path does not exist.";
-        break;
-      case 405:
-        code = "method_not_allowed";
-        message = "The method is not allowed on this path.";
-        break;
-      case 413:
-        code = "payload_too_large";
-        message = "The request body is too large.";
-        break;
-      case 414:
-        code = "uri_too_long";
-        message = "The request URI is too long.";
-        break;
-      default:
-        if (res.status >= 500) {
-          code = "internal_error";
-          message = "The service failed to process the request.";
-        }
-    }
-    Fail(sdk::errors::Make<ServiceError>(res.status, code, message), res);
+    Fail(DefaultError(res.status), res);
   });
-
   server.set_exception_handler([this](Req, Res res, std::exception_ptr) {
     Fail(sdk::errors::Make<ServiceError>(500, "internal_error",
                                          "The service failed to process the request."),
          res);
   });
+}
 
+void Service::InstallIdentityRoutes(httplib::Server& server) {
   // Identity service.
   server.Post("/identity/token", [this](Req req, Res res) {
     std::multimap<std::string, std::string> form(req.params.begin(), req.params.end());
-    TokenAnswer answer = identity_.Token(req.get_header_value("Authorization"), form);
+    TokenAnswer answer =
+        identity_.Token(req.get_header_value(sdk::constants::kHeaderAuthorization), form);
     res.status = answer.status;
     res.set_content(answer.body.dump(), "application/json");
   });
+}
 
+void Service::InstallGatewayRoutes(httplib::Server& server) {
   // Gateways.
   server.Get("/v1/transit_gateways", [this](Req req, Res res) {
     if (!Authorized(req, res)) return;
@@ -223,7 +244,9 @@ void Service::Install(httplib::Server& server) {
     Changed();
     res.status = 204;
   });
+}
 
+void Service::InstallConnectionRoutes(httplib::Server& server) {
   // Connections.
   server.Get(R"(/v1/transit_gateways/([^/]+)/connections)", [this](Req req, Res res) {
     if (!Authorized(req, res)) return;
@@ -273,7 +296,9 @@ void Service::Install(httplib::Server& server) {
     Changed();
     res.status = 204;
   });
+}
 
+void Service::InstallLocationRoutes(httplib::Server& server) {
   // Locations.
   server.Get("/v1/locations", [this](Req req, Res res) {
     if (!Authorized(req, res)) return;
@@ -297,7 +322,9 @@ void Service::Install(httplib::Server& server) {
     if (!found.ok()) return Fail(found.err, res);
     Json(200, found.value.ToJSON(), res);
   });
+}
 
+void Service::InstallFallback(httplib::Server& server) {
   // Anything else: an unknown path, or a method the path does not have.
   auto other = [this](Req req, Res res) {
     const bool known = RE2::FullMatch(req.path, KnownPaths());

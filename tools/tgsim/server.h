@@ -40,6 +40,15 @@ class Service {
   void Install(httplib::Server& server);
 
  private:
+  // The fault injection, and the answers to what no route serves.
+  void InstallHandlers(httplib::Server& server);
+  void InstallIdentityRoutes(httplib::Server& server);
+  void InstallGatewayRoutes(httplib::Server& server);
+  void InstallConnectionRoutes(httplib::Server& server);
+  void InstallLocationRoutes(httplib::Server& server);
+  // An unknown path, or a method the path does not have.
+  void InstallFallback(httplib::Server& server);
+
   bool Faults(const httplib::Request& req, httplib::Response& res);
   // Answers 401 unless the request carries a valid access token.
   bool Authorized(const httplib::Request& req, httplib::Response& res);

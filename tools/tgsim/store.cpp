@@ -1,15 +1,11 @@
 #include "tools/tgsim/store.h"
 
-#include <unistd.h>
 #include <chrono>
-#include <cstdio>
-#include <fstream>
-#include <random>
-#include <sstream>
 
 #include "models/decode.h"
 #include "sdk/common/json/writer.h"
 #include "tools/tgsim/service_error.h"
+#include "tools/tgsim/tokens.h"
 
 namespace tgsim {
 namespace {
@@ -92,69 +88,7 @@ auto MakePage(std::vector<Stored>& stored, std::int64_t limit, const std::string
   return {page, nullptr};
 }
 
-constexpr char kBase64URL[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-
 }  // namespace
-
-std::string NewUUID() {
-  static thread_local std::mt19937_64 rng{std::random_device{}()};
-  std::uniform_int_distribution<std::uint64_t> dist;
-  std::uint64_t hi = dist(rng), lo = dist(rng);
-  hi = (hi & 0xFFFFFFFFFFFF0FFFull) | 0x0000000000004000ull;
-  lo = (lo & 0x3FFFFFFFFFFFFFFFull) | 0x8000000000000000ull;
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%08llx-%04llx-%04llx-%04llx-%012llx",
-                static_cast<unsigned long long>(hi >> 32),
-                static_cast<unsigned long long>((hi >> 16) & 0xFFFF),
-                static_cast<unsigned long long>(hi & 0xFFFF),
-                static_cast<unsigned long long>(lo >> 48),
-                static_cast<unsigned long long>(lo & 0xFFFFFFFFFFFFull));
-  return buf;
-}
-
-// The token is "s" and the sequence number, in base64url without padding.
-std::string EncodeStart(std::uint64_t seq) {
-  const std::string raw = "s" + std::to_string(seq);
-  std::string out;
-  std::uint32_t acc = 0;
-  int bits = 0;
-  for (unsigned char c : raw) {
-    acc = (acc << 8) | c;
-    bits += 8;
-    while (bits >= 6) {
-      bits -= 6;
-      out += kBase64URL[(acc >> bits) & 0x3F];
-    }
-  }
-  if (bits > 0) out += kBase64URL[(acc << (6 - bits)) & 0x3F];
-  return out;
-}
-
-std::optional<std::uint64_t> DecodeStart(const std::string& token) {
-  std::string raw;
-  std::uint32_t acc = 0;
-  int bits = 0;
-  if (token.size() > 32) return std::nullopt;
-  for (char c : token) {
-    const char* p = std::char_traits<char>::find(kBase64URL, 64, c);
-    if (p == nullptr) return std::nullopt;
-    acc = (acc << 6) | static_cast<std::uint32_t>(p - kBase64URL);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      raw += static_cast<char>((acc >> bits) & 0xFF);
-    }
-  }
-  if (raw.size() < 2 || raw.size() > 21 || raw[0] != 's') return std::nullopt;
-  std::uint64_t seq = 0;
-  for (std::size_t i = 1; i < raw.size(); ++i) {
-    if (raw[i] < '0' || raw[i] > '9') return std::nullopt;
-    seq = seq * 10 + static_cast<std::uint64_t>(raw[i] - '0');
-  }
-  // Only the canonical form is a token.
-  if (EncodeStart(seq) != token) return std::nullopt;
-  return seq;
-}
 
 Store::Store(StoreOptions options) : options_(std::move(options)) {
   if (!options_.new_id) options_.new_id = NewUUID;
@@ -385,113 +319,6 @@ sdk::errors::Result<models::LocationDetail> Store::GetLocation(const std::string
     if (l.Name == name) return {l, nullptr};
   }
   return {{}, NotFound("Location '" + name + "' was not found.")};
-}
-
-std::string Store::Save() const {
-  std::lock_guard<std::mutex> lock(mu_);
-  return Save(gateways_);
-}
-
-std::string Store::Save(const std::vector<StoredGateway>& gateways) const {
-  sdk::json::Value doc = sdk::json::Value::object();
-  doc["version"] = 1;
-  doc["next_seq"] = next_seq_;
-  doc["gateways"] = sdk::json::Value::array();
-  for (const auto& g : gateways) {
-    sdk::json::Value entry = sdk::json::Value::object();
-    entry["gateway"] = g.record.ToJSON();
-    entry["seq"] = g.seq;
-    entry["pending_reads"] = g.pending_reads;
-    entry["connections"] = sdk::json::Value::array();
-    for (const auto& c : g.connections) {
-      sdk::json::Value ce = sdk::json::Value::object();
-      ce["connection"] = c.record.ToJSON();
-      ce["seq"] = c.seq;
-      ce["pending_reads"] = c.pending_reads;
-      entry["connections"].push_back(std::move(ce));
-    }
-    doc["gateways"].push_back(std::move(entry));
-  }
-  return sdk::json::Encode(doc, 2) + "\n";
-}
-
-sdk::errors::Err Store::Load(std::string_view document) {
-  models::decode::Node doc;
-  if (auto err = models::decode::Parse(document, doc)) return err;
-  auto shape = [](const std::string& what) { return sdk::errors::New("state file: " + what); };
-  const auto version = doc.is_object() ? doc.find("version") : doc.end();
-  if (!doc.is_object() || version == doc.end() || *version != 1) {
-    return shape("not a version 1 state document");
-  }
-  auto number = [](const models::decode::Node& n, const char* key) -> std::optional<std::uint64_t> {
-    auto it = n.find(key);
-    if (it == n.end() || !it->is_number_unsigned()) return std::nullopt;
-    return it->get<std::uint64_t>();
-  };
-  std::vector<StoredGateway> loaded;
-  std::uint64_t max_seq = 0;
-  const auto gateways = doc.find("gateways");
-  if (gateways == doc.end() || !gateways->is_array()) return shape("\"gateways\" is not a list");
-  for (const auto& entry : *gateways) {
-    if (!entry.is_object() || !entry.contains("gateway"))
-      return shape("a gateway entry is malformed");
-    StoredGateway g;
-    if (auto err = g.record.Read(entry["gateway"], "gateway")) return err;
-    auto seq = number(entry, "seq");
-    if (!seq || g.record.ID.empty()) return shape("a gateway entry has no id or seq");
-    g.seq = *seq;
-    g.pending_reads = static_cast<int>(number(entry, "pending_reads").value_or(0) & 0xFFFF);
-    max_seq = std::max(max_seq, g.seq);
-    if (entry.contains("connections")) {
-      if (!entry["connections"].is_array()) return shape("\"connections\" is not a list");
-      for (const auto& ce : entry["connections"]) {
-        if (!ce.is_object() || !ce.contains("connection")) {
-          return shape("a connection entry is malformed");
-        }
-        StoredConnection c;
-        if (auto err = c.record.Read(ce["connection"], "connection")) return err;
-        auto cseq = number(ce, "seq");
-        if (!cseq || c.record.ID.empty()) return shape("a connection entry has no id or seq");
-        c.seq = *cseq;
-        c.pending_reads = static_cast<int>(number(ce, "pending_reads").value_or(0) & 0xFFFF);
-        max_seq = std::max(max_seq, c.seq);
-        g.connections.push_back(std::move(c));
-      }
-    }
-    loaded.push_back(std::move(g));
-  }
-  std::lock_guard<std::mutex> lock(mu_);
-  gateways_ = std::move(loaded);
-  next_seq_ = std::max(number(doc, "next_seq").value_or(1), max_seq + 1);
-  return nullptr;
-}
-
-sdk::errors::Err Store::SaveFile(const std::string& path) const {
-  const std::string text = Save();
-  const std::string temp = path + ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (!out) {
-      std::remove(temp.c_str());
-      return sdk::errors::New("cannot write " + temp);
-    }
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return sdk::errors::New("cannot replace " + path);
-  }
-  return nullptr;
-}
-
-sdk::errors::Err Store::LoadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  if (auto err = Load(buffer.str())) return sdk::errors::Wrap(path + ": ", err);
-  return nullptr;
 }
 
 }  // namespace tgsim

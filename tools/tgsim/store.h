@@ -112,11 +112,4 @@ class Store {
   std::uint64_t next_seq_ = 1;
 };
 
-// A random (version 4) UUID.
-std::string NewUUID();
-
-// The page token for the item with sequence number seq, and back.
-std::string EncodeStart(std::uint64_t seq);
-std::optional<std::uint64_t> DecodeStart(const std::string& token);
-
 }  // namespace tgsim

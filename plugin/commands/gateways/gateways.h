@@ -22,6 +22,7 @@ class Gateway {
   sdk::errors::Err List(cli::Context& c);
   sdk::errors::Err Get(cli::Context& c);
   sdk::errors::Err Create(cli::Context& c);
+  // gateway-update; the action keeps the name the host knows it by.
   sdk::errors::Err Set(cli::Context& c);
   sdk::errors::Err Delete(cli::Context& c);
 

@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "sdk/common/constants/constants.h"
+
 namespace sdk::rest {
 
 const errors::Err ErrEmptyResponseBody = std::make_shared<EmptyResponseBodyError>();
@@ -42,10 +44,10 @@ errors::Result<http::Response> Client::Do(Request& request, const ResponseTarget
       for (const std::string& value : values) http::HeaderAdd(req.header, name, value);
     }
   }
-  if (!http::HeaderHas(req.header, "Accept"))
-    http::HeaderSet(req.header, "Accept", "application/json");
-  if (!http::HeaderHas(req.header, "Content-Type")) {
-    http::HeaderSet(req.header, "Content-Type", "application/json");
+  if (!http::HeaderHas(req.header, constants::kHeaderAccept))
+    http::HeaderSet(req.header, constants::kHeaderAccept, "application/json");
+  if (!http::HeaderHas(req.header, constants::kHeaderContentType)) {
+    http::HeaderSet(req.header, constants::kHeaderContentType, "application/json");
   }
 
   const std::shared_ptr<http::HTTPClient> client = HTTPClient ? HTTPClient : http::DefaultClient();

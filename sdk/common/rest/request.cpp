@@ -5,6 +5,8 @@
 #include <random>
 #include <sstream>
 
+#include "sdk/common/constants/constants.h"
+
 namespace sdk::rest {
 
 namespace {
@@ -153,7 +155,8 @@ errors::Result<std::string> Request::BuildMultipart() {
     }
   }
   body += "\r\n--" + boundary + "--\r\n";
-  http::HeaderSet(header_, "Content-Type", "multipart/form-data; boundary=" + boundary);
+  http::HeaderSet(header_, constants::kHeaderContentType,
+                  "multipart/form-data; boundary=" + boundary);
   return {body, nullptr};
 }
 
@@ -168,7 +171,7 @@ errors::Result<http::Request> Request::Build() {
     body = std::move(multipart.value);
   } else if (!form_params_.empty()) {
     body = http::EncodeValues(form_params_);
-    http::HeaderSet(header_, "Content-Type", "application/x-www-form-urlencoded");
+    http::HeaderSet(header_, constants::kHeaderContentType, "application/x-www-form-urlencoded");
   } else if (auto* text = std::get_if<std::string>(&body_)) {
     body = *text;
   } else if (auto* stream = std::get_if<std::shared_ptr<std::istream>>(&body_)) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "sdk/common/constants/constants.h"
 #include "sdk/halvex/http/curl_library.h"
 #include "sdk/halvex/http/url.h"
 
@@ -164,22 +165,33 @@ class HeaderList {
   curl_slist* list_ = nullptr;
 };
 
-}  // namespace
 
-CurlTransport::CurlTransport(TransportOptions options) : options_(std::move(options)) {}
-
-CurlTransport::~CurlTransport() {
-  if (handle_ != nullptr) {
-    auto curl = LoadCurl();
-    if (curl.ok()) curl.value->easy_cleanup(static_cast<CURL*>(handle_));
+// Sets the options of one easy handle.
+struct OptionSetter {
+  const CurlLibrary* curl;
+  CURL* handle;
+  template <class Value>
+  void operator()(CURLoption option, Value value) const {
+    curl->easy_setopt(handle, option, value);
   }
+};
+
+// The transport's easy handle, made on first use, with every option back at
+// its default; the open connections stay in the handle's cache.
+errors::Result<CURL*> ResetHandle(const CurlLibrary& curl, void*& slot) {
+  if (slot == nullptr) {
+    slot = curl.easy_init();
+    if (slot == nullptr) {
+      return {nullptr, errors::Make<TransportError>("cannot create an HTTP handle")};
+    }
+  }
+  CURL* handle = static_cast<CURL*>(slot);
+  curl.easy_reset(handle);
+  return {handle, nullptr};
 }
 
-errors::Result<Response> CurlTransport::RoundTrip(const Request& request) {
-  auto loaded = LoadCurl();
-  if (!loaded.ok()) return {{}, loaded.err};
-  const CurlLibrary* curl = loaded.value;
-
+// The request's URL when this transport can send to it.
+errors::Result<URL> TargetOf(const Request& request) {
   auto url = ParseURL(request.url);
   if (!url.ok()) return {{}, url.err};
   if (url.value.scheme != "http" && url.value.scheme != "https") {
@@ -187,63 +199,53 @@ errors::Result<Response> CurlTransport::RoundTrip(const Request& request) {
         {},
         errors::Make<TransportError>("unsupported protocol scheme \"" + url.value.scheme + "\"")};
   }
-  if (url.value.Hostname().empty())
+  if (url.value.Hostname().empty()) {
     return {{}, errors::Make<TransportError>("no Host in request URL")};
-  const Getenv& getenv = options_.getenv ? options_.getenv : Getenv(ProcessGetenv);
-  auto proxy = ProxyForURL(url.value, getenv);
-  if (!proxy.ok()) return {{}, errors::Make<TransportError>(proxy.err->Text())};
-
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (handle_ == nullptr) {
-    handle_ = curl->easy_init();
-    if (handle_ == nullptr)
-      return {{}, errors::Make<TransportError>("cannot create an HTTP handle")};
   }
-  CURL* handle = static_cast<CURL*>(handle_);
-  // Back to the defaults; the open connections stay in the handle's cache.
-  curl->easy_reset(handle);
+  return url;
+}
 
-  Exchange exchange;
-  exchange.curl = curl;
-  exchange.handle = handle;
-  exchange.start = Clock::now();
-  if (url.value.scheme == "https") exchange.handshake_limit = options_.tls_handshake_timeout;
+// The time left before the request's deadline, none without a deadline; a
+// deadline that has passed ends the exchange before it starts.
+errors::Result<std::optional<std::chrono::milliseconds>> TimeLeft(const Request& request,
+                                                                  Clock::time_point now) {
+  if (!request.deadline) return {std::nullopt, nullptr};
+  auto left = std::chrono::ceil<std::chrono::milliseconds>(*request.deadline - now);
+  if (left.count() <= 0) return {std::nullopt, errors::Make<DeadlineExceededError>()};
+  return {left, nullptr};
+}
 
-  std::optional<std::chrono::milliseconds> remaining;
-  if (request.deadline) {
-    auto left = std::chrono::ceil<std::chrono::milliseconds>(*request.deadline - exchange.start);
-    if (left.count() <= 0) return {{}, errors::Make<DeadlineExceededError>()};
-    remaining = left;
-  }
-
-  char error_text[CURL_ERROR_SIZE] = {0};
-  auto set = [&](CURLoption option, auto value) { curl->easy_setopt(handle, option, value); };
+// Where to connect, through which proxy, with which time limits and
+// certificate checks.
+void SetConnection(const OptionSetter& set, const TransportOptions& options,
+                   const Request& request, const std::string& proxy,
+                   std::optional<std::chrono::milliseconds> remaining, const HeaderList& resolve) {
   set(CURLOPT_URL, request.url.c_str());
-  set(CURLOPT_ERRORBUFFER, error_text);
   set(CURLOPT_NOSIGNAL, 1L);
   set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   set(CURLOPT_PROTOCOLS_STR, "http,https");
   set(CURLOPT_FOLLOWLOCATION, 0L);
-  set(CURLOPT_PROXY, proxy.value.c_str());  // "" connects directly, whatever the environment
+  set(CURLOPT_PROXY, proxy.c_str());  // "" connects directly, whatever the environment
   set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-  set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.connect_timeout.count()));
+  set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connect_timeout.count()));
   if (remaining) set(CURLOPT_TIMEOUT_MS, static_cast<long>(remaining->count()));
   set(CURLOPT_TCP_KEEPALIVE, 1L);
-  set(CURLOPT_TCP_KEEPIDLE, static_cast<long>(options_.keep_alive.count()));
-  set(CURLOPT_TCP_KEEPINTVL, static_cast<long>(options_.keep_alive.count()));
-  const long verify = options_.insecure_skip_verify ? 0L : 1L;
+  set(CURLOPT_TCP_KEEPIDLE, static_cast<long>(options.keep_alive.count()));
+  set(CURLOPT_TCP_KEEPINTVL, static_cast<long>(options.keep_alive.count()));
+  const long verify = options.insecure_skip_verify ? 0L : 1L;
   set(CURLOPT_SSL_VERIFYPEER, verify);
   set(CURLOPT_SSL_VERIFYHOST, verify * 2);
   set(CURLOPT_PROXY_SSL_VERIFYPEER, verify);
   set(CURLOPT_PROXY_SSL_VERIFYHOST, verify * 2);
-  if (!options_.ca_file.empty()) {
-    set(CURLOPT_CAINFO, options_.ca_file.c_str());
+  if (!options.ca_file.empty()) {
+    set(CURLOPT_CAINFO, options.ca_file.c_str());
     set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
   }
-  HeaderList resolve(curl);
-  for (const std::string& entry : options_.resolve) resolve.Append(entry);
   if (resolve.get() != nullptr) set(CURLOPT_RESOLVE, resolve.get());
+}
 
+// The callbacks that fill the exchange.
+void SetCallbacks(const OptionSetter& set, Exchange& exchange) {
   set(CURLOPT_HEADERFUNCTION, &OnHeader);
   set(CURLOPT_HEADERDATA, static_cast<void*>(&exchange));
   set(CURLOPT_WRITEFUNCTION, &OnBody);
@@ -253,17 +255,22 @@ errors::Result<Response> CurlTransport::RoundTrip(const Request& request) {
   set(CURLOPT_XFERINFOFUNCTION, &OnProgress);
   set(CURLOPT_XFERINFODATA, static_cast<void*>(&exchange));
   set(CURLOPT_NOPROGRESS, 0L);
+}
 
+// The method, the headers exactly as the request has them, and the body.
+// headers must outlive the exchange.
+void SetMessage(const OptionSetter& set, const Request& request, HeaderList& headers) {
   const std::string method = request.method.empty() ? "GET" : request.method;
   const bool sends_body =
       request.body.has_value() || method == "POST" || method == "PUT" || method == "PATCH";
-  HeaderList headers(curl);
   for (const auto& [name, values] : request.header) {
     for (const std::string& value : values) headers.Append(HeaderLine(name, value));
   }
   // libcurl's own additions that this transport does not make.
-  if (!HeaderHas(request.header, "Accept")) headers.Append("Accept:");
-  if (sends_body && !HeaderHas(request.header, "Content-Type")) headers.Append("Content-Type:");
+  if (!HeaderHas(request.header, constants::kHeaderAccept)) headers.Append("Accept:");
+  if (sends_body && !HeaderHas(request.header, constants::kHeaderContentType)) {
+    headers.Append("Content-Type:");
+  }
   headers.Append("Expect:");
   set(CURLOPT_HTTPHEADER, headers.get());
 
@@ -280,6 +287,125 @@ errors::Result<Response> CurlTransport::RoundTrip(const Request& request) {
   } else {
     set(CURLOPT_CUSTOMREQUEST, method.c_str());
   }
+}
+
+// "host:port" as a dial error names it, with the scheme's port by default.
+std::string AddressOf(const URL& url) {
+  const std::string host = url.Hostname();
+  std::string port = url.Port();
+  if (port.empty()) port = url.scheme == "https" ? "443" : "80";
+  return (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" + port;
+}
+
+// What a failed exchange left to explain it.
+struct Failure {
+  CURLcode code = CURLE_OK;
+  std::string detail;  // libcurl's text
+  long os_errno = 0;
+  long verify_result = 0;  // OpenSSL's certificate verdict
+  std::string host;
+  std::string address;
+  bool via_proxy = false;
+  bool overall_time_out = false;  // the request's deadline, not the connection limit
+  bool handshake_timed_out = false;
+};
+
+errors::Err CertificateFailure(const Failure& failure) {
+  if (UnknownAuthority(failure.verify_result)) return errors::Make<UnknownAuthorityError>();
+  // libcurl checks the host name itself, after OpenSSL accepted the chain.
+  const bool name_mismatch = failure.detail.find("target host name") != std::string::npos;
+  if (failure.verify_result == 0 || name_mismatch || HostMismatch(failure.verify_result)) {
+    return errors::Make<HostnameError>(failure.host);
+  }
+  return errors::Make<CertificateInvalidError>(
+      InvalidReason(failure.verify_result, failure.detail));
+}
+
+// The failure as the error a caller can tell apart.
+errors::Err ErrorOf(const Failure& failure) {
+  switch (failure.code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+      return errors::Make<OpError>("dial", "", "lookup " + failure.host + ": no such host");
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return errors::Make<OpError>("proxyconnect", "", failure.detail);
+    case CURLE_COULDNT_CONNECT: {
+      if (failure.via_proxy) return errors::Make<OpError>("proxyconnect", "", failure.detail);
+      std::string why = SystemErrorText(failure.os_errno);
+      return errors::Make<OpError>("dial", failure.address,
+                                   "connect: " + (why.empty() ? failure.detail : why));
+    }
+    case CURLE_OPERATION_TIMEDOUT:
+      if (failure.overall_time_out) return errors::Make<DeadlineExceededError>();
+      return errors::Make<OpError>(failure.via_proxy ? "proxyconnect" : "dial", failure.address,
+                                   "i/o timeout");
+    case CURLE_ABORTED_BY_CALLBACK:
+      if (failure.handshake_timed_out) {
+        return errors::Make<TransportError>("net/http: TLS handshake timeout");
+      }
+      break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+      return CertificateFailure(failure);
+    case CURLE_PARTIAL_FILE:
+      return errors::Make<TransportError>("unexpected EOF");
+    case CURLE_GOT_NOTHING:
+      return errors::Make<TransportError>("EOF");
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+      if (failure.os_errno != 0) {
+        return errors::Make<TransportError>(
+            std::string(failure.code == CURLE_RECV_ERROR ? "read tcp " : "write tcp ") +
+            failure.address + ": " + SystemErrorText(failure.os_errno));
+      }
+      break;
+    default:
+      break;
+  }
+  return errors::Make<TransportError>(failure.detail);
+}
+
+}  // namespace
+
+CurlTransport::CurlTransport(TransportOptions options) : options_(std::move(options)) {}
+
+CurlTransport::~CurlTransport() {
+  if (handle_ != nullptr) {
+    auto curl = LoadCurl();
+    if (curl.ok()) curl.value->easy_cleanup(static_cast<CURL*>(handle_));
+  }
+}
+
+errors::Result<Response> CurlTransport::RoundTrip(const Request& request) {
+  auto loaded = LoadCurl();
+  if (!loaded.ok()) return {{}, loaded.err};
+  const CurlLibrary* curl = loaded.value;
+
+  auto url = TargetOf(request);
+  if (!url.ok()) return {{}, url.err};
+  const Getenv& getenv = options_.getenv ? options_.getenv : Getenv(ProcessGetenv);
+  auto proxy = ProxyForURL(url.value, getenv);
+  if (!proxy.ok()) return {{}, errors::Make<TransportError>(proxy.err->Text())};
+
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto handle = ResetHandle(*curl, handle_);
+  if (!handle.ok()) return {{}, handle.err};
+
+  Exchange exchange;
+  exchange.curl = curl;
+  exchange.handle = handle.value;
+  exchange.start = Clock::now();
+  if (url.value.scheme == "https") exchange.handshake_limit = options_.tls_handshake_timeout;
+  auto remaining = TimeLeft(request, exchange.start);
+  if (!remaining.ok()) return {{}, remaining.err};
+
+  const OptionSetter set{curl, handle.value};
+  char error_text[CURL_ERROR_SIZE] = {0};
+  set(CURLOPT_ERRORBUFFER, error_text);
+  HeaderList resolve(curl);
+  for (const std::string& entry : options_.resolve) resolve.Append(entry);
+  SetConnection(set, options_, request, proxy.value, remaining.value, resolve);
+  SetCallbacks(set, exchange);
+  HeaderList headers(curl);
+  SetMessage(set, request, headers);
 
   // Once this exchange is over nothing in the handle may point at its data;
   // the reset keeps the handle's open connections.
@@ -287,78 +413,32 @@ errors::Result<Response> CurlTransport::RoundTrip(const Request& request) {
     const CurlLibrary* curl;
     CURL* handle;
     ~ResetWhenDone() { curl->easy_reset(handle); }
-  } reset_when_done{curl, handle};
-  const CURLcode code = curl->easy_perform(handle);
+  } reset_when_done{curl, handle.value};
+  const CURLcode code = curl->easy_perform(handle.value);
 
   if (code == CURLE_OK) {
     long status = 0;
-    curl->easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    curl->easy_getinfo(handle.value, CURLINFO_RESPONSE_CODE, &status);
     exchange.response.status_code = static_cast<int>(status);
     if (exchange.response.status.empty()) exchange.response.status = std::to_string(status);
     return {std::move(exchange.response), nullptr};
   }
 
-  const std::string detail = error_text[0] != '\0' ? error_text : curl->easy_strerror(code);
-  long os_errno = 0;
-  curl->easy_getinfo(handle, CURLINFO_OS_ERRNO, &os_errno);
-  const std::string host = url.value.Hostname();
-  std::string port = url.value.Port();
-  if (port.empty()) port = url.value.scheme == "https" ? "443" : "80";
-  const std::string address =
-      (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" + port;
-  const bool via_proxy = !proxy.value.empty();
-
-  switch (code) {
-    case CURLE_COULDNT_RESOLVE_HOST:
-      return {{}, errors::Make<OpError>("dial", "", "lookup " + host + ": no such host")};
-    case CURLE_COULDNT_RESOLVE_PROXY:
-      return {{}, errors::Make<OpError>("proxyconnect", "", detail)};
-    case CURLE_COULDNT_CONNECT: {
-      if (via_proxy) return {{}, errors::Make<OpError>("proxyconnect", "", detail)};
-      std::string why = SystemErrorText(os_errno);
-      return {{},
-              errors::Make<OpError>("dial", address, "connect: " + (why.empty() ? detail : why))};
-    }
-    case CURLE_OPERATION_TIMEDOUT: {
-      const bool overall = remaining && (*remaining <= options_.connect_timeout ||
-                                         Clock::now() >= *request.deadline);
-      if (overall) return {{}, errors::Make<DeadlineExceededError>()};
-      return {{},
-              errors::Make<OpError>(via_proxy ? "proxyconnect" : "dial", address, "i/o timeout")};
-    }
-    case CURLE_ABORTED_BY_CALLBACK:
-      if (exchange.handshake_timed_out) {
-        return {{}, errors::Make<TransportError>("net/http: TLS handshake timeout")};
-      }
-      break;
-    case CURLE_PEER_FAILED_VERIFICATION: {
-      long verify_result = 0;
-      curl->easy_getinfo(handle, CURLINFO_SSL_VERIFYRESULT, &verify_result);
-      if (UnknownAuthority(verify_result)) return {{}, errors::Make<UnknownAuthorityError>()};
-      // libcurl checks the host name itself, after OpenSSL accepted the chain.
-      const bool name_mismatch = detail.find("target host name") != std::string::npos;
-      if (verify_result == 0 || name_mismatch || HostMismatch(verify_result)) {
-        return {{}, errors::Make<HostnameError>(host)};
-      }
-      return {{}, errors::Make<CertificateInvalidError>(InvalidReason(verify_result, detail))};
-    }
-    case CURLE_PARTIAL_FILE:
-      return {{}, errors::Make<TransportError>("unexpected EOF")};
-    case CURLE_GOT_NOTHING:
-      return {{}, errors::Make<TransportError>("EOF")};
-    case CURLE_RECV_ERROR:
-    case CURLE_SEND_ERROR:
-      if (os_errno != 0) {
-        return {{},
-                errors::Make<TransportError>(
-                    std::string(code == CURLE_RECV_ERROR ? "read tcp " : "write tcp ") + address +
-                    ": " + SystemErrorText(os_errno))};
-      }
-      break;
-    default:
-      break;
+  Failure failure;
+  failure.code = code;
+  failure.detail = error_text[0] != '\0' ? error_text : curl->easy_strerror(code);
+  curl->easy_getinfo(handle.value, CURLINFO_OS_ERRNO, &failure.os_errno);
+  if (code == CURLE_PEER_FAILED_VERIFICATION) {
+    curl->easy_getinfo(handle.value, CURLINFO_SSL_VERIFYRESULT, &failure.verify_result);
   }
-  return {{}, errors::Make<TransportError>(detail)};
+  failure.host = url.value.Hostname();
+  failure.address = AddressOf(url.value);
+  failure.via_proxy = !proxy.value.empty();
+  failure.overall_time_out =
+      remaining.value && (*remaining.value <= options_.connect_timeout ||
+                          Clock::now() >= *request.deadline);
+  failure.handshake_timed_out = exchange.handshake_timed_out;
+  return {{}, ErrorOf(failure)};
 }
 
 }  // namespace sdk::http

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "sdk/common/constants/constants.h"
 #include "sdk/halvex/http/curl_transport.h"
 #include "sdk/halvex/http/url.h"
 
@@ -123,10 +124,11 @@ errors::Result<Response> HTTPClient::Do(Request request) const {
     if (response.status_code == 301 || response.status_code == 302 || response.status_code == 303) {
       if (request.method != "GET" && request.method != "HEAD") request.method = "GET";
       request.body.reset();
-      HeaderDel(request.header, "Content-Type");
+      HeaderDel(request.header, constants::kHeaderContentType);
     }
     if (next_url.value.Hostname() != base.value.Hostname()) {
-      for (const char* name : {"Authorization", "Www-Authenticate", "Cookie", "Cookie2"}) {
+      for (const char* name :
+           {constants::kHeaderAuthorization, "Www-Authenticate", "Cookie", "Cookie2"}) {
         HeaderDel(request.header, name);
       }
     }

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "sdk/common/constants/constants.h"
+
 namespace sdk::terminal {
 
 std::string UserAskedForColors;
@@ -13,18 +15,10 @@ namespace {
 
 bool colors_on = false;
 
-std::string ColorEnvironment() {
-  for (const char* name : {"NIMBO_COLOR", "HALVEX_COLOR"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return value;
-  }
-  return "";
-}
-
 }  // namespace
 
 bool ColorsEnabled() {
-  const std::string env = ColorEnvironment();
+  const std::string env = constants::EnvColor.Get();
   bool user_did_not_disable = env != "false" && (UserAskedForColors != "false" || env == "true");
   bool user_enabled = UserAskedForColors == "true" || env == "true";
   return user_did_not_disable && (user_enabled || TerminalSupportsColors);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "sdk/common/constants/constants.h"
 #include "sdk/halvex/terminal/color.h"
 #include "sdk/halvex/trace/dump.h"
 #include "sdk/halvex/trace/trace.h"
@@ -13,7 +14,7 @@ namespace {
 
 void DumpRequestRecord(const http::Request& request, std::chrono::system_clock::time_point start) {
   const bool hide_body =
-      http::HeaderGet(request.header, "Content-Type").find("multipart/form-data") !=
+      http::HeaderGet(request.header, constants::kHeaderContentType).find("multipart/form-data") !=
       std::string::npos;
   auto dump = DumpRequest(request, !hide_body);
   if (!dump.ok()) {

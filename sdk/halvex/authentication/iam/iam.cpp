@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "sdk/common/constants/constants.h"
+
 namespace sdk::iam {
 
 using authentication::ReadInt;
@@ -67,8 +69,8 @@ void AddForm(rest::Request& request, const http::Values& v) {
 }  // namespace
 
 std::string DefaultClientSecret() {
-  const char* value = std::getenv(kClientSecretVariable);
-  return value != nullptr && *value != '\0' ? value : kDefaultClientSecret;
+  std::string value = constants::EnvIAMClientSecret.Get();
+  return value.empty() ? kDefaultClientSecret : value;
 }
 
 std::string Config::tokenEndpoint() const {
@@ -102,7 +104,7 @@ errors::Result<Token> IAMClient::GetToken(const authentication::TokenRequest& to
   if (types.empty()) v["response_type"] = {authentication::ResponseTypeIAM.String()};
 
   rest::Request request = rest::PostRequest(config_.tokenEndpoint());
-  request.Set("Authorization",
+  request.Set(constants::kHeaderAuthorization,
               authentication::BasicAuthorization(config_.ClientID, config_.ClientSecret));
   AddForm(request, v);
   Token token;
@@ -129,7 +131,7 @@ errors::Result<std::string> IAMClient::InitiateIMSPhoneFactor(
   http::Values v;
   token_req.SetValue(v);
   rest::Request request = rest::PostRequest(config_.IAMEndpoint + "/identity/initiate_ims_2fa");
-  request.Set("Authorization",
+  request.Set(constants::kHeaderAuthorization,
               authentication::BasicAuthorization(config_.ClientID, config_.ClientSecret));
   AddForm(request, v);
   std::string token;

@@ -14,7 +14,6 @@ namespace sdk::iam {
 
 // The environment variable that overrides the client secret the identity
 // service knows this CLI by.
-inline constexpr const char* kClientSecretVariable = "NIMBO_IAM_CLIENT_SECRET";
 inline constexpr const char* kDefaultClientSecret = "hx";
 
 // The client secret: the variable above when it is set and not empty, else "hx".

@@ -1,5 +1,7 @@
 #include "sdk/halvex/authentication/uaa/uaa.h"
 
+#include "sdk/common/constants/constants.h"
+
 namespace sdk::uaa {
 
 using authentication::ReadInt;
@@ -47,7 +49,7 @@ errors::Result<Token> UAAClient::GetToken(const authentication::TokenRequest& to
     v["response_type"] = {authentication::ResponseTypeUAA.String()};
   }
   rest::Request request = rest::PostRequest(config_.UAAEndpoint + "/oauth/token");
-  request.Set("Authorization",
+  request.Set(constants::kHeaderAuthorization,
               authentication::BasicAuthorization(config_.ClientID, config_.ClientSecret));
   request.Field("scope", "");
   for (const auto& [key, values] : v) {
@@ -71,7 +73,7 @@ errors::Result<Token> UAAClient::ConnectToIAM(const std::string& iam_access_toke
 
 errors::Err UAAClient::DisconnectIAM(const std::string& uaa_token) const {
   rest::Request request = rest::PostRequest(config_.UAAEndpoint + "/oauth/token/disconnect");
-  request.Set("Authorization", uaa_token);
+  request.Set(constants::kHeaderAuthorization, uaa_token);
   return doRequest(request, rest::ResponseTarget());
 }
 

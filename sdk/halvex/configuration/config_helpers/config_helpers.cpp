@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "sdk/common/constants/constants.h"
 #include "sdk/common/file_helpers/file_helpers.h"
 #include "sdk/halvex/configuration/config_helpers/home.h"
-#include "sdk/halvex/env.h"
 
 namespace sdk::config_helpers {
 
@@ -17,7 +17,7 @@ std::string Getenv(const char* name) {
 }
 
 std::string homeDir() {
-  std::string home = halvex::EnvConfigHome.Get();
+  std::string home = constants::EnvConfigHome.Get();
   return home.empty() ? UserHomeDir() : home;
 }
 
@@ -70,7 +70,7 @@ std::string UserHomeDir() {
 }
 
 std::string ConfigDir() {
-  std::string configured = halvex::EnvConfigDir.Get();
+  std::string configured = constants::EnvConfigDir.Get();
   if (!configured.empty()) return configured;
   std::string defaultConfigDirNew = Join({homeDir(), ".nimbo"});
   if (file_helpers::FileExists(defaultConfigDirNew)) return defaultConfigDirNew;
