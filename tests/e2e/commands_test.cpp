@@ -7,6 +7,7 @@
 #include "tests/support/fake_http_server.h"
 #include "tests/support/process.h"
 #include "tests/support/sandbox.h"
+#include "tests/support/token.h"
 
 namespace {
 
@@ -16,28 +17,11 @@ using testing_support::ProcessResult;
 using testing_support::RunOrbiq;
 using testing_support::Sandbox;
 
-std::string Base64URL(const std::string& in) {
-  static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-  std::string out;
-  unsigned value = 0;
-  int bits = 0;
-  for (unsigned char c : in) {
-    value = (value << 8) | c;
-    bits += 8;
-    while (bits >= 6) {
-      out += alphabet[(value >> (bits - 6)) & 0x3F];
-      bits -= 6;
-    }
-  }
-  if (bits > 0) out += alphabet[(value << (6 - bits)) & 0x3F];
-  return out;
-}
-
 // A logged-in public-cloud configuration for kim@example.com in account acme.
 std::string LoggedInConfig() {
-  std::string token = Base64URL(R"({"alg":"none"})") + "." +
-                      Base64URL(R"({"email":"kim@example.com","exp":4102444800})") + ".sig";
-  return R"({"IAMToken": "Bearer )" + token +
+  const std::string token =
+      testing_support::BearerTokenWithClaims(R"({"email":"kim@example.com","exp":4102444800})");
+  return R"({"IAMToken": ")" + token +
          R"(", "CloudType": "public", "Account": {"GUID": "a1", "Name": "acme", "Owner": ""}})";
 }
 

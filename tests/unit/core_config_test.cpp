@@ -14,31 +14,15 @@
 #include "sdk/halvex/configuration/config_helpers/config_helpers.h"
 #include "tests/support/process.h"
 #include "tests/support/sandbox.h"
+#include "tests/support/token.h"
 
 namespace {
 
 using sdk::core_config::ReadWriter;
+using testing_support::BearerTokenWithClaims;
 using testing_support::ModeOf;
 using testing_support::ReadFile;
 using testing_support::Sandbox;
-
-// A token whose claims are the given JSON object (the signature is not read).
-std::string TokenWith(const std::string& claims) {
-  static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-  std::string out;
-  unsigned buffer = 0;
-  int bits = 0;
-  for (unsigned char c : claims) {
-    buffer = (buffer << 8) | c;
-    bits += 8;
-    while (bits >= 6) {
-      out += alphabet[(buffer >> (bits - 6)) & 63];
-      bits -= 6;
-    }
-  }
-  if (bits > 0) out += alphabet[(buffer << (6 - bits)) & 63];
-  return "Bearer eyJhbGciOiJub25lIn0." + out + ".c2ln";
-}
 
 nlohmann::json ReadJSON(const std::string& path) {
   return nlohmann::json::parse(ReadFile(path));
@@ -329,12 +313,13 @@ TEST_F(CoreConfigTest, TwoThreadsRacingTheFirstLoadLoadOnce) {
 }
 
 TEST_F(CoreConfigTest, DerivedValues) {
-  const std::string user = TokenWith(
+  const std::string user = BearerTokenWithClaims(
       R"({"iam_id":"IBMid-9","email":"kim@example.com","sub":"kim","account":{"ims":"1234"}})");
-  const std::string service = TokenWith(R"({"sub":"ServiceId-1","sub_type":"ServiceId"})");
-  box_.Write("home/.halvex/.cf/config.json", R"({"ConfigVersion":3,"AccessToken":")" +
-                                                 TokenWith(R"({"email":"cf@example.com"})") +
-                                                 R"("})");
+  const std::string service =
+      BearerTokenWithClaims(R"({"sub":"ServiceId-1","sub_type":"ServiceId"})");
+  box_.Write("home/.halvex/.cf/config.json",
+             R"({"ConfigVersion":3,"AccessToken":")" +
+                 BearerTokenWithClaims(R"({"email":"cf@example.com"})") + R"("})");
   struct Case {
     std::string token;
     std::string email;
@@ -494,7 +479,7 @@ TEST_F(CoreConfigTest, CloudFoundryVersionRuleAndTokenWrites) {
   box_.Write("home/.halvex/.cf/config.json",
              R"({"ConfigVersion":3,"AccessToken":"old","Extra":{"x":1}})");
   auto other = Open()->CFConfig();
-  other->SetUAAToken(TokenWith(R"({"user_name":"kim","user_id":"g","email":"k@x"})"));
+  other->SetUAAToken(BearerTokenWithClaims(R"({"user_name":"kim","user_id":"g","email":"k@x"})"));
   other->SetUAARefreshToken("r");
   written = ReadJSON(CfPath());
   EXPECT_EQ(written["Extra"]["x"], 1);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "sdk/common/base64/base64.h"
 #include "tools/tgsim/identity.h"
 #include "tools/tgsim/requests.h"
 #include "tools/tgsim/service_error.h"
@@ -300,24 +301,7 @@ std::multimap<std::string, std::string> Form(
 }
 
 std::string Basic(const std::string& user_pass) {
-  static const char* a = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  std::size_t i = 0;
-  for (; i + 2 < user_pass.size(); i += 3) {
-    unsigned v = (static_cast<unsigned char>(user_pass[i]) << 16) |
-                 (static_cast<unsigned char>(user_pass[i + 1]) << 8) |
-                 static_cast<unsigned char>(user_pass[i + 2]);
-    out += {a[v >> 18], a[(v >> 12) & 63], a[(v >> 6) & 63], a[v & 63]};
-  }
-  if (user_pass.size() - i == 1) {
-    unsigned v = static_cast<unsigned char>(user_pass[i]) << 16;
-    out += {a[v >> 18], a[(v >> 12) & 63], '=', '='};
-  } else if (user_pass.size() - i == 2) {
-    unsigned v = (static_cast<unsigned char>(user_pass[i]) << 16) |
-                 (static_cast<unsigned char>(user_pass[i + 1]) << 8);
-    out += {a[v >> 18], a[(v >> 12) & 63], a[(v >> 6) & 63], '='};
-  }
-  return "Basic " + out;
+  return "Basic " + sdk::base64::Encode(user_pass, sdk::base64::Alphabet::Standard, true);
 }
 
 struct Clock {
@@ -406,8 +390,9 @@ TEST(TgsimIdentity, AccessTokens) {
 
   // The claims the host reads from the token.
   const auto dot1 = access.find('.'), dot2 = access.rfind('.');
-  auto claims =
-      nlohmann::json::parse(*tgsim::FromBase64URL(access.substr(dot1 + 1, dot2 - dot1 - 1)));
+  auto claims = nlohmann::json::parse(sdk::base64::Decode(access.substr(dot1 + 1, dot2 - dot1 - 1),
+                                                          sdk::base64::Alphabet::URL, false)
+                                          .value);
   EXPECT_EQ(claims["email"], options.email);
   EXPECT_EQ(claims["account"]["bss"], options.account);
   EXPECT_EQ(claims["exp"], *clock.now + 3600);

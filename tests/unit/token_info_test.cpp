@@ -4,39 +4,19 @@
 
 #include <string>
 
+#include "sdk/common/base64/base64.h"
+#include "tests/support/token.h"
+
 namespace {
 
 using sdk::core_config::IAMTokenInfo;
 using sdk::core_config::NewIAMTokenInfo;
 using sdk::core_config::NewUAATokenInfo;
 using sdk::core_config::UAATokenInfo;
+using testing_support::TokenWithClaims;
 
 std::string Base64URL(const std::string& bytes) {
-  static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-  std::string out;
-  std::size_t i = 0;
-  for (; i + 2 < bytes.size(); i += 3) {
-    unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) |
-                 (static_cast<unsigned char>(bytes[i + 1]) << 8) |
-                 static_cast<unsigned char>(bytes[i + 2]);
-    for (int s = 18; s >= 0; s -= 6) out += alphabet[(v >> s) & 63];
-  }
-  if (bytes.size() - i == 1) {
-    unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
-    out += alphabet[(v >> 18) & 63];
-    out += alphabet[(v >> 12) & 63];
-  } else if (bytes.size() - i == 2) {
-    unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) |
-                 (static_cast<unsigned char>(bytes[i + 1]) << 8);
-    out += alphabet[(v >> 18) & 63];
-    out += alphabet[(v >> 12) & 63];
-    out += alphabet[(v >> 6) & 63];
-  }
-  return out;
-}
-
-std::string Token(const std::string& claims) {
-  return "eyJhbGciOiJIUzI1NiJ9." + Base64URL(claims) + ".c2ln";
+  return sdk::base64::Encode(bytes, sdk::base64::Alphabet::URL, false);
 }
 
 TEST(Base64, RestoresPaddingAndUsesTheURLAlphabet) {
@@ -90,13 +70,13 @@ TEST(IAMTokenInfo, DecodesTheClaims) {
   want.GrantType = "password";
   want.Scope = "openid";
   want.Expiry = sdk::types::UnixTime::FromSeconds(90);
-  EXPECT_EQ(NewIAMTokenInfo(Token(claims)), want);
-  EXPECT_EQ(NewIAMTokenInfo("Bearer " + Token(claims)), want) << "type word in front";
+  EXPECT_EQ(NewIAMTokenInfo(TokenWithClaims(claims)), want);
+  EXPECT_EQ(NewIAMTokenInfo("Bearer " + TokenWithClaims(claims)), want) << "type word in front";
 }
 
 TEST(IAMTokenInfo, ReadsClaimsIgnoringCase) {
-  auto info =
-      NewIAMTokenInfo(Token(R"({"EMAIL":"a@b","Sub_Type":"ServiceId","ACCOUNT":{"BSS":"x"}})"));
+  auto info = NewIAMTokenInfo(
+      TokenWithClaims(R"({"EMAIL":"a@b","Sub_Type":"ServiceId","ACCOUNT":{"BSS":"x"}})"));
   EXPECT_EQ(info.UserEmail, "a@b");
   EXPECT_EQ(info.SubjectType, "ServiceId");
   EXPECT_EQ(info.Accounts.AccountID, "x");
@@ -109,15 +89,15 @@ TEST(IAMTokenInfo, EveryFailureGivesTheEmptyRecord) {
       "no-dots",
       "one.dot",
       "a." + Base64URL(R"({"email":"a@b"})") + "x.c",  // claims segment 1 mod 4 long
-      Token("not json"),
-      Token(R"(["email"])"),
-      Token(R"({"email":5})"),
-      Token(R"({"email":"a@b","account":{"valid":"yes"}})"),
-      Token(R"({"email":"a@b","exp":1.5})"),
-      Token(R"({"email":"a@b","exp":1e3})"),
-      Token(R"({"email":"a@b","exp":"90"})"),
-      Token(R"({"email":"a@b","exp":null})"),
-      Token(R"({"email":"a@b"} trailing)"),
+      TokenWithClaims("not json"),
+      TokenWithClaims(R"(["email"])"),
+      TokenWithClaims(R"({"email":5})"),
+      TokenWithClaims(R"({"email":"a@b","account":{"valid":"yes"}})"),
+      TokenWithClaims(R"({"email":"a@b","exp":1.5})"),
+      TokenWithClaims(R"({"email":"a@b","exp":1e3})"),
+      TokenWithClaims(R"({"email":"a@b","exp":"90"})"),
+      TokenWithClaims(R"({"email":"a@b","exp":null})"),
+      TokenWithClaims(R"({"email":"a@b"} trailing)"),
   };
   for (const auto& token : cases) EXPECT_EQ(NewIAMTokenInfo(token), empty) << token;
 }
@@ -126,10 +106,10 @@ TEST(IAMTokenInfo, EdgeClaims) {
   // a 16-byte claims text is a 22-character segment: two "=" restored
   const std::string claims = R"({"exp":0,"ab":1})";
   ASSERT_EQ(Base64URL(claims).size() % 4, 2u);
-  auto info = NewIAMTokenInfo(Token(claims));
+  auto info = NewIAMTokenInfo(TokenWithClaims(claims));
   EXPECT_FALSE(info.Expiry.IsZero());
   EXPECT_EQ(info.Expiry.Seconds(), 0);
-  EXPECT_TRUE(NewIAMTokenInfo(Token(R"({"email":"x"})")).Expiry.IsZero()) << "no exp";
+  EXPECT_TRUE(NewIAMTokenInfo(TokenWithClaims(R"({"email":"x"})")).Expiry.IsZero()) << "no exp";
 
   // claims whose encoding holds "-" and "_"
   bool dash = false, underscore = false;
@@ -138,18 +118,19 @@ TEST(IAMTokenInfo, EdgeClaims) {
     std::string segment = Base64URL(odd);
     dash |= segment.find('-') != std::string::npos;
     underscore |= segment.find('_') != std::string::npos;
-    EXPECT_EQ(NewIAMTokenInfo(Token(odd)).Fullname, name);
+    EXPECT_EQ(NewIAMTokenInfo(TokenWithClaims(odd)).Fullname, name);
   }
   EXPECT_TRUE(dash && underscore);
 }
 
 TEST(UAATokenInfo, DecodesTheClaims) {
-  auto info = NewUAATokenInfo(Token(R"({"user_name":"kim","Email":"k@x","user_id":"g","exp":5})"));
+  auto info = NewUAATokenInfo(
+      TokenWithClaims(R"({"user_name":"kim","Email":"k@x","user_id":"g","exp":5})"));
   EXPECT_EQ(info.Username, "kim");
   EXPECT_EQ(info.Email, "k@x");
   EXPECT_EQ(info.UserGUID, "g");
   EXPECT_EQ(info.Expiry, sdk::types::UnixTime::FromSeconds(5));
-  EXPECT_EQ(NewUAATokenInfo(Token(R"({"user_name":7})")), UAATokenInfo{});
+  EXPECT_EQ(NewUAATokenInfo(TokenWithClaims(R"({"user_name":7})")), UAATokenInfo{});
 }
 
 TEST(UnixTime, EncodesWholeSeconds) {

@@ -6,15 +6,13 @@
 #include <cctype>
 #include <chrono>
 
+#include "sdk/common/base64/base64.h"
 #include "tools/tgsim/service_error.h"
 
 namespace tgsim {
 namespace {
 
 using Json = nlohmann::json;
-
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-constexpr char kStdAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 std::string HMAC256(const std::string& key, std::string_view data) {
   unsigned char out[EVP_MAX_MD_SIZE];
@@ -24,22 +22,14 @@ std::string HMAC256(const std::string& key, std::string_view data) {
   return std::string(reinterpret_cast<char*>(out), len);
 }
 
-std::optional<std::string> DecodeWith(std::string_view text, const char* alphabet) {
-  std::string out;
-  std::uint32_t acc = 0;
-  int bits = 0;
-  for (char c : text) {
-    const char* p = std::char_traits<char>::find(alphabet, 64, c);
-    if (p == nullptr || c == '\0') return std::nullopt;
-    acc = (acc << 6) | static_cast<std::uint32_t>(p - alphabet);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out += static_cast<char>((acc >> bits) & 0xFF);
-    }
-  }
-  if (bits >= 6) return std::nullopt;
-  return out;
+std::string Base64URL(std::string_view bytes) {
+  return sdk::base64::Encode(bytes, sdk::base64::Alphabet::URL, false);
+}
+
+std::optional<std::string> FromBase64(std::string_view text, sdk::base64::Alphabet alphabet) {
+  auto decoded = sdk::base64::Decode(text, alphabet, false);
+  if (!decoded.ok()) return std::nullopt;
+  return decoded.value;
 }
 
 TokenAnswer IAMError(int status, const std::string& code, const std::string& message,
@@ -73,26 +63,6 @@ bool EqualFold(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::string Base64URL(std::string_view bytes) {
-  std::string out;
-  std::uint32_t acc = 0;
-  int bits = 0;
-  for (unsigned char c : bytes) {
-    acc = (acc << 8) | c;
-    bits += 8;
-    while (bits >= 6) {
-      bits -= 6;
-      out += kAlphabet[(acc >> bits) & 0x3F];
-    }
-  }
-  if (bits > 0) out += kAlphabet[(acc << (6 - bits)) & 0x3F];
-  return out;
-}
-
-std::optional<std::string> FromBase64URL(std::string_view text) {
-  return DecodeWith(text, kAlphabet);
-}
-
 Identity::Identity(IdentityOptions options) : options_(std::move(options)) {
   if (!options_.now) {
     options_.now = [] {
@@ -117,7 +87,8 @@ std::optional<Json> Identity::Verify(const std::string& token) const {
   if (first == std::string::npos || first == last) return std::nullopt;
   const std::string head = token.substr(0, last);
   if (Base64URL(HMAC256(options_.secret, head)) != token.substr(last + 1)) return std::nullopt;
-  auto claims = FromBase64URL(std::string_view(token).substr(first + 1, last - first - 1));
+  auto claims = FromBase64(std::string_view(token).substr(first + 1, last - first - 1),
+                           sdk::base64::Alphabet::URL);
   if (!claims) return std::nullopt;
   Json parsed = Json::parse(*claims, nullptr, false);
   if (!parsed.is_object()) return std::nullopt;
@@ -172,7 +143,7 @@ TokenAnswer Identity::Token(const std::string& authorization,
   if (authorization.size() > 6 && EqualFold(authorization.substr(0, 6), "basic ")) {
     std::string encoded = authorization.substr(6);
     while (!encoded.empty() && encoded.back() == '=') encoded.pop_back();
-    if (auto decoded = DecodeWith(encoded, kStdAlphabet)) {
+    if (auto decoded = FromBase64(encoded, sdk::base64::Alphabet::Standard)) {
       const auto colon = decoded->find(':');
       client_ok =
           colon != std::string::npos && decoded->substr(0, colon) == options_.client_id &&

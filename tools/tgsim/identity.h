@@ -68,7 +68,4 @@ class Identity {
   std::map<std::string, std::int64_t> uses_;  // by token serial
 };
 
-std::string Base64URL(std::string_view bytes);
-std::optional<std::string> FromBase64URL(std::string_view text);
-
 }  // namespace tgsim

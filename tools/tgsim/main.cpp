@@ -48,48 +48,49 @@ bool LoadCertificate(const tgsim::Options& options, tgsim::Certificate& certific
     certificate.cert_pem = ReadAll(options.cert_file, ok_cert);
     certificate.key_pem = ReadAll(options.key_file, ok_key);
     if (!ok_cert || !ok_key) {
-      { Fails("cannot read " + (ok_cert ? options.key_file : options.cert_file)); }
-    } else {
-      auto made = tgsim::SelfSigned();
-      if (!made.ok()) return Fails(made.err->Text());
-      certificate = made.value;
+      return Fails("cannot read " + (ok_cert ? options.key_file : options.cert_file));
     }
-    if (!options.cert_out.empty()) {
-      std::ofstream out(options.cert_out, std::ios::binary | std::ios::trunc);
-      out << certificate.cert_pem;
-      if (!out) return Fails("cannot write " + options.cert_out);
-    }
-    return true;
+  } else {
+    auto made = tgsim::SelfSigned();
+    if (!made.ok()) return Fails(made.err->Text());
+    certificate = made.value;
   }
+  if (!options.cert_out.empty()) {
+    std::ofstream out(options.cert_out, std::ios::binary | std::ios::trunc);
+    out << certificate.cert_pem;
+    if (!out) return Fails("cannot write " + options.cert_out);
+  }
+  return true;
+}
 
-  std::unique_ptr<httplib::Server> MakeServer(const tgsim::Options& options) {
-    if (!options.tls) return std::make_unique<httplib::Server>();
-    tgsim::Certificate certificate;
-    if (!LoadCertificate(options, certificate)) return nullptr;
-    auto server = tgsim::MakeTLSServer(certificate);
-    if (!server) Fails("the certificate or key does not load");
-    return server;
-  }
+std::unique_ptr<httplib::Server> MakeServer(const tgsim::Options& options) {
+  if (!options.tls) return std::make_unique<httplib::Server>();
+  tgsim::Certificate certificate;
+  if (!LoadCertificate(options, certificate)) return nullptr;
+  auto server = tgsim::MakeTLSServer(certificate);
+  if (!server) Fails("the certificate or key does not load");
+  return server;
+}
 
-  // The port the server is bound to, or -1.
-  int Bind(httplib::Server & server, const tgsim::Options& options) {
-    if (options.port == 0) return server.bind_to_any_port(options.host);
-    return server.bind_to_port(options.host.c_str(), options.port) ? options.port : -1;
-  }
+// The port the server is bound to, or -1.
+int Bind(httplib::Server& server, const tgsim::Options& options) {
+  if (options.port == 0) return server.bind_to_any_port(options.host);
+  return server.bind_to_port(options.host.c_str(), options.port) ? options.port : -1;
+}
 
-  // Serves until a stop signal; false when the server ended on its own.
-  bool Serve(httplib::Server & server, const sigset_t& stop_signals) {
-    std::thread stopper([&server, &stop_signals] {
-      int signal_number = 0;
-      sigwait(&stop_signals, &signal_number);
-      server.stop();
-    });
-    const bool served = server.listen_after_bind();
-    // Wake the stopper if the server ended on its own.
-    kill(getpid(), SIGTERM);
-    stopper.join();
-    return served;
-  }
+// Serves until a stop signal; false when the server ended on its own.
+bool Serve(httplib::Server& server, const sigset_t& stop_signals) {
+  std::thread stopper([&server, &stop_signals] {
+    int signal_number = 0;
+    sigwait(&stop_signals, &signal_number);
+    server.stop();
+  });
+  const bool served = server.listen_after_bind();
+  // Wake the stopper if the server ended on its own.
+  kill(getpid(), SIGTERM);
+  stopper.join();
+  return served;
+}
 
 }  // namespace
 

@@ -4,12 +4,9 @@
 #include <random>
 #include <string>
 
+#include "sdk/common/base64/base64.h"
+
 namespace tgsim {
-namespace {
-
-constexpr char kBase64URL[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-
-}  // namespace
 
 std::string NewUUID() {
   static thread_local std::mt19937_64 rng{std::random_device{}()};
@@ -29,37 +26,14 @@ std::string NewUUID() {
 
 // The token is "s" and the sequence number, in base64url without padding.
 std::string EncodeStart(std::uint64_t seq) {
-  const std::string raw = "s" + std::to_string(seq);
-  std::string out;
-  std::uint32_t acc = 0;
-  int bits = 0;
-  for (unsigned char c : raw) {
-    acc = (acc << 8) | c;
-    bits += 8;
-    while (bits >= 6) {
-      bits -= 6;
-      out += kBase64URL[(acc >> bits) & 0x3F];
-    }
-  }
-  if (bits > 0) out += kBase64URL[(acc << (6 - bits)) & 0x3F];
-  return out;
+  return sdk::base64::Encode("s" + std::to_string(seq), sdk::base64::Alphabet::URL, false);
 }
 
 std::optional<std::uint64_t> DecodeStart(const std::string& token) {
-  std::string raw;
-  std::uint32_t acc = 0;
-  int bits = 0;
   if (token.size() > 32) return std::nullopt;
-  for (char c : token) {
-    const char* p = std::char_traits<char>::find(kBase64URL, 64, c);
-    if (p == nullptr) return std::nullopt;
-    acc = (acc << 6) | static_cast<std::uint32_t>(p - kBase64URL);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      raw += static_cast<char>((acc >> bits) & 0xFF);
-    }
-  }
+  auto decoded = sdk::base64::Decode(token, sdk::base64::Alphabet::URL, false);
+  if (!decoded.ok()) return std::nullopt;
+  const std::string& raw = decoded.value;
   if (raw.size() < 2 || raw.size() > 21 || raw[0] != 's') return std::nullopt;
   std::uint64_t seq = 0;
   for (std::size_t i = 1; i < raw.size(); ++i) {

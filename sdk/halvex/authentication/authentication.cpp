@@ -3,35 +3,13 @@
 #include <algorithm>
 #include <cctype>
 
+#include "sdk/common/base64/base64.h"
+#include "sdk/common/constants/constants.h"
 #include "sdk/i18n/i18n.h"
 
 namespace sdk::authentication {
 
 namespace {
-
-std::string Base64(std::string_view data) {
-  static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  size_t i = 0;
-  for (; i + 2 < data.size(); i += 3) {
-    unsigned n = (static_cast<unsigned char>(data[i]) << 16) |
-                 (static_cast<unsigned char>(data[i + 1]) << 8) |
-                 static_cast<unsigned char>(data[i + 2]);
-    out += alphabet[(n >> 18) & 63];
-    out += alphabet[(n >> 12) & 63];
-    out += alphabet[(n >> 6) & 63];
-    out += alphabet[n & 63];
-  }
-  if (size_t rest = data.size() - i; rest > 0) {
-    unsigned n = static_cast<unsigned char>(data[i]) << 16;
-    if (rest == 2) n |= static_cast<unsigned char>(data[i + 1]) << 8;
-    out += alphabet[(n >> 18) & 63];
-    out += alphabet[(n >> 12) & 63];
-    out += rest == 2 ? alphabet[(n >> 6) & 63] : '=';
-    out += '=';
-  }
-  return out;
-}
 
 std::string KindOf(const nlohmann::json& value) {
   if (value.is_string()) return "string";
@@ -116,7 +94,29 @@ errors::Err NewServerError(int status_code, std::string error_code, std::string 
 }
 
 std::string BasicAuthorization(const std::string& id, const std::string& secret) {
-  return "Basic " + Base64(id + ":" + secret);
+  return "Basic " + base64::Encode(id + ":" + secret, base64::Alphabet::Standard, true);
+}
+
+rest::Request ClientPost(const std::string& url, const std::string& client_id,
+                         const std::string& client_secret) {
+  rest::Request request = rest::PostRequest(url);
+  request.Set(constants::kHeaderAuthorization, BasicAuthorization(client_id, client_secret));
+  return request;
+}
+
+void AddForm(rest::Request& request, const http::Values& fields) {
+  for (const auto& [key, values] : fields) {
+    for (const std::string& value : values) request.Field(key, value);
+  }
+}
+
+errors::Err SendTokenRequest(const rest::Client& client, rest::Request& request,
+                             const rest::ResponseTarget& result, const ErrorMapping& mapping) {
+  auto sent = client.Do(request, result);
+  const auto* failure = errors::As<rest::ErrorResponse>(sent.err);
+  if (failure == nullptr) return sent.err;
+  if (errors::Err mapped = mapping(failure->StatusCode, failure->Message)) return mapped;
+  return sent.err;
 }
 
 const nlohmann::json* Member(const nlohmann::json& object, const std::string& name) {

@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "sdk/common/errors/error.h"
+#include "sdk/common/rest/client.h"
+#include "sdk/common/rest/request.h"
 #include "sdk/halvex/http/url.h"
 
 namespace sdk::authentication {
@@ -109,6 +111,21 @@ errors::Err NewServerError(int status_code, std::string error_code, std::string 
 
 // "Basic " and the padded standard base64 of id:secret.
 std::string BasicAuthorization(const std::string& id, const std::string& secret);
+
+// A POST to a token service on behalf of the client id (Basic authorization).
+rest::Request ClientPost(const std::string& url, const std::string& client_id,
+                         const std::string& client_secret);
+// Adds every value of every field as a form field.
+void AddForm(rest::Request& request, const http::Values& fields);
+
+// A token service's failure answer (status, body) as the error callers tell
+// apart, or null when the body is not one of the service's error records.
+using ErrorMapping = std::function<errors::Err(int status, const std::string& body)>;
+
+// Sends the request; a failure answer goes through the mapping, and keeps the
+// REST layer's error when the mapping has none.
+errors::Err SendTokenRequest(const rest::Client& client, rest::Request& request,
+                             const rest::ResponseTarget& result, const ErrorMapping& mapping);
 
 // Reading the token services' JSON records: a member by its name (an exact
 // match first, then one that differs only in letter case), and typed values

@@ -165,7 +165,6 @@ class HeaderList {
   curl_slist* list_ = nullptr;
 };
 
-
 // Sets the options of one easy handle.
 struct OptionSetter {
   const CurlLibrary* curl;
@@ -217,9 +216,9 @@ errors::Result<std::optional<std::chrono::milliseconds>> TimeLeft(const Request&
 
 // Where to connect, through which proxy, with which time limits and
 // certificate checks.
-void SetConnection(const OptionSetter& set, const TransportOptions& options,
-                   const Request& request, const std::string& proxy,
-                   std::optional<std::chrono::milliseconds> remaining, const HeaderList& resolve) {
+void SetConnection(const OptionSetter& set, const TransportOptions& options, const Request& request,
+                   const std::string& proxy, std::optional<std::chrono::milliseconds> remaining,
+                   const HeaderList& resolve) {
   set(CURLOPT_URL, request.url.c_str());
   set(CURLOPT_NOSIGNAL, 1L);
   set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
@@ -434,9 +433,8 @@ errors::Result<Response> CurlTransport::RoundTrip(const Request& request) {
   failure.host = url.value.Hostname();
   failure.address = AddressOf(url.value);
   failure.via_proxy = !proxy.value.empty();
-  failure.overall_time_out =
-      remaining.value && (*remaining.value <= options_.connect_timeout ||
-                          Clock::now() >= *request.deadline);
+  failure.overall_time_out = remaining.value && (*remaining.value <= options_.connect_timeout ||
+                                                 Clock::now() >= *request.deadline);
   failure.handshake_timed_out = exchange.handshake_timed_out;
   return {{}, ErrorOf(failure)};
 }

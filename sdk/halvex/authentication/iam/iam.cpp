@@ -60,10 +60,17 @@ bool DecodeAPIError(const std::string& body, APIError& e) {
   return true;
 }
 
-void AddForm(rest::Request& request, const http::Values& v) {
-  for (const auto& [key, values] : v) {
-    for (const std::string& value : values) request.Field(key, value);
+// The identity service's error record as the error callers tell apart.
+errors::Err ErrorOfAnswer(int status, const std::string& body) {
+  APIError api;
+  if (!DecodeAPIError(body, api) || api.ErrorCode.empty()) return nullptr;
+  const std::string& description = api.ErrorDetails.empty() ? api.ErrorMessage : api.ErrorDetails;
+  if (api.ErrorCode == "HXNIM0400E") {
+    return errors::Make<authentication::ExternalAuthenticationError>(api.Requirements.ErrorCode,
+                                                                     api.Requirements.ErrorMessage);
   }
+  if (api.ErrorCode == "HXNIM0407E") return authentication::NewInvalidTokenError(description);
+  return authentication::NewServerError(status, api.ErrorCode, description);
 }
 
 }  // namespace
@@ -103,10 +110,9 @@ errors::Result<Token> IAMClient::GetToken(const authentication::TokenRequest& to
   }
   if (types.empty()) v["response_type"] = {authentication::ResponseTypeIAM.String()};
 
-  rest::Request request = rest::PostRequest(config_.tokenEndpoint());
-  request.Set(constants::kHeaderAuthorization,
-              authentication::BasicAuthorization(config_.ClientID, config_.ClientSecret));
-  AddForm(request, v);
+  rest::Request request =
+      authentication::ClientPost(config_.tokenEndpoint(), config_.ClientID, config_.ClientSecret);
+  authentication::AddForm(request, v);
   Token token;
   if (errors::Err err =
           doRequest(request, [&token](const nlohmann::json& j) { return DecodeToken(j, token); })) {
@@ -130,10 +136,9 @@ errors::Result<std::string> IAMClient::InitiateIMSPhoneFactor(
     const authentication::TokenRequest& token_req) const {
   http::Values v;
   token_req.SetValue(v);
-  rest::Request request = rest::PostRequest(config_.IAMEndpoint + "/identity/initiate_ims_2fa");
-  request.Set(constants::kHeaderAuthorization,
-              authentication::BasicAuthorization(config_.ClientID, config_.ClientSecret));
-  AddForm(request, v);
+  rest::Request request = authentication::ClientPost(
+      config_.IAMEndpoint + "/identity/initiate_ims_2fa", config_.ClientID, config_.ClientSecret);
+  authentication::AddForm(request, v);
   std::string token;
   if (errors::Err err = doRequest(request, [&token](const nlohmann::json& j) -> errors::Err {
         if (errors::Err e = authentication::ExpectObject(j, "the answer")) return e;
@@ -145,18 +150,7 @@ errors::Result<std::string> IAMClient::InitiateIMSPhoneFactor(
 }
 
 errors::Err IAMClient::doRequest(rest::Request& request, const rest::JSONDecoder& result) const {
-  auto sent = client_->Do(request, result);
-  const auto* failure = errors::As<rest::ErrorResponse>(sent.err);
-  if (failure == nullptr) return sent.err;
-  APIError api;
-  if (!DecodeAPIError(failure->Message, api) || api.ErrorCode.empty()) return sent.err;
-  const std::string& description = api.ErrorDetails.empty() ? api.ErrorMessage : api.ErrorDetails;
-  if (api.ErrorCode == "HXNIM0400E") {
-    return errors::Make<authentication::ExternalAuthenticationError>(api.Requirements.ErrorCode,
-                                                                     api.Requirements.ErrorMessage);
-  }
-  if (api.ErrorCode == "HXNIM0407E") return authentication::NewInvalidTokenError(description);
-  return authentication::NewServerError(failure->StatusCode, api.ErrorCode, description);
+  return authentication::SendTokenRequest(*client_, request, result, ErrorOfAnswer);
 }
 
 std::unique_ptr<IAMAuthenticator> NewClient(Config config,

@@ -31,6 +31,21 @@ bool DecodeAPIError(const std::string& body, APIError& e) {
   return !ReadString(j, "error", e.ErrorCode) && !ReadString(j, "error_description", e.Description);
 }
 
+// The second token service's error record as the error callers tell apart.
+errors::Err ErrorOfAnswer(int status, const std::string& body) {
+  APIError api;
+  if (!DecodeAPIError(body, api)) return nullptr;
+  if (api.ErrorCode == "invalid-token")
+    return authentication::NewInvalidTokenError(api.Description);
+  if (api.ErrorCode == "invalid_grant") {
+    return authentication::NewInvalidGrantTypeError(api.Description);
+  }
+  if (!api.ErrorCode.empty()) {
+    return authentication::NewServerError(status, api.ErrorCode, api.Description);
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 Config DefaultConfig(const std::string& uaa_endpoint) {
@@ -48,13 +63,10 @@ errors::Result<Token> UAAClient::GetToken(const authentication::TokenRequest& to
   if (token_req.ResponseTypes().empty()) {
     v["response_type"] = {authentication::ResponseTypeUAA.String()};
   }
-  rest::Request request = rest::PostRequest(config_.UAAEndpoint + "/oauth/token");
-  request.Set(constants::kHeaderAuthorization,
-              authentication::BasicAuthorization(config_.ClientID, config_.ClientSecret));
+  rest::Request request = authentication::ClientPost(config_.UAAEndpoint + "/oauth/token",
+                                                     config_.ClientID, config_.ClientSecret);
   request.Field("scope", "");
-  for (const auto& [key, values] : v) {
-    for (const std::string& value : values) request.Field(key, value);
-  }
+  authentication::AddForm(request, v);
   Token token;
   if (errors::Err err = doRequest(request, rest::JSONDecoder([&token](const nlohmann::json& j) {
                                     return DecodeToken(j, token);
@@ -78,20 +90,7 @@ errors::Err UAAClient::DisconnectIAM(const std::string& uaa_token) const {
 }
 
 errors::Err UAAClient::doRequest(rest::Request& request, const rest::ResponseTarget& result) const {
-  auto sent = client_->Do(request, result);
-  const auto* failure = errors::As<rest::ErrorResponse>(sent.err);
-  if (failure == nullptr) return sent.err;
-  APIError api;
-  if (!DecodeAPIError(failure->Message, api)) return sent.err;
-  if (api.ErrorCode == "invalid-token")
-    return authentication::NewInvalidTokenError(api.Description);
-  if (api.ErrorCode == "invalid_grant") {
-    return authentication::NewInvalidGrantTypeError(api.Description);
-  }
-  if (!api.ErrorCode.empty()) {
-    return authentication::NewServerError(failure->StatusCode, api.ErrorCode, api.Description);
-  }
-  return sent.err;
+  return authentication::SendTokenRequest(*client_, request, result, ErrorOfAnswer);
 }
 
 std::unique_ptr<UAAAuthenticator> NewClient(Config config,

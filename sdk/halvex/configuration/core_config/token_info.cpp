@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "sdk/common/base64/base64.h"
 #include "sdk/common/json/fields.h"
 
 namespace sdk::core_config {
@@ -21,51 +22,8 @@ std::string restorePadding(std::string_view segment) {
   return padded;
 }
 
-namespace {
-
-int SextetOf(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '-') return 62;
-  if (c == '_') return 63;
-  return -1;
-}
-
-errors::Err CorruptAt(std::size_t offset) {
-  return errors::New("illegal base64 data at input byte " + std::to_string(offset));
-}
-
-}  // namespace
-
 errors::Result<std::string> base64Decode(std::string_view segment) {
-  std::string text = restorePadding(segment);
-  std::string out;
-  if (text.size() % 4 != 0) return {"", CorruptAt(text.size() / 4 * 4)};
-  for (std::size_t i = 0; i < text.size(); i += 4) {
-    const bool last = i + 4 == text.size();
-    int sextets[4];
-    int count = 0;
-    for (std::size_t j = 0; j < 4; ++j) {
-      char c = text[i + j];
-      if (c == '=') {
-        // Padding only at the very end, and at most two of it.
-        if (!last || j < 2) return {"", CorruptAt(i + j)};
-        if (j == 2 && text[i + 3] != '=') return {"", CorruptAt(i + 3)};
-        break;
-      }
-      int value = SextetOf(c);
-      if (value < 0) return {"", CorruptAt(i + j)};
-      sextets[count++] = value;
-    }
-    unsigned bits = 0;
-    for (int k = 0; k < 4; ++k)
-      bits = (bits << 6) | static_cast<unsigned>(k < count ? sextets[k] : 0);
-    out.push_back(static_cast<char>((bits >> 16) & 0xff));
-    if (count >= 3) out.push_back(static_cast<char>((bits >> 8) & 0xff));
-    if (count == 4) out.push_back(static_cast<char>(bits & 0xff));
-  }
-  return {std::move(out), nullptr};
+  return base64::Decode(restorePadding(segment), base64::Alphabet::URL, true);
 }
 
 errors::Result<std::string> decodeAccessToken(std::string_view token) {
