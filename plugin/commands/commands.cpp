@@ -125,6 +125,15 @@ std::vector<cli::Command> createActionCommands(const std::vector<cli::Command>& 
   return created;
 }
 
+actionMap GetActions(sdk::plugin_runtime::PluginContext& context, sdk::terminal::UI& ui) {
+  actionMap actions{
+      {"help", [&ui, &context](cli::Context& c) { return HelpCommand(ui, context).Run(c); }}};
+  append(actions, connections::getConnectionMap(context, ui));
+  append(actions, gateways::getGatewayMap(context, ui));
+  append(actions, locations::getLocationsMap(context, ui));
+  return actions;
+}
+
 cli::App GetCliApp(sdk::plugin_runtime::PluginContext& context, sdk::terminal::UI& ui) {
   cli::App app;
   app.Name = "${COMMAND_NAME} tg";
@@ -132,12 +141,8 @@ cli::App GetCliApp(sdk::plugin_runtime::PluginContext& context, sdk::terminal::U
   app.Writer = &sdk::terminal::Output();
   app.ErrWriter = &sdk::terminal::ErrOutput();
 
-  actionMap actions{
-      {"help", [&ui, &context](cli::Context& c) { return HelpCommand(ui, context).Run(c); }}};
-  append(actions, connections::getConnectionMap(context, ui));
-  append(actions, gateways::getGatewayMap(context, ui));
-  append(actions, locations::getLocationsMap(context, ui));
-  app.Commands = createActionCommands(metadata::GetCLICommands(), actions, context, ui);
+  app.Commands =
+      createActionCommands(metadata::GetCLICommands(), GetActions(context, ui), context, ui);
   return app;
 }
 

@@ -18,6 +18,9 @@ using actionMap = std::map<std::string, cli::ActionFunc>;
 // Copies every entry of from into to.
 void append(actionMap& to, const actionMap& from);
 
+// The action of every command name of the command table.
+actionMap GetActions(sdk::plugin_runtime::PluginContext& context, sdk::terminal::UI& ui);
+
 cli::App GetCliApp(sdk::plugin_runtime::PluginContext& context, sdk::terminal::UI& ui);
 
 std::vector<cli::Command> createActionCommands(const std::vector<cli::Command>& commands,

@@ -54,7 +54,7 @@ struct Case {
   const char* name;
   std::vector<std::string> args;
   std::map<std::string, Reply> replies;  // "METHOD target" -> reply
-  std::string out;                       // "*" accepts any output
+  std::string out;
   std::string err;
   int status;
   std::vector<std::string> requests;  // "METHOD target[ body]" in order
@@ -88,9 +88,7 @@ void RunCases(const std::vector<Case>& cases) {
                                    {"NIMBO_TG_API_ENDPOINT", service.url()}},
                            .input = c.input};
     ProcessResult result = RunOrbiq(c.args, options);
-    if (c.out != "*") {
-      EXPECT_EQ(result.out, c.out) << c.name;
-    }
+    EXPECT_EQ(result.out, c.out) << c.name;
     EXPECT_EQ(result.err, c.err) << c.name;
     EXPECT_EQ(result.status, c.status) << c.name;
     std::vector<std::string> seen;
@@ -170,14 +168,29 @@ TEST(GatewayCommands, EndToEnd) {
       {"show: not found",
        {"gateway", "nope", "--output", "json"},
        {{"GET /v1/transit_gateways/nope", {404, kNotFound}}},
-       "*",
+       "FAILED\n"
+       "Error code: not_found\n"
+       "Error message: Gateway not found\n"
+       "Error target name: id, type: parameter\n"
+       "For more details, refer to: https://m\n"
+       "Trace ID: t-1\n"
+       "\n"
+       "\n",
        "",
        1,
        {"GET /v1/transit_gateways/nope"}},
       {"show: wrong number of arguments",
        {"gateway"},
        {},
-       "*",
+       "NAME:\n"
+       "    gateway, gw - View details of a Gateway\n"
+       "\n"
+       "USAGE:\n"
+       "    nimbo tg gateway GATEWAY_ID [--output json]\n"
+       "\n"
+       "OPTIONS:\n"
+       "   --output value  Specify output format, only 'json' supported\n"
+       "\n",
        "FAILED\nIncorrect Usage: GATEWAY_ID is required.\n\n",
        2,
        {}},
@@ -185,21 +198,53 @@ TEST(GatewayCommands, EndToEnd) {
        {"gateway-create", "--name", "n", "--location", "l", "--global", "false",
         "--resource_group_id", "rg", "--output", "json"},
        {{"POST /v1/transit_gateways", {201, kGateway2}}},
-       "*",
+       "{\n"
+       "    \"created_at\": \"1970-01-01T00:00:00.000Z\",\n"
+       "    \"crn\": \"crn:2\",\n"
+       "    \"id\": \"g2\",\n"
+       "    \"location\": \"eu-de\",\n"
+       "    \"name\": \"two\",\n"
+       "    \"status\": \"pending\"\n"
+       "}",
        "",
        0,
        {R"(POST /v1/transit_gateways {"global":false,"location":"l","name":"n","resource_group":{"id":"rg"}})"}},
       {"create without some flags",
        {"gateway-create", "--name", "n", "--location", "l"},
        {},
-       "*",
+       "NAME:\n"
+       "    gateway-create, gwc - Create a Gateway\n"
+       "\n"
+       "USAGE:\n"
+       "    nimbo tg gateway-create --name NAME --location LOCATION [--global GLOBAL] "
+       "[--resource_group_id RES_GROUP_ID] [--output json]\n"
+       "\n"
+       "OPTIONS:\n"
+       "   --name value               Name of the Gateway\n"
+       "   --location value           Location of the Gateway (possible values: 'nimbo tg "
+       "locations')\n"
+       "   --global value             Allow Gateway across locations (boolean)\n"
+       "   --resource_group_id value  Gateway Resource Group ID (uses default resource group if "
+       "not specified)\n"
+       "   --output value             Specify output format, only 'json' supported\n"
+       "\n",
        "FAILED\nIncorrect Usage: Options '--global', '--resource_group_id' are missing.\n\n",
        2,
        {}},
       {"update with a global text that is no boolean",
        {"gateway-update", "g1", "--global", "yes"},
        {},
-       "*",
+       "NAME:\n"
+       "    gateway-update, gwu - Update a Gateway\n"
+       "\n"
+       "USAGE:\n"
+       "    nimbo tg gateway-update GATEWAY_ID [--name NAME] [--global GLOBAL] [--output json]\n"
+       "\n"
+       "OPTIONS:\n"
+       "   --name value    Name of the Gateway\n"
+       "   --global value  Allow Gateway across locations (boolean)\n"
+       "   --output value  Specify output format, only 'json' supported\n"
+       "\n",
        "FAILED\nIncorrect Usage: Invalid value 'yes' for flag '--global': expected true or "
        "false.\n\n",
        2,
@@ -207,14 +252,36 @@ TEST(GatewayCommands, EndToEnd) {
       {"update without flags",
        {"gwu", "g1"},
        {},
-       "*",
+       "NAME:\n"
+       "    gateway-update, gwu - Update a Gateway\n"
+       "\n"
+       "USAGE:\n"
+       "    nimbo tg gateway-update GATEWAY_ID [--name NAME] [--global GLOBAL] [--output json]\n"
+       "\n"
+       "OPTIONS:\n"
+       "   --name value    Name of the Gateway\n"
+       "   --global value  Allow Gateway across locations (boolean)\n"
+       "   --output value  Specify output format, only 'json' supported\n"
+       "\n",
        "FAILED\nIncorrect Usage: One of these flags is required: '--name', '--global'\n\n",
        2,
        {}},
       {"update the name only",
        {"gwu", "g1", "--name", "renamed", "--output", "json"},
        {{"PATCH /v1/transit_gateways/g1", {200, kGateway1}}},
-       "*",
+       "{\n"
+       "    \"created_at\": \"2020-03-04T10:20:30.000Z\",\n"
+       "    \"crn\": \"crn:1\",\n"
+       "    \"global\": true,\n"
+       "    \"id\": \"g1\",\n"
+       "    \"location\": \"us-south\",\n"
+       "    \"name\": \"one\",\n"
+       "    \"resource_group\": {\n"
+       "        \"href\": \"h\",\n"
+       "        \"id\": \"rg1\"\n"
+       "    },\n"
+       "    \"status\": \"available\"\n"
+       "}",
        "",
        0,
        {R"(PATCH /v1/transit_gateways/g1 {"name":"renamed"})"}},
@@ -237,7 +304,7 @@ TEST(GatewayCommands, EndToEnd) {
       {"delete, answer neither yes nor no",
        {"gateway-delete", "g1"},
        {},
-       "*",
+       "This will delete Gateway g1 and cannot be undone. Continue [y/N] ?> maybe\n",
        "input must be 'y', 'n', 'yes' or 'no'\n",
        1,
        {},
@@ -268,14 +335,35 @@ TEST(ConnectionCommands, EndToEnd) {
       {"one argument where two are needed",
        {"connection", "G"},
        {},
-       "*",
+       "NAME:\n"
+       "    connection, c - View details of a Connection\n"
+       "\n"
+       "USAGE:\n"
+       "    nimbo tg connection GATEWAY_ID CONNECTION_ID [--output json]\n"
+       "\n"
+       "OPTIONS:\n"
+       "   --output value  Specify output format, only 'json' supported\n"
+       "\n",
        "FAILED\nIncorrect Usage: GATEWAY_ID and CONNECTION_ID are required.\n\n",
        2,
        {}},
       {"create without both network flags",
        {"connection-create", "G", "--name", "n"},
        {},
-       "*",
+       "NAME:\n"
+       "    connection-create, cc - Create a Connection\n"
+       "\n"
+       "USAGE:\n"
+       "    nimbo tg connection-create GATEWAY_ID --name NAME --network_id NETWORK_ID "
+       "--network_type NETWORK_TYPE [--output json]\n"
+       "\n"
+       "OPTIONS:\n"
+       "   --name value          Name of the Connection\n"
+       "   --network_id value    ID of Network Connection (For classic: DO NOT SET.  For VPC: use "
+       "CRN.  To find CRN: 'nimbo is vpc <vpc uuid>')\n"
+       "   --network_type value  Network Type of the Connection (vpc | classic)\n"
+       "   --output value        Specify output format, only 'json' supported\n"
+       "\n",
        "FAILED\nIncorrect Usage: Options '--network_id', '--network_type' are missing.\n\n",
        2,
        {}},
@@ -290,7 +378,13 @@ TEST(ConnectionCommands, EndToEnd) {
        {"cc", "G", "--name", "n", "--network_type", "classic", "--network_id", "", "--output",
         "json"},
        {{"POST /v1/transit_gateways/G/connections", {201, kConnection1}}},
-       "*",
+       "{\n"
+       "    \"id\": \"c1\",\n"
+       "    \"name\": \"vpc1\",\n"
+       "    \"network_id\": \"crn:vpc\",\n"
+       "    \"network_type\": \"vpc\",\n"
+       "    \"status\": \"attached\"\n"
+       "}",
        "",
        0,
        {R"(POST /v1/transit_gateways/G/connections {"name":"n","network_type":"classic"})"}},
@@ -348,14 +442,30 @@ TEST(LocationCommands, EndToEnd) {
       {"unknown location",
        {"location", "mars"},
        {{"GET /v1/locations/mars", {404, kNotFound}}},
-       "*",
+       "Fetching information for Location:mars under account acme as user kim@example.com...\n"
+       "FAILED\n"
+       "Error code: not_found\n"
+       "Error message: Gateway not found\n"
+       "Error target name: id, type: parameter\n"
+       "For more details, refer to: https://m\n"
+       "Trace ID: t-1\n"
+       "\n"
+       "\n",
        "FAILED\nFailed to retrieve information for the given location.\n\n",
        1,
        {"GET /v1/locations/mars"}},
       {"two arguments",
        {"location", "a", "b"},
        {},
-       "*",
+       "NAME:\n"
+       "    location, loc - Retrives location specific information\n"
+       "\n"
+       "USAGE:\n"
+       "    nimbo tg location NAME [--output json]\n"
+       "\n"
+       "OPTIONS:\n"
+       "   --output value  Specify output format, only 'json' supported\n"
+       "\n",
        "FAILED\nIncorrect Usage: NAME is required.\n\n",
        2,
        {}},

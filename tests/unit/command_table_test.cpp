@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
+#include "plugin/commands/commands.h"
 #include "plugin/metadata/metadata.h"
 #include "plugin/tgi18n/i18n.h"
+#include "sdk/halvex/terminal/ui.h"
+#include "tests/support/test_context.h"
 
 namespace {
 
@@ -38,6 +42,29 @@ TEST_F(CommandTable, CliCommandsAreSortedWithHelpLastAndStable) {
   auto first = plugin::metadata::GetCLICommands();
   EXPECT_EQ(Names(first), expected);
   EXPECT_EQ(Names(plugin::metadata::GetCLICommands()), expected);
+}
+
+// A row without an action fails only when a user runs it; an action without a
+// row is never reached.
+TEST_F(CommandTable, EveryCommandHasAnActionAndEveryActionACommand) {
+  testing_support::TestContext context(nlohmann::json::object());
+  auto ui = sdk::terminal::NewStdUI();
+  const auto actions = plugin::commands::GetActions(context.context(), *ui);
+  std::set<std::string> rows;
+  std::function<void(const std::vector<plugin::cli::Command>&)> collect =
+      [&](const std::vector<plugin::cli::Command>& commands) {
+        for (const auto& c : commands) {
+          if (c.Subcommands.empty()) rows.insert(c.Name);
+          collect(c.Subcommands);
+        }
+      };
+  collect(plugin::metadata::GetCLICommands());
+  std::set<std::string> named;
+  for (const auto& [name, action] : actions) {
+    EXPECT_TRUE(action) << name;
+    named.insert(name);
+  }
+  EXPECT_EQ(named, rows);
 }
 
 TEST_F(CommandTable, NamesAndAliasesAreUniqueAndEveryOptionIsDocumented) {
