@@ -9,6 +9,7 @@
 #include "sdk/halvex/http/curl_transport.h"
 #include "sdk/halvex/http/url.h"
 #include "sdk/halvex/trace/trace_transport.h"
+#include "sdk/i18n/i18n.h"
 
 namespace client {
 
@@ -107,10 +108,6 @@ std::string normalize(std::string s) {
   return s;
 }
 
-std::string LangOfLocale(const std::string& locale) {
-  return locale.size() < 2 ? std::string() : locale.substr(0, 2);
-}
-
 std::chrono::seconds getTimeout(sdk::plugin_runtime::PluginContext& context) {
   long long seconds = context.HTTPTimeout();
   long long from_env = 0;
@@ -183,12 +180,6 @@ sdk::errors::Result<sdk::http::Response> APIClient::Post(const std::string& path
                                                          const RequestBuilder& builder,
                                                          ResponseReader* reader) {
   return form("POST", pathOrURL, builder, reader);
-}
-
-sdk::errors::Result<sdk::http::Response> APIClient::Put(const std::string& pathOrURL,
-                                                        const RequestBuilder& builder,
-                                                        ResponseReader* reader) {
-  return form("PUT", pathOrURL, builder, reader);
 }
 
 sdk::errors::Result<sdk::http::Response> APIClient::Patch(const std::string& pathOrURL,
@@ -297,7 +288,7 @@ sdk::errors::Result<sdk::http::Request> APIClient::makeRequest(sdk::rest::Reques
     const std::string locale = context_->Locale();
     sdk::http::HeaderAdd(req.header, sdk::constants::kHeaderAcceptLanguage, normalize(locale));
     sdk::http::HeaderAdd(req.header, sdk::constants::kHeaderAcceptLanguage,
-                         normalize(LangOfLocale(locale)));
+                         normalize(sdk::i18n::LangOfLocale(locale)));
   }
   return built;
 }

@@ -88,9 +88,6 @@ class APIClient {
   sdk::errors::Result<sdk::http::Response> Post(const std::string& pathOrURL,
                                                 const RequestBuilder& builder,
                                                 ResponseReader* reader);
-  sdk::errors::Result<sdk::http::Response> Put(const std::string& pathOrURL,
-                                               const RequestBuilder& builder,
-                                               ResponseReader* reader);
   sdk::errors::Result<sdk::http::Response> Patch(const std::string& pathOrURL,
                                                  const RequestBuilder& builder,
                                                  ResponseReader* reader);
@@ -143,8 +140,6 @@ std::string cleanPath(std::string_view p);
 std::string UserAgent();
 // Every "_" replaced by "-".
 std::string normalize(std::string s);
-// The first two characters of the locale, or "" when it is shorter.
-std::string LangOfLocale(const std::string& locale);
 // The overall time-out: NIMBO_HTTP_TIMEOUT when it is a whole decimal
 // number, else the host configuration's; 0 or less means none.
 std::chrono::seconds getTimeout(sdk::plugin_runtime::PluginContext& context);

@@ -45,9 +45,7 @@ std::string DeleteTransitGatewaysGatewayIDConnectionsIDParams::PopulatePath(
   return client::FillPath(path, {{"{gateway_id}", GatewayID}, {"{id}", ID}});
 }
 
-ConnectionClient::ConnectionClient(sdk::plugin_runtime::PluginContext& context,
-                                   client::APIClient api)
-    : context_(&context), client_(std::move(api)) {}
+ConnectionClient::ConnectionClient(client::APIClient api) : client_(std::move(api)) {}
 
 sdk::errors::Result<DeleteTransitGatewaysGatewayIDConnectionsIDNoContent>
 ConnectionClient::DeleteTransitGatewaysGatewayIDConnectionsID(
@@ -84,7 +82,7 @@ std::unique_ptr<ConnectionClient> NewClient(sdk::plugin_runtime::PluginContext& 
                                             const std::string& baseURL) {
   client::APIClient api = client::NewAPIClient(context, std::move(httpClient));
   api.BaseURL = [baseURL] { return baseURL; };
-  return std::make_unique<ConnectionClient>(context, std::move(api));
+  return std::make_unique<ConnectionClient>(std::move(api));
 }
 
 }  // namespace client::connection

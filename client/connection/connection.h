@@ -155,7 +155,7 @@ using DeleteTransitGatewaysGatewayIDConnectionsIDNotFound =
 // The operations of the transit gateway API for this resource, over one APIClient.
 class ConnectionClient {
  public:
-  ConnectionClient(sdk::plugin_runtime::PluginContext& context, client::APIClient api);
+  explicit ConnectionClient(client::APIClient api);
 
   sdk::errors::Result<DeleteTransitGatewaysGatewayIDConnectionsIDNoContent>
   DeleteTransitGatewaysGatewayIDConnectionsID(
@@ -174,7 +174,6 @@ class ConnectionClient {
       const PostTransitGatewaysGatewayIDConnectionsParams& params);
 
  private:
-  sdk::plugin_runtime::PluginContext* context_;
   client::APIClient client_;
 };
 

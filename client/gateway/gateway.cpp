@@ -29,8 +29,7 @@ std::string DeleteTransitGatewaysIDParams::PopulatePath(const std::string& path)
   return client::FillPath(path, {{"{id}", ID}});
 }
 
-GatewayClient::GatewayClient(sdk::plugin_runtime::PluginContext& context, client::APIClient api)
-    : context_(&context), client_(std::move(api)) {}
+GatewayClient::GatewayClient(client::APIClient api) : client_(std::move(api)) {}
 
 sdk::errors::Result<DeleteTransitGatewaysIDNoContent> GatewayClient::DeleteTransitGatewaysID(
     const DeleteTransitGatewaysIDParams& params) {
@@ -62,7 +61,7 @@ std::unique_ptr<GatewayClient> NewClient(sdk::plugin_runtime::PluginContext& con
                                          const std::string& baseURL) {
   client::APIClient api = client::NewAPIClient(context, std::move(httpClient));
   api.BaseURL = [baseURL] { return baseURL; };
-  return std::make_unique<GatewayClient>(context, std::move(api));
+  return std::make_unique<GatewayClient>(std::move(api));
 }
 
 }  // namespace client::gateway

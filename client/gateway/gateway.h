@@ -135,7 +135,7 @@ using DeleteTransitGatewaysIDConflict = client::StatusError<DeleteTransitGateway
 // The operations of the transit gateway API for this resource, over one APIClient.
 class GatewayClient {
  public:
-  GatewayClient(sdk::plugin_runtime::PluginContext& context, client::APIClient api);
+  explicit GatewayClient(client::APIClient api);
 
   sdk::errors::Result<DeleteTransitGatewaysIDNoContent> DeleteTransitGatewaysID(
       const DeleteTransitGatewaysIDParams& params);
@@ -149,7 +149,6 @@ class GatewayClient {
       const PostTransitGatewaysParams& params);
 
  private:
-  sdk::plugin_runtime::PluginContext* context_;
   client::APIClient client_;
 };
 

@@ -11,8 +11,7 @@ std::string GetLocationsNameParams::PopulatePath(const std::string& path) const 
   return client::FillPath(path, {{"{name}", Name}});
 }
 
-LocationsClient::LocationsClient(sdk::plugin_runtime::PluginContext& context, client::APIClient api)
-    : context_(&context), client_(std::move(api)) {}
+LocationsClient::LocationsClient(client::APIClient api) : client_(std::move(api)) {}
 
 sdk::errors::Result<GetLocationsOK> LocationsClient::GetLocations(
     const GetLocationsParams& params) {
@@ -29,7 +28,7 @@ std::unique_ptr<LocationsClient> NewClient(sdk::plugin_runtime::PluginContext& c
                                            const std::string& baseURL) {
   client::APIClient api = client::NewAPIClient(context, std::move(httpClient));
   api.BaseURL = [baseURL] { return baseURL; };
-  return std::make_unique<LocationsClient>(context, std::move(api));
+  return std::make_unique<LocationsClient>(std::move(api));
 }
 
 }  // namespace client::locations

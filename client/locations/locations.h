@@ -62,13 +62,12 @@ using GetLocationsNameInternalServerError = client::StatusError<GetLocationsName
 // The operations of the transit gateway API for this resource, over one APIClient.
 class LocationsClient {
  public:
-  LocationsClient(sdk::plugin_runtime::PluginContext& context, client::APIClient api);
+  explicit LocationsClient(client::APIClient api);
 
   sdk::errors::Result<GetLocationsOK> GetLocations(const GetLocationsParams& params);
   sdk::errors::Result<GetLocationsNameOK> GetLocationsName(const GetLocationsNameParams& params);
 
  private:
-  sdk::plugin_runtime::PluginContext* context_;
   client::APIClient client_;
 };
 

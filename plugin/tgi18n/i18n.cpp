@@ -52,8 +52,4 @@ sdk::errors::Result<std::string> Asset(std::string_view name) {
   return tgresources::Asset(name);
 }
 
-std::string LangOfLocale(std::string_view locale) {
-  return locale.size() < 2 ? std::string() : std::string(locale.substr(0, 2));
-}
-
 }  // namespace plugin::tgi18n

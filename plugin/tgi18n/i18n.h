@@ -31,7 +31,4 @@ std::string T(std::string_view id, const TemplateData& data = nullptr);
 // The inflated catalogue of that name (a backslash counts as "/").
 sdk::errors::Result<std::string> Asset(std::string_view name);
 
-// The first two characters of the locale, or "" when it is shorter.
-std::string LangOfLocale(std::string_view locale);
-
 }  // namespace plugin::tgi18n

@@ -381,4 +381,8 @@ std::string T(std::string_view id, const TemplateData& data) {
   return Current()(id, data);
 }
 
+std::string LangOfLocale(std::string_view locale) {
+  return locale.size() < 2 ? std::string() : std::string(locale.substr(0, 2));
+}
+
 }  // namespace sdk::i18n

@@ -59,4 +59,8 @@ TranslateFunc BundleFunc(std::string_view language);
 // known plural rules, no duplicates.
 std::vector<std::string> ParseLanguageTags(std::string_view source);
 
+// The language of a locale: its first two characters, or "" when it is
+// shorter.
+std::string LangOfLocale(std::string_view locale);
+
 }  // namespace sdk::i18n

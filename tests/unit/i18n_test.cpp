@@ -159,9 +159,9 @@ TEST(PluginT, TranslatesFromItsCatalogue) {
 }
 
 TEST(PluginT, LangOfLocale) {
-  EXPECT_EQ(plugin::tgi18n::LangOfLocale("en_US"), "en");
-  EXPECT_EQ(plugin::tgi18n::LangOfLocale("d"), "");
-  EXPECT_EQ(plugin::tgi18n::LangOfLocale(""), "");
+  EXPECT_EQ(sdk::i18n::LangOfLocale("en_US"), "en");
+  EXPECT_EQ(sdk::i18n::LangOfLocale("d"), "");
+  EXPECT_EQ(sdk::i18n::LangOfLocale(""), "");
 }
 
 }  // namespace
