@@ -7,7 +7,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  g++ cmake ninja-build pkg-config clang-format
+  g++ cmake ninja-build pkg-config clang-format clang-tidy
   libcurl4-openssl-dev nlohmann-json3-dev libre2-dev zlib1g-dev libutf8proc-dev
   libcpp-httplib-dev libssl-dev openssl
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine
@@ -32,14 +32,12 @@ fi
 
 [[ "${1:-}" == "--install" ]] && exit 0
 
-build() {  # build DIR [cmake options...]
-  local dir=$1
-  shift
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir"
+build() {  # build PRESET (CMakePresets.json: release in build/, sanitize in build-asan/)
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1"
 }
 
-build build
+build release
 if [[ "${1:-}" == "--sanitize" ]]; then
-  build build-asan -DORBIQ_SANITIZE=ON
+  build sanitize
 fi

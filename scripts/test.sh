@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds orbiq normally and with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test in both builds.
+# UndefinedBehaviorSanitizer, runs every test in both builds, and checks the
+# tree's habits (formatting and layering: scripts/check.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh --sanitize
 
 echo "== tests (release build)"
-ctest --test-dir build --output-on-failure -j 2
+ctest --preset release
 echo "== tests (sanitizer build)"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j 2
+ctest --preset sanitize
+echo "== checks"
+scripts/check.sh
