@@ -1,4 +1,9 @@
 # Every dependency comes from Debian's packages (scripts/setup.sh installs them).
+# Windows builds take theirs from scripts/windows.sh.
+if(WIN32)
+  include(DependenciesWindows)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(nlohmann_json 3.10 REQUIRED)
 find_package(ZLIB REQUIRED)

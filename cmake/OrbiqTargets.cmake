@@ -4,6 +4,11 @@ target_compile_options(orbiq_build_flags INTERFACE -Wall -Wextra -Wpedantic -Wer
   # Designated initializers leave the fields they do not name at their defaults.
   -Wno-missing-field-initializers)
 target_include_directories(orbiq_build_flags INTERFACE ${PROJECT_SOURCE_DIR})
+if(WIN32)
+  # Every executable stands alone: it imports only the system's own DLLs.
+  # Release executables carry no symbols.
+  target_link_options(orbiq_build_flags INTERFACE -static $<$<CONFIG:Release>:-s>)
+endif()
 if(ORBIQ_SANITIZE)
   target_compile_options(orbiq_build_flags INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
@@ -11,12 +16,16 @@ if(ORBIQ_SANITIZE)
 endif()
 
 # orbiq_layer(NAME DIR DEPS ...): a static library of every .cpp below DIR.
-# Files ending in _win.cpp are the Windows side of a platform unit and are
-# left out here. A layer without sources yet is an interface library.
+# A platform unit has a _posix.cpp and a _win.cpp side; only the target's side
+# is built. A layer without sources yet is an interface library.
 function(orbiq_layer name dir)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
-  list(FILTER sources EXCLUDE REGEX "_win\\.cpp$")
+  if(WIN32)
+    list(FILTER sources EXCLUDE REGEX "_posix\\.cpp$")
+  else()
+    list(FILTER sources EXCLUDE REGEX "_win\\.cpp$")
+  endif()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} orbiq_build_flags)

@@ -10,6 +10,7 @@
 #include "sdk/common/constants/constants.h"
 #include "sdk/common/fmt/fmt.h"
 #include "sdk/common/strconv/strconv.h"
+#include "sdk/common/system_services/system_services.h"
 #include "sdk/halvex/http/url.h"
 #include "sdk/halvex/terminal/color.h"
 #include "sdk/halvex/trace/trace.h"
@@ -44,12 +45,12 @@ std::string HumanizeDate(const std::string& the_date) {
   utc.tm_hour = hour;
   utc.tm_min = minute;
   utc.tm_sec = second;
-  std::time_t seconds = ::timegm(&utc);
-  std::tm local{};
-  if (::localtime_r(&seconds, &local) == nullptr) return the_date;
+  const auto converted = sdk::system_services::ToLocalTime(sdk::system_services::FromUTC(utc));
+  if (!converted) return the_date;
+  const std::tm& local = converted->fields;
 
   while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
-  long offset = local.tm_gmtoff;
+  long offset = converted->offset_seconds;
   char sign = offset < 0 ? '-' : '+';
   offset = std::labs(offset) / 60;
   char text[96];

@@ -1,8 +1,9 @@
 #include "sdk/halvex/env.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include "sdk/common/system_services/system_services.h"
 
 namespace sdk::halvex {
 
@@ -16,8 +17,8 @@ std::string Env::Get() const {
 
 errors::Err Env::Set(const std::string& val) const {
   for (std::size_t i = 0; i < count_; ++i) {
-    if (::setenv(names_[i], val.c_str(), 1) != 0) {
-      return errors::New(std::string("setenv ") + names_[i] + ": " + std::strerror(errno));
+    if (int code = system_services::SetEnv(names_[i], val); code != 0) {
+      return errors::New(std::string("setenv ") + names_[i] + ": " + std::strerror(code));
     }
   }
   return nullptr;

@@ -63,22 +63,28 @@ std::optional<bool> ToBool(const json::Value& value) {
   return std::nullopt;
 }
 
-std::optional<std::int64_t> ToInt(const json::Value& value) {
-  if (value.is_number_unsigned()) {
-    auto v = value.get<std::uint64_t>();
-    if (v > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
-    return static_cast<std::int64_t>(v);
-  }
-  if (value.is_number_integer()) return value.get<std::int64_t>();
-  if (value.is_number_float()) {
-    double truncated = std::trunc(value.get<double>());
-    // Only values the integer can hold: [-2^63, 2^63).
-    if (!(truncated >= -9223372036854775808.0 && truncated < 9223372036854775808.0)) {
+std::optional<std::int64_t> ToInt(const json::Value& value, int bit_size) {
+  // Only values the integer can hold: [-2^(bits-1), 2^(bits-1)).
+  const double limit = std::ldexp(1.0, bit_size - 1);
+  const std::uint64_t max = (std::uint64_t{1} << (bit_size - 1)) - 1;
+  auto fits = [&](std::int64_t v) -> std::optional<std::int64_t> {
+    if (v < -static_cast<std::int64_t>(max) - 1 || (v > 0 && static_cast<std::uint64_t>(v) > max)) {
       return std::nullopt;
     }
+    return v;
+  };
+  if (value.is_number_unsigned()) {
+    auto v = value.get<std::uint64_t>();
+    if (v > max) return std::nullopt;
+    return static_cast<std::int64_t>(v);
+  }
+  if (value.is_number_integer()) return fits(value.get<std::int64_t>());
+  if (value.is_number_float()) {
+    double truncated = std::trunc(value.get<double>());
+    if (!(truncated >= -limit && truncated < limit)) return std::nullopt;
     return static_cast<std::int64_t>(truncated);
   }
-  if (value.is_string()) return strconv::ParseInt(value.get<std::string>(), 64);
+  if (value.is_string()) return strconv::ParseInt(value.get<std::string>(), bit_size);
   return std::nullopt;
 }
 
@@ -93,6 +99,10 @@ std::optional<double> ToFloat(const json::Value& value) {
 namespace {
 
 using Data = std::map<std::string, json::Value>;
+
+std::optional<std::int64_t> PlatformInt(const json::Value& value) {
+  return convert::ToInt(value);
+}
 
 // The map as the file holds it: one object, keys sorted at every level.
 class pluginConfigData : public configuration::DataInterface {
@@ -167,7 +177,7 @@ class pluginConfig : public PluginConfig {
   Typed<std::int64_t> GetInt(const std::string& key) override { return GetIntWithDefault(key, 0); }
   Typed<std::int64_t> GetIntWithDefault(const std::string& key,
                                         std::int64_t defaultValue) override {
-    return scalar<std::int64_t>(key, defaultValue, "int", convert::ToInt);
+    return scalar<std::int64_t>(key, defaultValue, "int", PlatformInt);
   }
 
   Typed<std::string> GetString(const std::string& key) override {
@@ -182,7 +192,7 @@ class pluginConfig : public PluginConfig {
     return slice<double>(key, "[]float64", convert::ToFloat);
   }
   Typed<std::vector<std::int64_t>> GetIntSlice(const std::string& key) override {
-    return slice<std::int64_t>(key, "[]int", convert::ToInt);
+    return slice<std::int64_t>(key, "[]int", PlatformInt);
   }
   Typed<std::vector<std::string>> GetStringSlice(const std::string& key) override {
     return slice<std::string>(key, "[]string", convert::ToString);

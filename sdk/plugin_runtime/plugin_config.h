@@ -15,6 +15,7 @@
 
 #include "sdk/common/errors/error.h"
 #include "sdk/common/json/writer.h"
+#include "sdk/common/strconv/strconv.h"
 #include "sdk/halvex/configuration/persistor.h"
 
 namespace sdk::plugin_runtime {
@@ -83,7 +84,9 @@ std::shared_ptr<PluginConfig> NewPluginConfig(const std::string& path,
 namespace convert {
 std::optional<std::string> ToString(const json::Value& value);
 std::optional<bool> ToBool(const json::Value& value);
-std::optional<std::int64_t> ToInt(const json::Value& value);
+// An integer within the range of a signed integer of bit_size bits (the
+// platform's integer unless told otherwise).
+std::optional<std::int64_t> ToInt(const json::Value& value, int bit_size = strconv::kIntSize);
 std::optional<double> ToFloat(const json::Value& value);
 }  // namespace convert
 

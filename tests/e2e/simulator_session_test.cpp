@@ -22,14 +22,17 @@ using testing_support::Sandbox;
 
 class SimulatorSession : public ::testing::Test {
  protected:
-  void Start(const std::vector<std::string>& args) {
+  void Start(const std::vector<std::string>& args,
+             const std::vector<std::string>& login_flags = {}) {
     sim_ = testing_support::StartTgsim(TGSIM_BINARY, args);
     ASSERT_FALSE(sim_.url.empty()) << "tgsim did not start";
     env_ = {{"NIMBO_CONFIG_HOME", sandbox_.Path()},
             {"NIMBO_TG_API_ENDPOINT", std::nullopt},
             {"NIMBO_TRACE", std::nullopt},
             {"NIMBO_COLOR", "false"}};
-    auto login = RunProcess(NIMBO_BINARY, {"login", "--endpoint", sim_.url}, {.env = env_});
+    std::vector<std::string> login_args{"login", "--endpoint", sim_.url};
+    login_args.insert(login_args.end(), login_flags.begin(), login_flags.end());
+    auto login = RunProcess(NIMBO_BINARY, login_args, {.env = env_});
     ASSERT_EQ(login.status, 0) << login.out << login.err;
     env_["NIMBO_TG_API_ENDPOINT"] = sim_.url;
     env_["NIMBO_CLI"] = "nimbo";
@@ -113,6 +116,15 @@ TEST_F(SimulatorSession, CreateShowAndDeleteThroughTheHostStandIn) {
   auto declined = RunOrbiq({"gateway-delete", id}, {.env = env_, .input = "no\n"});
   EXPECT_EQ(declined.status, 0);
   EXPECT_NE(declined.out.find("Aborted."), std::string::npos) << declined.out;
+}
+
+TEST_F(SimulatorSession, OverTLSWithTheCertificateCheckSkipped) {
+  // The simulator's certificate is self-signed: the login skips the check and
+  // stores that, so the plugin skips it too.
+  Start({"--tls"}, {"--skip-ssl-validation"});
+  auto listed = RunOrbiq({"locations", "--output", "json"}, {.env = env_});
+  ASSERT_EQ(listed.status, 0) << listed.out << listed.err;
+  EXPECT_NE(listed.out.find("\"us-south\""), std::string::npos) << listed.out;
 }
 
 }  // namespace

@@ -1,20 +1,10 @@
 #include "tests/support/http_temp_dir.h"
 
-#include <stdlib.h>
-
-#include <stdexcept>
-#include <vector>
+#include "tests/support/sandbox.h"
 
 namespace testing_support {
 
-HttpTempDir::HttpTempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "orbiq-http-XXXXXX").string();
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  if (::mkdtemp(buffer.data()) == nullptr)
-    throw std::runtime_error("cannot make a temporary directory");
-  path_ = buffer.data();
-}
+HttpTempDir::HttpTempDir() : path_(MakeTempDirectory("orbiq-http-")) {}
 
 HttpTempDir::~HttpTempDir() {
   std::error_code ignored;

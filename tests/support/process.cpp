@@ -109,7 +109,10 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
 }
 
 ProcessResult RunOrbiq(const std::vector<std::string>& args, const ProcessOptions& options) {
-  return RunProcess(ORBIQ_BINARY, args, options);
+  // ORBIQ_BINARY, as for nimbo, names another build to test (the Windows one
+  // under Wine, through tests/windows/orbiq-wine).
+  const char* chosen = std::getenv("ORBIQ_BINARY");
+  return RunProcess(chosen != nullptr && *chosen != '\0' ? chosen : ORBIQ_BINARY, args, options);
 }
 
 std::string ReadFile(const std::string& path) {

@@ -24,7 +24,7 @@ struct ProcessOptions {
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
                          const ProcessOptions& options = {});
 
-// The built orbiq executable.
+// The orbiq executable under test: ORBIQ_BINARY when set, else the one built here.
 ProcessResult RunOrbiq(const std::vector<std::string>& args, const ProcessOptions& options = {});
 
 std::string ReadFile(const std::string& path);

@@ -1,33 +1,44 @@
 #include "tests/support/sandbox.h"
 
-#include <grp.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <stdexcept>
+
+#include "sdk/common/system_services/system_services.h"
 
 namespace testing_support {
 
 namespace fs = std::filesystem;
 
-Sandbox::Sandbox() {
-  std::string pattern = (fs::temp_directory_path() / "orbiq-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+std::string MakeTempDirectory(const std::string& prefix) {
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::path candidate =
+        fs::temp_directory_path() / (prefix + std::to_string(random() % 1000000000));
+    std::error_code ec;
+    if (fs::create_directory(candidate, ec)) {
+      fs::permissions(candidate, fs::perms::owner_all, ec);
+      return candidate.string();
+    }
+  }
+  throw std::runtime_error("cannot make a temporary directory");
 }
+
+Sandbox::Sandbox() : path_(MakeTempDirectory("orbiq-test-")) {}
 
 Sandbox::~Sandbox() {
   std::error_code ec;
   // Give back the rights a test took away, so that everything can go.
   for (auto it = fs::recursive_directory_iterator(path_, ec);
        !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    if (it->is_directory(ec) && !it->is_symlink(ec)) ::chmod(it->path().c_str(), 0700);
+    if (!it->is_symlink(ec))
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
   }
-  ::chmod(path_.c_str(), 0700);
+  fs::permissions(path_, fs::perms::owner_all, ec);
   fs::remove_all(path_, ec);
 }
 
@@ -43,54 +54,55 @@ std::string Sandbox::Write(const std::string& relative, const std::string& conte
     std::ofstream out(full, std::ios::binary | std::ios::trunc);
     out << content;
   }
-  ::chmod(full.c_str(), static_cast<mode_t>(mode));
+  std::error_code ec;
+  fs::permissions(full, static_cast<fs::perms>(mode & 07777), ec);
   return full;
 }
+
+namespace {
+
+void Put(const std::string& name, const std::optional<std::string>& value) {
+  if (value) {
+    sdk::system_services::SetEnv(name.c_str(), *value);
+  } else {
+    sdk::system_services::UnsetEnv(name.c_str());
+  }
+}
+
+}  // namespace
 
 EnvOverride::EnvOverride(const std::map<std::string, std::optional<std::string>>& values) {
   for (const auto& [name, value] : values) {
     const char* old = std::getenv(name.c_str());
     saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-    if (value) {
-      ::setenv(name.c_str(), value->c_str(), 1);
-    } else {
-      ::unsetenv(name.c_str());
-    }
+    Put(name, value);
   }
 }
 
 EnvOverride::~EnvOverride() {
-  for (const auto& [name, value] : saved_) {
-    if (value) {
-      ::setenv(name.c_str(), value->c_str(), 1);
-    } else {
-      ::unsetenv(name.c_str());
-    }
-  }
+  for (const auto& [name, value] : saved_) Put(name, value);
 }
 
-int ModeOf(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return -1;
-  return static_cast<int>(st.st_mode & 07777);
+namespace {
+
+void ReadTimeZone() {
+#if defined(_WIN32)
+  ::_tzset();
+#else
+  ::tzset();
+#endif
 }
 
-int RunInChild(const std::function<int()>& body, bool unprivileged, unsigned timeout_seconds) {
-  pid_t pid = ::fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    ::alarm(timeout_seconds);
-    if (unprivileged && ::geteuid() == 0) {
-      constexpr uid_t kNobody = 65534;
-      if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
-        ::_exit(254);
-    }
-    ::_exit(body());
-  }
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}  // namespace
+
+TimeZoneOverride::TimeZoneOverride(const std::string& tz) {
+  env_.emplace(std::map<std::string, std::optional<std::string>>{{"TZ", tz}});
+  ReadTimeZone();
+}
+
+TimeZoneOverride::~TimeZoneOverride() {
+  env_.reset();
+  ReadTimeZone();
 }
 
 }  // namespace testing_support

@@ -9,6 +9,10 @@
 
 namespace testing_support {
 
+// A new, empty directory under the system's temporary directory, its name
+// starting with prefix.
+std::string MakeTempDirectory(const std::string& prefix);
+
 // A fresh directory under the system's temporary directory, removed with
 // everything in it (whatever its modes) when the object goes.
 class Sandbox {
@@ -43,6 +47,21 @@ class EnvOverride {
   std::map<std::string, std::optional<std::string>> saved_;
 };
 
+// Sets the time zone (TZ) for the life of the object, then puts back what was
+// there. Written the POSIX way with a three-letter name ("TST-1": one hour
+// east of UTC), which Windows' C runtime reads the same way.
+class TimeZoneOverride {
+ public:
+  explicit TimeZoneOverride(const std::string& tz);
+  ~TimeZoneOverride();
+  TimeZoneOverride(const TimeZoneOverride&) = delete;
+  TimeZoneOverride& operator=(const TimeZoneOverride&) = delete;
+
+ private:
+  std::optional<EnvOverride> env_;
+};
+
+// POSIX systems only (sandbox_posix.cpp):
 // The permission bits of a file or directory; -1 when it cannot be read.
 int ModeOf(const std::string& path);
 

@@ -5,6 +5,7 @@
 
 #include "plugin/tgerrors/errors.h"
 #include "plugin/utils/utils.h"
+#include "tests/support/sandbox.h"
 
 namespace {
 
@@ -53,17 +54,15 @@ TEST(GetNext, TakesTheStartTokenOfTheNextLink) {
 }
 
 TEST(HumanizeDate, WritesUtcTimesInTheMachinesZone) {
-  const char* saved = std::getenv("TZ");
-  std::string saved_tz = saved ? saved : "";
   struct Case {
     const char* zone;
     const char* in;
     const char* out;
   };
   const std::vector<Case> cases = {
-      {"TEST-1", "2020-03-04T10:20:30.500Z", "2020-03-04T11:20:30.5+01:00"},
+      {"TST-1", "2020-03-04T10:20:30.500Z", "2020-03-04T11:20:30.5+01:00"},
       {"UTC0", "2020-03-04T10:20:30.000Z", "2020-03-04T10:20:30+00:00"},
-      {"TEST+5:30", "2020-03-04T02:00:00.123456789Z", "2020-03-03T20:30:00.123456789-05:30"},
+      {"TST+5:30", "2020-03-04T02:00:00.123456789Z", "2020-03-03T20:30:00.123456789-05:30"},
       {"UTC0", "2020-03-04T10:20:30Z", "2020-03-04T10:20:30+00:00"},
       {"UTC0", "1970-01-01T00:00:00.000Z", "-"},
       {"UTC0", "2020-03-04T10:20:30.000+02:00", "2020-03-04T10:20:30.000+02:00"},
@@ -71,16 +70,9 @@ TEST(HumanizeDate, WritesUtcTimesInTheMachinesZone) {
       {"UTC0", "2020-13-04T10:20:30.000Z", "2020-13-04T10:20:30.000Z"},
   };
   for (const auto& c : cases) {
-    ::setenv("TZ", c.zone, 1);
-    ::tzset();
+    testing_support::TimeZoneOverride zone(c.zone);
     EXPECT_EQ(plugin::utils::HumanizeDate(c.in), c.out) << c.zone << " " << c.in;
   }
-  if (saved) {
-    ::setenv("TZ", saved_tz.c_str(), 1);
-  } else {
-    ::unsetenv("TZ");
-  }
-  ::tzset();
 }
 
 TEST(FlagGetters, ReadGivenFlagsAndRejectNonBooleanGlobal) {

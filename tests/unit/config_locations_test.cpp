@@ -6,6 +6,7 @@
 #include <string>
 
 #include "sdk/common/constants/constants.h"
+#include "sdk/common/filepath/filepath.h"
 #include "sdk/halvex/configuration/config_helpers/config_helpers.h"
 #include "sdk/halvex/version.h"
 #include "tests/support/sandbox.h"
@@ -15,6 +16,14 @@ namespace {
 using testing_support::EnvOverride;
 using testing_support::Sandbox;
 using Vars = std::map<std::string, std::optional<std::string>>;
+
+// The path in the platform's syntax (the filepath tests cover both).
+std::string N(const std::string& path) {
+  return sdk::filepath::Clean(path);
+}
+
+// Where the user's home comes from when no Windows variable gives it.
+const char* const kHome = sdk::filepath::kNative == sdk::filepath::Style::kWindows ? "USERPROFILE" : "HOME";
 
 // Every variable that decides where the configuration lives, unset.
 Vars NoLocationVars() {
@@ -59,16 +68,13 @@ TEST(VersionType, Text) {
   EXPECT_EQ(sdk::halvex::Version.String(), "0.3.0");
 }
 
-TEST(Paths, Clean) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"", "."},       {"a//b/", "a/b"},       {"/a/./b/../c", "/a/c"},
-      {"/../a", "/a"}, {"../../a", "../../a"}, {"a/..", "."},
-      {"//", "/"},     {"./.nimbo", ".nimbo"},
-  };
-  for (const auto& [in, want] : cases) EXPECT_EQ(sdk::config_helpers::Clean(in), want) << in;
+TEST(Paths, JoinedWithThePlatformSeparator) {
   // An empty home leaves a path relative to the working directory.
   EXPECT_EQ(sdk::config_helpers::Join({"", ".halvex"}), ".halvex");
-  EXPECT_EQ(sdk::config_helpers::Join({"/h/", "plugins", "orbiq/"}), "/h/plugins/orbiq");
+  EXPECT_EQ(
+      sdk::config_helpers::Join({"/h/", "plugins", "orbiq/"}),
+      sdk::filepath::kNative == sdk::filepath::Style::kWindows ? "\\h\\plugins\\orbiq" : "/h/plugins/orbiq");
+  EXPECT_EQ(sdk::config_helpers::Clean("a//b/../c"), sdk::config_helpers::Join({"a", "c"}));
 }
 
 TEST(Paths, UserHomeDir) {
@@ -78,11 +84,13 @@ TEST(Paths, UserHomeDir) {
     std::string want;
   };
   const Case cases[] = {
-      {"drive and path", {{"HOMEDRIVE", "C:"}, {"HOMEPATH", "\\Users\\kim"}}, "C:\\Users\\kim"},
-      {"profile when drive and path are unset",
-       {{"USERPROFILE", "D:\\kim"}, {"HOME", "/home/kim"}},
-       "D:\\kim"},
-      {"HOME when the Windows variables give nothing", {{"HOME", "/home/kim"}}, "/home/kim"},
+    {"drive and path", {{"HOMEDRIVE", "C:"}, {"HOMEPATH", "\\Users\\kim"}}, "C:\\Users\\kim"},
+    {"profile when drive and path are unset",
+     {{"USERPROFILE", "D:\\kim"}, {"HOME", "/home/kim"}},
+     "D:\\kim"},
+#if !defined(_WIN32)
+    {"HOME when the Windows variables give nothing", {{"HOME", "/home/kim"}}, "/home/kim"},
+#endif
   };
   for (const auto& c : cases) {
     EnvOverride clear(NoLocationVars());
@@ -90,7 +98,8 @@ TEST(Paths, UserHomeDir) {
     EXPECT_EQ(sdk::config_helpers::UserHomeDir(), c.want) << c.name;
   }
   EnvOverride clear(NoLocationVars());
-  EXPECT_FALSE(sdk::config_helpers::UserHomeDir().empty()) << "the password database has a home";
+  EXPECT_FALSE(sdk::config_helpers::UserHomeDir().empty())
+      << "the password database or the user's profile has a home";
 }
 
 TEST(Paths, ConfigDirChoice) {
@@ -104,24 +113,24 @@ TEST(Paths, ConfigDirChoice) {
     std::string want;
   };
   const Case cases[] = {
-      {"neither exists: the old name", {{"HOME", home}}, {}, home + "/.halvex"},
-      {"only the old one exists", {{"HOME", home}}, {home + "/.halvex"}, home + "/.halvex"},
-      {"the new one exists", {{"HOME", home}}, {home + "/.nimbo"}, home + "/.nimbo"},
+      {"neither exists: the old name", {{kHome, home}}, {}, N(home + "/.halvex")},
+      {"only the old one exists", {{kHome, home}}, {N(home + "/.halvex")}, N(home + "/.halvex")},
+      {"the new one exists", {{kHome, home}}, {N(home + "/.nimbo")}, N(home + "/.nimbo")},
       {"both exist: the new one",
-       {{"HOME", home}},
-       {home + "/.nimbo", home + "/.halvex"},
-       home + "/.nimbo"},
+       {{kHome, home}},
+       {home + "/.nimbo", N(home + "/.halvex")},
+       N(home + "/.nimbo")},
       {"NIMBO_HOME in place of the home",
-       {{"HOME", home}, {"NIMBO_HOME", other}},
+       {{kHome, home}, {"NIMBO_HOME", other}},
        {},
-       other + "/.halvex"},
+       N(other + "/.halvex")},
       {"HALVEX_HOME when NIMBO_HOME is empty",
-       {{"HOME", home}, {"NIMBO_HOME", ""}, {"HALVEX_HOME", other + "/"}},
+       {{kHome, home}, {"NIMBO_HOME", ""}, {"HALVEX_HOME", other + "/"}},
        {},
-       other + "/.halvex"},
+       N(other + "/.halvex")},
       {"NIMBO_CONFIG_HOME as it stands",
-       {{"HOME", home}, {"NIMBO_CONFIG_HOME", other + "//missing/"}},
-       {home + "/.nimbo"},
+       {{kHome, home}, {"NIMBO_CONFIG_HOME", other + "//missing/"}},
+       {N(home + "/.nimbo")},
        other + "//missing/"},
   };
   for (const auto& c : cases) {
@@ -136,14 +145,14 @@ TEST(Paths, ConfigDirChoice) {
 TEST(Paths, FilesUnderTheConfigDir) {
   EnvOverride clear(NoLocationVars());
   EnvOverride env(Vars{{"NIMBO_HOME", "/h/"}});
-  EXPECT_EQ(sdk::config_helpers::ConfigFilePath(), "/h/.halvex/config.json");
-  EXPECT_EQ(sdk::config_helpers::PluginRepoDir(), "/h/.halvex/plugins");
-  EXPECT_EQ(sdk::config_helpers::PluginDir("orbiq"), "/h/.halvex/plugins/orbiq");
-  EXPECT_EQ(sdk::config_helpers::CFHome(), "/h/.halvex");
-  EXPECT_EQ(sdk::config_helpers::CFConfigDir(), "/h/.halvex/.cf");
-  EXPECT_EQ(sdk::config_helpers::CFConfigFilePath(), "/h/.halvex/.cf/config.json");
+  EXPECT_EQ(sdk::config_helpers::ConfigFilePath(), N("/h/.halvex/config.json"));
+  EXPECT_EQ(sdk::config_helpers::PluginRepoDir(), N("/h/.halvex/plugins"));
+  EXPECT_EQ(sdk::config_helpers::PluginDir("orbiq"), N("/h/.halvex/plugins/orbiq"));
+  EXPECT_EQ(sdk::config_helpers::CFHome(), N("/h/.halvex"));
+  EXPECT_EQ(sdk::config_helpers::CFConfigDir(), N("/h/.halvex/.cf"));
+  EXPECT_EQ(sdk::config_helpers::CFConfigFilePath(), N("/h/.halvex/.cf/config.json"));
   EnvOverride dir(Vars{{"NIMBO_CONFIG_HOME", "/c/"}});
-  EXPECT_EQ(sdk::config_helpers::ConfigFilePath(), "/c/config.json");
+  EXPECT_EQ(sdk::config_helpers::ConfigFilePath(), N("/c/config.json"));
 }
 
 }  // namespace

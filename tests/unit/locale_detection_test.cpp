@@ -49,6 +49,17 @@ TEST(ChooseLocale, ConfiguredThenSystemLocaleThenLanguageThenEnglish) {
   }
 }
 
+#if defined(_WIN32)
+TEST(SystemDetector, IsTheWindowsUserLocaleWhateverTheVariables) {
+  auto detector =
+      plugin::tgi18n::detection::NewSystemDetector([](const char*) -> const char* { return "sv_SE.UTF-8"; });
+  const std::string locale = detector->DetectLocale();
+  // language-REGION, the script of names like zh-Hant-TW left out
+  ASSERT_EQ(locale.size(), 5u) << locale;
+  EXPECT_EQ(locale[2], '-') << locale;
+  EXPECT_EQ(detector->DetectLanguage(), locale.substr(0, 2));
+}
+#else
 TEST(SystemDetector, ReadsTheLocaleVariablesInOrder) {
   struct Case {
     std::map<std::string, std::string> env;
@@ -75,5 +86,6 @@ TEST(SystemDetector, ReadsTheLocaleVariablesInOrder) {
     EXPECT_EQ(detector->DetectLanguage(), c.language);
   }
 }
+#endif
 
 }  // namespace

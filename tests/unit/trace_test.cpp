@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -12,6 +13,7 @@
 #include "sdk/halvex/trace/trace_transport.h"
 #include "sdk/i18n/i18n.h"
 #include "tests/support/http_temp_dir.h"
+#include "tests/support/sandbox.h"
 
 namespace {
 
@@ -90,7 +92,7 @@ TEST_F(TraceFiles, AFileIsAppendedToAndCreatedForTheOwnerOnly) {
     std::ofstream existing(path);
     existing << "earlier\n";
   }
-  ::chmod(path.c_str(), 0644);
+  std::filesystem::permissions(path, static_cast<std::filesystem::perms>(0644));
   const std::string fresh = dir_.path() + "/fresh.log";
   for (const std::string& file : {path, fresh}) {
     auto logger = sdk::trace::NewLogger(file);
@@ -105,11 +107,13 @@ TEST_F(TraceFiles, AFileIsAppendedToAndCreatedForTheOwnerOnly) {
   };
   EXPECT_EQ(read(path), "earlier\none\ntwo\n");
   EXPECT_EQ(read(fresh), "one\ntwo\n");
+#if !defined(_WIN32)  // Windows files have no such modes
   struct stat info {};
   ASSERT_EQ(::stat(fresh.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0644u);  // an existing file keeps its permissions
+#endif
 }
 
 TEST_F(TraceFiles, AFileThatCannotBeOpenedFallsBackToStandardError) {
@@ -140,10 +144,7 @@ class StubTransport : public sdk::http::RoundTripper {
 class TracedExchange : public testing::Test {
  protected:
   void SetUp() override {
-    const char* tz = std::getenv("TZ");
-    saved_tz_ = tz != nullptr ? std::optional<std::string>(tz) : std::nullopt;
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
+    zone_.emplace("UTC0");
     saved_logger_ = sdk::trace::Logger;
     sdk::trace::Logger = logger_;
     inner_ = std::make_shared<StubTransport>();
@@ -156,15 +157,10 @@ class TracedExchange : public testing::Test {
   void TearDown() override {
     sdk::trace::Logger = saved_logger_;
     sdk::terminal::SetColorsForTesting(false);
-    if (saved_tz_) {
-      ::setenv("TZ", saved_tz_->c_str(), 1);
-    } else {
-      ::unsetenv("TZ");
-    }
-    ::tzset();
+    zone_.reset();
   }
 
-  std::optional<std::string> saved_tz_;
+  std::optional<testing_support::TimeZoneOverride> zone_;
   std::shared_ptr<sdk::trace::Printer> saved_logger_;
   std::shared_ptr<RecordingLogger> logger_ = std::make_shared<RecordingLogger>();
   std::shared_ptr<StubTransport> inner_;
@@ -270,24 +266,15 @@ TEST(RFC3339Local, WritesTheZoneOffset) {
     const char* tz;
     std::string out;
   };
-  const Case cases[] = {{"UTC", "2024-03-01T12:00:00Z"},
-                        {"Asia/Kolkata", "2024-03-01T17:30:00+05:30"},
-                        {"America/New_York", "2024-03-01T07:00:00-05:00"}};
-  const char* saved = std::getenv("TZ");
-  std::optional<std::string> saved_tz = saved ? std::optional<std::string>(saved) : std::nullopt;
+  const Case cases[] = {{"UTC0", "2024-03-01T12:00:00Z"},
+                        {"IST-5:30", "2024-03-01T17:30:00+05:30"},
+                        {"EST5", "2024-03-01T07:00:00-05:00"}};
   for (const Case& c : cases) {
-    ::setenv("TZ", c.tz, 1);
-    ::tzset();
-    EXPECT_EQ(
-        sdk::trace::FormatRFC3339Local(std::chrono::system_clock::time_point(1709294400s) + 300ms),
-        c.out);
+    testing_support::TimeZoneOverride zone(c.tz);
+    EXPECT_EQ(sdk::trace::FormatRFC3339Local(std::chrono::system_clock::time_point(1709294400s) + 300ms),
+              c.out)
+        << c.tz;
   }
-  if (saved_tz) {
-    ::setenv("TZ", saved_tz->c_str(), 1);
-  } else {
-    ::unsetenv("TZ");
-  }
-  ::tzset();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <optional>
 #include <sstream>
 
+#include "sdk/common/system_services/system_services.h"
 #include "sdk/i18n/i18n.h"
 
 namespace {
@@ -74,17 +75,17 @@ class ScopedEnv {
     const char* old = std::getenv(name.c_str());
     saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
     if (value) {
-      ::setenv(name.c_str(), value->c_str(), 1);
+      sdk::system_services::SetEnv(name.c_str(), *value);
     } else {
-      ::unsetenv(name.c_str());
+      sdk::system_services::UnsetEnv(name.c_str());
     }
   }
   ~ScopedEnv() {
     for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
       if (it->second) {
-        ::setenv(it->first.c_str(), it->second->c_str(), 1);
+        sdk::system_services::SetEnv(it->first.c_str(), *it->second);
       } else {
-        ::unsetenv(it->first.c_str());
+        sdk::system_services::UnsetEnv(it->first.c_str());
       }
     }
   }

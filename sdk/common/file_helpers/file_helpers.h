@@ -51,4 +51,8 @@ errors::Err MkdirAll(const std::string& path, unsigned mode);
 // this process may not write is not replaced. The directory must exist.
 errors::Err WriteFileAtomic(const std::string& path, std::string_view bytes, unsigned new_mode);
 
+// Opens the file for appending, creating it with new_mode when missing; the
+// descriptor is not passed on to child processes.
+errors::Result<int> OpenForAppend(const std::string& path, unsigned new_mode);
+
 }  // namespace sdk::file_helpers

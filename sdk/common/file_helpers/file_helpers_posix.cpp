@@ -71,6 +71,13 @@ errors::Result<std::string> ReadFile(const std::string& path) {
   return {std::move(content), nullptr};
 }
 
+errors::Result<int> OpenForAppend(const std::string& path, unsigned new_mode) {
+  int fd =
+      ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, static_cast<mode_t>(new_mode));
+  if (fd < 0) return {-1, Fail("open", path, errno)};
+  return {fd, nullptr};
+}
+
 errors::Err MkdirAll(const std::string& path, unsigned mode) {
   struct stat st;
   if (::stat(path.c_str(), &st) == 0) {

@@ -29,6 +29,10 @@ std::string FormatFloatJSON(double value);
 // value must fit in a signed integer of bit_size bits (1 to 64).
 std::optional<std::int64_t> ParseInt(std::string_view text, int bit_size = 64);
 
+// The width of the platform's integer, Go's int: 32 bits in a 32-bit build,
+// 64 bits in a 64-bit one.
+inline constexpr int kIntSize = static_cast<int>(sizeof(std::intptr_t) * 8);
+
 // A 64-bit floating-point number as strconv.ParseFloat reads it: decimal with
 // an optional exponent, hexadecimal with a p exponent ("0x1.8p1"), "Inf",
 // "Infinity" and "NaN" in any letter case, with an optional sign. A value

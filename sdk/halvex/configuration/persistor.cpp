@@ -1,6 +1,7 @@
 #include "sdk/halvex/configuration/persistor.h"
 
 #include "sdk/common/file_helpers/file_helpers.h"
+#include "sdk/common/filepath/filepath.h"
 
 namespace sdk::configuration {
 
@@ -10,9 +11,9 @@ constexpr unsigned kDirMode = 0700;
 constexpr unsigned kFileMode = 0600;
 
 std::string ParentOf(const std::string& path) {
-  auto slash = path.find_last_of('/');
+  auto slash = path.find_last_of(filepath::Separators());
   if (slash == std::string::npos) return "";
-  if (slash == 0) return "/";
+  if (slash == 0) return path.substr(0, 1);
   return path.substr(0, slash);
 }
 

@@ -1,62 +1,19 @@
 #include "sdk/halvex/http/curl_transport.h"
 
-#include <sys/socket.h>
-
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 
 #include "sdk/common/constants/constants.h"
 #include "sdk/halvex/http/curl_library.h"
+#include "sdk/halvex/http/socket_errors.h"
 #include "sdk/halvex/http/url.h"
+#include "sdk/halvex/http/verification_failure.h"
 
 namespace sdk::http {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// OpenSSL's certificate verification results that mean "no trusted authority
-// signed this".
-bool UnknownAuthority(long verify_result) {
-  switch (verify_result) {
-    case 2:   // unable to get issuer certificate
-    case 18:  // self-signed certificate
-    case 19:  // self-signed certificate in chain
-    case 20:  // unable to get local issuer certificate
-    case 21:  // unable to verify the first certificate
-    case 27:  // certificate not trusted
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool HostMismatch(long verify_result) {
-  return verify_result == 62 || verify_result == 64;  // host name, IP address mismatch
-}
-
-std::string InvalidReason(long verify_result, const std::string& detail) {
-  switch (verify_result) {
-    case 9:
-    case 10:
-      return "certificate has expired or is not yet valid";
-    case 26:
-      return "certificate specifies an incompatible key usage";
-    default:
-      return "certificate is not valid: " + detail;
-  }
-}
-
-std::string LowerFirst(std::string text) {
-  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-  return text;
-}
-
-std::string SystemErrorText(long os_errno) {
-  if (os_errno == 0) return "";
-  return LowerFirst(std::strerror(static_cast<int>(os_errno)));
-}
 
 // What one exchange collects while libcurl runs.
 struct Exchange {
@@ -66,7 +23,7 @@ struct Exchange {
   Clock::time_point start;
   std::chrono::milliseconds handshake_limit{0};
   bool handshake_timed_out = false;
-  std::vector<int> sockets;  // opened for this exchange
+  std::vector<curl_socket_t> sockets;  // opened for this exchange
   std::optional<Clock::time_point> tcp_connected;
 };
 
@@ -129,10 +86,8 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   if (connected_us > 0) return 0;
   const Clock::time_point now = Clock::now();
   if (!exchange->tcp_connected) {
-    for (int fd : exchange->sockets) {
-      sockaddr_storage peer{};
-      socklen_t length = sizeof peer;
-      if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0) {
+    for (curl_socket_t socket : exchange->sockets) {
+      if (SocketConnected(socket)) {
         exchange->tcp_connected = now;
         break;
       }
@@ -236,6 +191,10 @@ void SetConnection(const OptionSetter& set, const TransportOptions& options, con
   set(CURLOPT_SSL_VERIFYHOST, verify * 2);
   set(CURLOPT_PROXY_SSL_VERIFYPEER, verify);
   set(CURLOPT_PROXY_SSL_VERIFYHOST, verify * 2);
+  // No revocation lists are consulted (Schannel would otherwise fetch them;
+  // OpenSSL builds never do).
+  set(CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NO_REVOKE));
+  set(CURLOPT_PROXY_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NO_REVOKE));
   if (!options.ca_file.empty()) {
     set(CURLOPT_CAINFO, options.ca_file.c_str());
     set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
@@ -301,7 +260,7 @@ struct Failure {
   CURLcode code = CURLE_OK;
   std::string detail;  // libcurl's text
   long os_errno = 0;
-  long verify_result = 0;  // OpenSSL's certificate verdict
+  long verify_result = 0;  // OpenSSL's certificate verdict (Schannel gives none)
   std::string host;
   std::string address;
   bool via_proxy = false;
@@ -310,14 +269,16 @@ struct Failure {
 };
 
 errors::Err CertificateFailure(const Failure& failure) {
-  if (UnknownAuthority(failure.verify_result)) return errors::Make<UnknownAuthorityError>();
-  // libcurl checks the host name itself, after OpenSSL accepted the chain.
-  const bool name_mismatch = failure.detail.find("target host name") != std::string::npos;
-  if (failure.verify_result == 0 || name_mismatch || HostMismatch(failure.verify_result)) {
-    return errors::Make<HostnameError>(failure.host);
+  const VerificationFailure kind = ClassifyVerificationFailure(failure.verify_result, failure.detail);
+  switch (kind.kind) {
+    case VerificationFailure::kUnknownAuthority:
+      return errors::Make<UnknownAuthorityError>();
+    case VerificationFailure::kHostMismatch:
+      return errors::Make<HostnameError>(failure.host);
+    case VerificationFailure::kInvalid:
+      break;
   }
-  return errors::Make<CertificateInvalidError>(
-      InvalidReason(failure.verify_result, failure.detail));
+  return errors::Make<CertificateInvalidError>(kind.reason);
 }
 
 // The failure as the error a caller can tell apart.
@@ -329,7 +290,7 @@ errors::Err ErrorOf(const Failure& failure) {
       return errors::Make<OpError>("proxyconnect", "", failure.detail);
     case CURLE_COULDNT_CONNECT: {
       if (failure.via_proxy) return errors::Make<OpError>("proxyconnect", "", failure.detail);
-      std::string why = SystemErrorText(failure.os_errno);
+      std::string why = SocketErrorText(failure.os_errno);
       return errors::Make<OpError>("dial", failure.address,
                                    "connect: " + (why.empty() ? failure.detail : why));
     }
@@ -353,7 +314,7 @@ errors::Err ErrorOf(const Failure& failure) {
       if (failure.os_errno != 0) {
         return errors::Make<TransportError>(
             std::string(failure.code == CURLE_RECV_ERROR ? "read tcp " : "write tcp ") +
-            failure.address + ": " + SystemErrorText(failure.os_errno));
+            failure.address + ": " + SocketErrorText(failure.os_errno));
       }
       break;
     default:

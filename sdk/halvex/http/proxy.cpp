@@ -1,6 +1,10 @@
 #include "sdk/halvex/http/proxy.h"
 
+#if defined(_WIN32)
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
+#endif
 
 #include <algorithm>
 #include <array>

@@ -1,10 +1,10 @@
 #include "sdk/halvex/terminal/color.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 
 #include "sdk/common/constants/constants.h"
+#include "sdk/halvex/terminal/console.h"
+#include "sdk/halvex/terminal/width.h"
 
 namespace sdk::terminal {
 
@@ -25,11 +25,13 @@ bool ColorsEnabled() {
 }
 
 void InitColorSupport() {
-  TerminalSupportsColors = ::isatty(STDOUT_FILENO) == 1;
+  TerminalSupportsColors = IsTerminal(1);
   colors_on = ColorsEnabled();
 }
 
 void Init() {
+  PrepareStandardStreams();
+  SetAmbiguousWide(IsEastAsianCodePage(OutputCodePage()));
   InitColorSupport();
 }
 

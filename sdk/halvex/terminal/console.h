@@ -1,7 +1,9 @@
 // What differs between operating systems in the terminal: whether a file is an
-// interactive console, and reading a line without echo.
+// interactive console, the standard streams, the console's code page and
+// reading a line without echo.
 #pragma once
 
+#include <ostream>
 #include <string>
 
 #include "sdk/common/errors/error.h"
@@ -9,6 +11,20 @@
 namespace sdk::terminal {
 
 bool IsTerminal(int fd);
+
+// Puts the standard streams in the state the program expects: bytes written
+// go out unchanged (no line feed turned into carriage return and line feed).
+// Runs at start; running it again changes nothing.
+void PrepareStandardStreams();
+
+// The stream the UI writes to for standard output (fd 1) or standard error
+// (fd 2): the descriptor itself, or on a console that does not interpret
+// ANSI sequences a writer that shows UTF-8 text and turns colour codes into
+// the console's text attributes.
+std::ostream& StandardStream(int fd);
+
+// The console's output code page; 0 where consoles have none.
+unsigned OutputCodePage();
 
 // Reads one line from the console fd without echoing it: carriage returns are
 // dropped, a line feed ends the line and so does the end of input once

@@ -318,7 +318,8 @@ errors::Err Prompt::ResolveChoice(const Destination& dest) {
     errors::Err err;
     std::size_t chosen = 0;
     if (!answer.value.empty()) {
-      auto number = ParseAs<std::int64_t>(answer.value);
+      // The choice is read as the platform's integer.
+      auto number = ParseAs<std::intptr_t>(answer.value);
       if (!number.ok()) {
         err = ErrInputNotNumber;
       } else if (number.value < 1 || static_cast<std::uint64_t>(number.value) > choices_.size()) {

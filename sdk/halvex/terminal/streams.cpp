@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "sdk/halvex/terminal/console.h"
+
 namespace sdk::terminal {
 
 const errors::Err ErrEOF = errors::New("EOF");
@@ -61,16 +63,14 @@ std::ostream*& ErrOutputSlot() {
 
 std::ostream& Output() {
   if (OutputSlot() == nullptr) {
-    static FdOstream out(STDOUT_FILENO);
-    OutputSlot() = &out;
+    OutputSlot() = &StandardStream(STDOUT_FILENO);
   }
   return *OutputSlot();
 }
 
 std::ostream& ErrOutput() {
   if (ErrOutputSlot() == nullptr) {
-    static FdOstream err(STDERR_FILENO);
-    ErrOutputSlot() = &err;
+    ErrOutputSlot() = &StandardStream(STDERR_FILENO);
   }
   return *ErrOutputSlot();
 }

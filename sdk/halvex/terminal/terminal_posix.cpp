@@ -27,6 +27,21 @@ bool IsTerminal(int fd) {
   return ::isatty(fd) == 1;
 }
 
+void PrepareStandardStreams() {}
+
+std::ostream& StandardStream(int fd) {
+  if (fd == STDERR_FILENO) {
+    static FdOstream err(STDERR_FILENO);
+    return err;
+  }
+  static FdOstream out(STDOUT_FILENO);
+  return out;
+}
+
+unsigned OutputCodePage() {
+  return 0;
+}
+
 errors::Result<std::string> ReadPassword(int fd) {
   termios mode{};
   if (::tcgetattr(fd, &mode) != 0) return {{}, errors::New(std::strerror(errno))};

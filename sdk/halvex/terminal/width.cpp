@@ -2,11 +2,32 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "sdk/common/utf8/utf8.h"
 
 namespace sdk::terminal {
 
 namespace {
+
+bool ambiguous_wide = false;
+
+struct Range {
+  char32_t first;
+  char32_t last;
+};
+
+constexpr Range kAmbiguous[] = {
+#include "sdk/halvex/terminal/ambiguous_width.inc"
+};
+
+bool IsAmbiguous(char32_t r) {
+  auto after =
+      std::upper_bound(std::begin(kAmbiguous), std::end(kAmbiguous), r,
+                       [](char32_t value, const Range& range) { return value < range.first; });
+  return after != std::begin(kAmbiguous) && r <= std::prev(after)->last;
+}
 
 std::size_t RuneWidth(char32_t r) {
   if (r == 0) return 0;
@@ -18,10 +39,28 @@ std::size_t RuneWidth(char32_t r) {
     default:
       break;
   }
-  return utf8proc_charwidth(codepoint) == 2 ? 2 : 1;
+  if (utf8proc_charwidth(codepoint) == 2) return 2;
+  return ambiguous_wide && IsAmbiguous(r) ? 2 : 1;
 }
 
 }  // namespace
+
+bool IsEastAsianCodePage(unsigned code_page) {
+  switch (code_page) {
+    case 932:
+    case 936:
+    case 949:
+    case 950:
+    case 51932:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void SetAmbiguousWide(bool wide) {
+  ambiguous_wide = wide;
+}
 
 std::size_t DisplayWidth(std::string_view text) {
   std::size_t width = 0;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "sdk/common/system_services/system_services.h"
 #include "sdk/halvex/http/url.h"
 
 namespace sdk::trace {
@@ -77,12 +78,12 @@ errors::Result<std::string> DumpResponse(const http::Response& response) {
 std::string FormatRFC3339Local(std::chrono::system_clock::time_point t) {
   const time_t seconds =
       std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(t));
-  struct tm local {};
-  localtime_r(&seconds, &local);
+  const auto local = system_services::ToLocalTime(seconds);
+  if (!local) return "";
   char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &local);
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &local->fields);
   std::string out = stamp;
-  int offset = static_cast<int>(local.tm_gmtoff);
+  int offset = static_cast<int>(local->offset_seconds);
   if (offset == 0) return out + "Z";
   char zone[32];
   const char sign = offset < 0 ? '-' : '+';

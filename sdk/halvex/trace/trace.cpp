@@ -1,6 +1,5 @@
 #include "sdk/halvex/trace/trace.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <re2/re2.h>
@@ -12,6 +11,7 @@
 #include <functional>
 #include <mutex>
 
+#include "sdk/common/file_helpers/file_helpers.h"
 #include "sdk/i18n/i18n.h"
 
 namespace sdk::trace {
@@ -96,12 +96,9 @@ std::shared_ptr<PrinterCloser> NewStdLogger() {
 }
 
 std::shared_ptr<PrinterCloser> NewFileLogger(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-  if (fd >= 0) return std::make_shared<loggerImpl>(fd, true);
-  std::string reason = std::strerror(errno);
-  if (!reason.empty())
-    reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
-  const std::string why = "open " + path + ": " + reason;
+  auto opened = file_helpers::OpenForAppend(path, 0600);
+  if (opened.ok()) return std::make_shared<loggerImpl>(opened.value, true);
+  const std::string why = opened.err->Text();
   auto logger = NewStdLogger();
   logger->Print(i18n::T("An error occurred when creating log file '{{.Path}}':\n{{.Error}}\n\n",
                         {{"Path", path}, {"Error", why}}));

@@ -1,10 +1,10 @@
 #include "sdk/halvex/configuration/config_helpers/config_helpers.h"
 
 #include <cstdlib>
-#include <vector>
 
 #include "sdk/common/constants/constants.h"
 #include "sdk/common/file_helpers/file_helpers.h"
+#include "sdk/common/filepath/filepath.h"
 #include "sdk/halvex/configuration/config_helpers/home.h"
 
 namespace sdk::config_helpers {
@@ -24,42 +24,11 @@ std::string homeDir() {
 }  // namespace
 
 std::string Clean(std::string_view path) {
-  if (path.empty()) return ".";
-  const bool rooted = path[0] == '/';
-  std::vector<std::string_view> parts;
-  std::size_t pos = 0;
-  while (pos <= path.size()) {
-    std::size_t next = path.find('/', pos);
-    if (next == std::string_view::npos) next = path.size();
-    std::string_view part = path.substr(pos, next - pos);
-    pos = next + 1;
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (!parts.empty() && parts.back() != "..") {
-        parts.pop_back();
-      } else if (!rooted) {
-        parts.push_back(part);  // a relative path may climb above its start
-      }
-      continue;
-    }
-    parts.push_back(part);
-  }
-  std::string out = rooted ? "/" : "";
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) out += '/';
-    out += parts[i];
-  }
-  return out.empty() ? "." : out;
+  return filepath::Clean(path);
 }
 
 std::string Join(std::initializer_list<std::string_view> elements) {
-  std::string joined;
-  for (std::string_view element : elements) {
-    if (element.empty()) continue;
-    if (!joined.empty()) joined += '/';
-    joined += element;
-  }
-  return joined.empty() ? "" : Clean(joined);
+  return filepath::Join(elements);
 }
 
 std::string UserHomeDir() {

@@ -25,7 +25,7 @@ std::string CFConfigFilePath();                        // CFConfigDir()/config.j
 // user's home (HOME, then the password database).
 std::string UserHomeDir();
 
-// The elements joined with "/" and cleaned.
+// The elements joined with the platform's separator and cleaned.
 std::string Join(std::initializer_list<std::string_view> elements);
 
 // The shortest path naming the same file by lexical processing alone: no

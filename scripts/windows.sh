@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# Cross-builds orbiq.exe for Windows x86 and x64 with Debian's mingw-w64 and
+# tests the x64 build under wine64 (these machines cannot run 32-bit x86 code:
+# the x86 build, tests included, is compiled and linked only).
+#   scripts/windows.sh          install, libraries, both builds, tests, release zips
+# Installs what is missing with apt; the cross-built libraries are cached in
+# ORBIQ_WINDOWS_CACHE (default /var/cache/orbiq-windows-deps) under a key of
+# their source versions. The end-to-end tests use the Linux build in build/
+# (scripts/setup.sh makes it).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+PACKAGES=(
+  cmake ninja-build zip perl python3 dpkg-dev unicode-data googletest nlohmann-json3-dev
+  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64
+)
+missing=()
+for package in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+if ((${#missing[@]})); then
+  echo "windows: installing ${missing[*]}"
+  SUDO=""
+  if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" >/dev/null
+fi
+
+step() {  # step NAME COMMAND...: runs and reports the time taken
+  local name=$1 start=$SECONDS
+  shift
+  "$@"
+  echo "windows: $name took $((SECONDS - start)) s"
+}
+
+cache=${ORBIQ_WINDOWS_CACHE:-/var/cache/orbiq-windows-deps}
+step "libraries" scripts/windows-deps.sh "$cache" x64 x86
+
+version=$(sed -n 's/^project(orbiq VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+
+build() {  # build ARCH TARGET...
+  local arch=$1 dir=build-windows/$1
+  shift
+  # -O2 as in the Linux build: GCC 12 warns falsely about std::string at -O3.
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-$arch.cmake" \
+    -DORBIQ_WIN_DEPS_PREFIX="$(scripts/windows-deps.sh "$cache" --prefix "$arch")" >/dev/null
+  cmake --build "$dir" --target "$@"
+}
+step "x64 build" build x64 orbiq orbiq_unit_tests
+step "x86 build" build x86 orbiq orbiq_unit_tests
+
+# Only system DLLs may be imported.
+for arch in x64 x86; do
+  exe=build-windows/$arch/orbiq.exe
+  imports=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\tDLL Name: //p' | tr 'A-Z' 'a-z' | sort -u | tr '\n' ' ')
+  echo "windows: $exe $(stat -c %s "$exe") bytes, imports $imports"
+  for dll in $imports; do
+    case $dll in
+      kernel32.dll | msvcrt.dll | ws2_32.dll | advapi32.dll | crypt32.dll | secur32.dll | \
+        bcrypt.dll | userenv.dll | winmm.dll | user32.dll | shell32.dll) ;;
+      *) echo "windows: $exe imports $dll, which is no system DLL" >&2; exit 1 ;;
+    esac
+  done
+done
+
+# wine64 in a prefix of the build's own, headless.
+# (Debian's wine64 package has its loader in /usr/lib/wine only.)
+export ORBIQ_WINE64=/usr/lib/wine/wine64
+export WINEPREFIX=$root/build-windows/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY
+if [[ ! -f $WINEPREFIX/system.reg ]]; then
+  step "wine prefix" "$ORBIQ_WINE64" wineboot --init >/dev/null 2>&1 || true
+fi
+# One wine server for every test process (each start would otherwise start
+# one of its own, seconds each); it ends with this script.
+/usr/lib/wine/wineserver64 -p30
+
+# The Linux simulator over TLS for the transport tests, a certificate of
+# another authority and a port nothing listens on.
+sim=$(mktemp -d)
+build/tools/tgsim --port 0 --tls --cert-out "$sim/sim.pem" >"$sim/log" 2>&1 &
+sim_pid=$!
+trap 'kill $sim_pid 2>/dev/null || true; rm -rf "$sim"; /usr/lib/wine/wineserver64 -k 2>/dev/null || true' EXIT
+for _ in $(seq 100); do
+  grep -q 'listening on' "$sim/log" && break
+  sleep 0.1
+done
+ORBIQ_TEST_TLS_PORT=$(sed -n 's|.*listening on https://127.0.0.1:\([0-9]*\).*|\1|p' "$sim/log")
+ORBIQ_TEST_TLS_CA=$sim/sim.pem
+ORBIQ_TEST_OTHER_CA=$sim/other.pem
+openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost \
+  -addext subjectAltName=DNS:localhost -keyout "$sim/other.key" -out "$sim/other.pem" 2>/dev/null
+ORBIQ_TEST_CLOSED_PORT=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+export ORBIQ_TEST_TLS_PORT ORBIQ_TEST_TLS_CA ORBIQ_TEST_OTHER_CA ORBIQ_TEST_CLOSED_PORT
+
+echo "== tests (Windows x64 build under wine64)"
+ctest --test-dir build-windows/x64 --output-on-failure
+
+echo "== end-to-end tests (Linux drivers, Windows x64 orbiq.exe under wine64)"
+export ORBIQ_WINDOWS_EXE=$root/build-windows/x64/orbiq.exe ORBIQ_BINARY=$root/tests/windows/orbiq-wine
+build/tests/orbiq_e2e_tests --gtest_brief=1 \
+  --gtest_filter="$(tr -d ' \n' <tests/windows/e2e-cases.txt)"
+unset ORBIQ_BINARY
+
+# Release archives: the executable, the README and the licences of the
+# libraries inside it.
+mkdir -p build-windows/release
+for arch in x86 x64; do
+  stage=build-windows/release/orbiq-$version-windows-$arch
+  rm -rf "$stage" "$stage.zip"
+  mkdir -p "$stage/licenses"
+  cp "build-windows/$arch/orbiq.exe" "$stage/"
+  cp README.md "$stage/"
+  cp "$(scripts/windows-deps.sh "$cache" --prefix "$arch")"/share/licenses/* "$stage/licenses/"
+  cp /usr/share/doc/mingw-w64-common/copyright "$stage/licenses/mingw-w64-runtime.txt"
+  cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licenses/gcc-runtime.txt"
+  (cd build-windows/release && zip -qr "orbiq-$version-windows-$arch.zip" "orbiq-$version-windows-$arch")
+  echo "windows: build-windows/release/orbiq-$version-windows-$arch.zip"
+done

@@ -1,0 +1,19 @@
+// Helpers of the Windows side of the platform units (the *_win.cpp files):
+// the system takes text as UTF-16 where everything in this program is UTF-8,
+// and reports failures as its own error numbers.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace sdk::windows {
+
+// UTF-8 to UTF-16 and back; bytes that are no valid UTF-8 become U+FFFD.
+std::wstring Widen(std::string_view text);
+std::string Narrow(std::wstring_view text);
+
+// The C library's error number (ENOENT, EACCES, ...) closest to a Windows
+// error code, so that portable code tests one kind of number.
+int ErrnoFromSystemError(unsigned long code);
+
+}  // namespace sdk::windows

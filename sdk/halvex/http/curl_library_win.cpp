@@ -1,0 +1,42 @@
+#include <mutex>
+#include <string>
+
+#include "sdk/halvex/http/curl_library.h"
+
+// On Windows libcurl (with Schannel) is linked into the executable: there is
+// no shared library to find, and the functions are taken as they are.
+
+namespace sdk::http {
+
+namespace {
+
+errors::Result<const CurlLibrary*> Load() {
+  static const CurlLibrary library{
+      .global_init = &curl_global_init,
+      .easy_init = &curl_easy_init,
+      .easy_cleanup = &curl_easy_cleanup,
+      .easy_reset = &curl_easy_reset,
+      .easy_setopt = &curl_easy_setopt,
+      .easy_perform = &curl_easy_perform,
+      .easy_getinfo = &curl_easy_getinfo,
+      .easy_strerror = &curl_easy_strerror,
+      .slist_append = &curl_slist_append,
+      .slist_free_all = &curl_slist_free_all,
+  };
+  if (CURLcode code = library.global_init(CURL_GLOBAL_DEFAULT); code != CURLE_OK) {
+    return {nullptr, errors::New(std::string("cannot initialise the HTTP library: ") +
+                                 library.easy_strerror(code))};
+  }
+  return {&library, nullptr};
+}
+
+}  // namespace
+
+errors::Result<const CurlLibrary*> LoadCurl() {
+  static std::once_flag once;
+  static errors::Result<const CurlLibrary*> loaded;
+  std::call_once(once, [] { loaded = Load(); });
+  return loaded;
+}
+
+}  // namespace sdk::http

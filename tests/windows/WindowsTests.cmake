@@ -1,0 +1,30 @@
+# The tests of a Windows build (scripts/windows.sh). GoogleTest is built from
+# Debian's sources. The unit tests that need no POSIX driver (child processes,
+# pseudo-terminals, OpenSSL servers) form orbiq_unit_tests; in an x64 build
+# CTest runs them under wine64 (the toolchain's emulator). The end-to-end
+# tests stay Linux programs that start orbiq.exe through tests/windows/orbiq-wine.
+set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+
+set(portable_support sandbox.cpp http_temp_dir.cpp test_context.cpp)
+list(TRANSFORM portable_support PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/support/)
+add_library(orbiq_test_support STATIC ${portable_support})
+target_link_libraries(orbiq_test_support PUBLIC orbiq_plugin gtest gmock)
+target_compile_definitions(orbiq_test_support PUBLIC
+  ORBIQ_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+  ORBIQ_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+
+set(windows_unit_tests
+  catalogue cli_app command_helpers command_table config_locations console_attributes
+  file_helpers filepath fmt http_client i18n json_writer list_body locale_detection
+  models platform_int request_bodies strconv table template token_info trace
+  transport_errors ui)
+list(TRANSFORM windows_unit_tests REPLACE "(.+)" "${CMAKE_CURRENT_SOURCE_DIR}/unit/\\1_test.cpp")
+add_executable(orbiq_unit_tests ${windows_unit_tests}
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/simulator_transport_test.cpp)
+target_link_libraries(orbiq_unit_tests PRIVATE orbiq_test_support gtest_main)
+# One process for all cases: each start under Wine costs a fraction of a second.
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  add_test(NAME orbiq_unit_tests COMMAND orbiq_unit_tests)
+endif()
