@@ -16,7 +16,7 @@ target_compile_definitions(orbiq_test_support PUBLIC
   ORBIQ_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
 
 set(windows_unit_tests
-  catalogue cli_app command_helpers command_table config_locations console_attributes
+  base64 catalogue cli_app command_helpers command_table config_locations console_attributes
   file_helpers filepath fmt http_client i18n json_writer list_body locale_detection
   models platform_int request_bodies strconv table template token_info trace
   transport_errors ui)
