@@ -23,7 +23,8 @@ std::string N(const std::string& path) {
 }
 
 // Where the user's home comes from when no Windows variable gives it.
-const char* const kHome = sdk::filepath::kNative == sdk::filepath::Style::kWindows ? "USERPROFILE" : "HOME";
+const char* const kHome =
+    sdk::filepath::kNative == sdk::filepath::Style::kWindows ? "USERPROFILE" : "HOME";
 
 // Every variable that decides where the configuration lives, unset.
 Vars NoLocationVars() {
@@ -71,9 +72,9 @@ TEST(VersionType, Text) {
 TEST(Paths, JoinedWithThePlatformSeparator) {
   // An empty home leaves a path relative to the working directory.
   EXPECT_EQ(sdk::config_helpers::Join({"", ".halvex"}), ".halvex");
-  EXPECT_EQ(
-      sdk::config_helpers::Join({"/h/", "plugins", "orbiq/"}),
-      sdk::filepath::kNative == sdk::filepath::Style::kWindows ? "\\h\\plugins\\orbiq" : "/h/plugins/orbiq");
+  EXPECT_EQ(sdk::config_helpers::Join({"/h/", "plugins", "orbiq/"}),
+            sdk::filepath::kNative == sdk::filepath::Style::kWindows ? "\\h\\plugins\\orbiq"
+                                                                     : "/h/plugins/orbiq");
   EXPECT_EQ(sdk::config_helpers::Clean("a//b/../c"), sdk::config_helpers::Join({"a", "c"}));
 }
 

@@ -65,7 +65,8 @@ TEST(MkdirAll, CreatesEveryMissingAncestorAndRefusesAFile) {
   const std::string nested = sdk::filepath::Join({sandbox.Path(), "a", "b", "c"});
   ASSERT_EQ(sdk::file_helpers::MkdirAll(nested, 0700), nullptr);
   EXPECT_TRUE(fs::is_directory(nested));
-  EXPECT_EQ(sdk::file_helpers::MkdirAll(nested + std::string(1, sdk::filepath::Separator()), 0700), nullptr);
+  EXPECT_EQ(sdk::file_helpers::MkdirAll(nested + std::string(1, sdk::filepath::Separator()), 0700),
+            nullptr);
   sandbox.Write("file", "x");
   EXPECT_NE(sdk::file_helpers::MkdirAll(Native(sandbox, "file"), 0700), nullptr);
 }

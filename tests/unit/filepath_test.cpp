@@ -60,9 +60,9 @@ TEST(FilePath, Join) {
             "C:\\Users\\kim\\.nimbo\\config.json");
   // HOMEDRIVE and HOMEPATH as Windows sets them.
   EXPECT_EQ(sdk::filepath::Join({"C:"
-                            "\\Users\\kim",
-                            ".nimbo"},
-                           Style::kWindows),
+                                 "\\Users\\kim",
+                                 ".nimbo"},
+                                Style::kWindows),
             "C:\\Users\\kim\\.nimbo");
   EXPECT_EQ(sdk::filepath::Join({"C:", "dir"}, Style::kWindows), "C:dir");
   EXPECT_EQ(sdk::filepath::Join({"\\\\srv\\home\\", "kim"}, Style::kWindows), "\\\\srv\\home\\kim");

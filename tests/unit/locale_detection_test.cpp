@@ -51,8 +51,8 @@ TEST(ChooseLocale, ConfiguredThenSystemLocaleThenLanguageThenEnglish) {
 
 #if defined(_WIN32)
 TEST(SystemDetector, IsTheWindowsUserLocaleWhateverTheVariables) {
-  auto detector =
-      plugin::tgi18n::detection::NewSystemDetector([](const char*) -> const char* { return "sv_SE.UTF-8"; });
+  auto detector = plugin::tgi18n::detection::NewSystemDetector(
+      [](const char*) -> const char* { return "sv_SE.UTF-8"; });
   const std::string locale = detector->DetectLocale();
   // language-REGION, the script of names like zh-Hant-TW left out
   ASSERT_EQ(locale.size(), 5u) << locale;

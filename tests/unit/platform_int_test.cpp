@@ -40,7 +40,8 @@ TEST(PlatformInt, ToIntKeepsToTheIntegersRange) {
   for (const auto& c : cases) {
     EXPECT_EQ(sdk::plugin_runtime::convert::ToInt(c.value, 32), c.want32) << c.value.dump();
     EXPECT_EQ(sdk::plugin_runtime::convert::ToInt(c.value, 64), c.want64) << c.value.dump();
-    EXPECT_EQ(sdk::plugin_runtime::convert::ToInt(c.value), sdk::strconv::kIntSize == 32 ? c.want32 : c.want64)
+    EXPECT_EQ(sdk::plugin_runtime::convert::ToInt(c.value),
+              sdk::strconv::kIntSize == 32 ? c.want32 : c.want64)
         << c.value.dump();
   }
 }

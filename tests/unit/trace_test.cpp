@@ -271,8 +271,9 @@ TEST(RFC3339Local, WritesTheZoneOffset) {
                         {"EST5", "2024-03-01T07:00:00-05:00"}};
   for (const Case& c : cases) {
     testing_support::TimeZoneOverride zone(c.tz);
-    EXPECT_EQ(sdk::trace::FormatRFC3339Local(std::chrono::system_clock::time_point(1709294400s) + 300ms),
-              c.out)
+    EXPECT_EQ(
+        sdk::trace::FormatRFC3339Local(std::chrono::system_clock::time_point(1709294400s) + 300ms),
+        c.out)
         << c.tz;
   }
 }

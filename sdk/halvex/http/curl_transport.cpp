@@ -269,7 +269,8 @@ struct Failure {
 };
 
 errors::Err CertificateFailure(const Failure& failure) {
-  const VerificationFailure kind = ClassifyVerificationFailure(failure.verify_result, failure.detail);
+  const VerificationFailure kind =
+      ClassifyVerificationFailure(failure.verify_result, failure.detail);
   switch (kind.kind) {
     case VerificationFailure::kUnknownAuthority:
       return errors::Make<UnknownAuthorityError>();
