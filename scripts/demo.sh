@@ -7,7 +7,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh
+# Only the three programs the session runs: the first run on a fresh machine
+# installs packages and compiles for a few minutes.
+scripts/setup.sh --targets orbiq tgsim nimbo
 
 work=$(mktemp -d)
 export NIMBO_CONFIG_HOME="$work/config"
@@ -29,21 +31,31 @@ nimbo() {
 }
 # The first top-level "id" of a JSON object printed by --output json.
 id_of() { sed -n 's/^    "id": "\([^"]*\)".*/\1/p' | head -n 1; }
+# Runs nimbo, shows what it printed on standard output, and keeps it in
+# $shown. The output is printed from the variable rather than through a
+# reopened /dev/stderr, which would truncate a log file that both streams
+# are sent to.
+shown=""
+show_json() {
+  shown=$(build/nimbo "$@")
+  printf '%s\n' "$shown"
+}
 
 nimbo login --endpoint "$url"
 printf '\n\033[1m$ nimbo tg gateway-create --name demo-hub ... --output json\033[0m\n'
-gateway=$(build/nimbo tg gateway-create --name demo-hub --location us-south --global false \
-  --resource_group_id 7f8a3c52-1d4e-4b6f-9a2c-5e8d0b1f3a47 --output json | tee /dev/stderr | id_of)
+show_json tg gateway-create --name demo-hub --location qx-central --global false \
+  --resource_group_id 7f8a3c52-1d4e-4b6f-9a2c-5e8d0b1f3a47 --output json
+gateway=$(id_of <<<"$shown")
 echo
 nimbo tg gateways
 printf '\n\033[1m$ nimbo tg connection-create %s --name demo-vpc ... --output json\033[0m\n' "$gateway"
-connection=$(build/nimbo tg connection-create "$gateway" --name demo-vpc --network_type vpc \
-  --network_id "crn:v1:quarrix:public:is:us-south:a/demo::vpc:r006-demo" --output json |
-  tee /dev/stderr | id_of)
+show_json tg connection-create "$gateway" --name demo-vpc --network_type vpc \
+  --network_id "crn:quarrix:vpc:qx-central:demo:network/vpc-demo" --output json
+connection=$(id_of <<<"$shown")
 echo
 nimbo tg connections "$gateway"
 nimbo tg locations
-nimbo tg location us-south
+nimbo tg location qx-central
 nimbo tg connection-delete "$gateway" "$connection" -f
 nimbo tg gateway-delete "$gateway" -f
 

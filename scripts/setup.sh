@@ -3,6 +3,8 @@
 #   scripts/setup.sh             install, then build ./build
 #   scripts/setup.sh --sanitize  install, then build ./build and ./build-asan
 #   scripts/setup.sh --install   install only
+#   scripts/setup.sh --targets orbiq tgsim nimbo
+#                                install, then build only those targets of ./build
 # Safe to run again: installed packages are skipped and builds are incremental.
 set -euo pipefail
 
@@ -36,6 +38,13 @@ build() {  # build PRESET (CMakePresets.json: release in build/, sanitize in bui
   cmake --preset "$1" >/dev/null
   cmake --build --preset "$1"
 }
+
+if [[ "${1:-}" == "--targets" ]]; then
+  shift
+  cmake --preset release >/dev/null
+  cmake --build --preset release --target "$@"
+  exit 0
+fi
 
 build release
 if [[ "${1:-}" == "--sanitize" ]]; then

@@ -13,3 +13,19 @@ echo "== tests (sanitizer build)"
 ctest --preset sanitize
 echo "== checks"
 scripts/check.sh
+
+echo "== demo, its output sent to a file"
+demo_log=build/demo.log
+bash scripts/demo.sh >"$demo_log" 2>&1 || { cat "$demo_log"; exit 1; }
+if ! tr -d '\000' <"$demo_log" | cmp -s - "$demo_log"; then
+  echo "the demo log holds NUL bytes" >&2
+  exit 1
+fi
+for step in '$ nimbo login' '"name": "demo-hub"' '$ nimbo tg gateways' '"name": "demo-vpc"' \
+  '$ nimbo tg connections' '$ nimbo tg location qx-central' 'is deleted.' 'That was orbiq'; do
+  if ! grep -qF -- "$step" "$demo_log"; then
+    echo "the demo log lacks: $step" >&2
+    cat "$demo_log" >&2
+    exit 1
+  fi
+done
