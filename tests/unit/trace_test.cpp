@@ -40,7 +40,7 @@ TEST(Sanitize, MasksCredentials) {
        R"({"access_token":"[PRIVATE DATA HIDDEN]","refresh_token":"[PRIVATE DATA HIDDEN]","token_type":"Bearer"})"},
       {R"({"Password":"p","apikey_id":"k"})",
        R"({"Password":"[PRIVATE DATA HIDDEN]","apikey_id":"k"})"},
-      {R"({"name":"gw","location":"us-south"})", R"({"name":"gw","location":"us-south"})"},
+      {R"({"name":"gw","location":"qx-central"})", R"({"name":"gw","location":"qx-central"})"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(sdk::trace::Sanitize(c.in), c.out) << c.in;
@@ -220,6 +220,20 @@ TEST_F(TracedExchange, DumpsRequestAndResponse) {
                 "\r",
                 R"({"access_token":"[PRIVATE DATA HIDDEN]","token_type":"Bearer"})",
             }));
+}
+
+TEST_F(TracedExchange, LabelsAreInTheUsersLanguage) {
+  i18n::SetT(i18n::Tfunc({"de_DE"}));
+  inner_->answer.status_code = 204;
+  inner_->answer.status = "204 No Content";
+  http::Request request;
+  request.url = "https://api.example.test/v1/gateways";
+  const bool ok = transport_->RoundTrip(request).ok();
+  i18n::Init();
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(logger_->records.size(), 2u);
+  EXPECT_EQ(logger_->records[0].rfind("\nANFORDERUNG: [", 0), 0u);
+  EXPECT_EQ(Lines(logger_->records[1])[1], "ANTWORT: [2024-03-01T12:00:01Z] Verstrichen: 1400ms");
 }
 
 TEST_F(TracedExchange, HidesMultipartBodies) {

@@ -42,8 +42,8 @@ void DumpResponseRecord(const http::Response& response, std::chrono::system_cloc
   std::snprintf(elapsed, sizeof elapsed, "%.0fms", elapsed_ms);
   // "\n%s [%s] %s %.0fms\n%s\n"
   Logger->Print("\n" + terminal::HeaderColor(i18n::T("RESPONSE:")) + " [" +
-                FormatRFC3339Local(end) + "] " + terminal::HeaderColor("Elapsed:") + " " + elapsed +
-                "\n" + Sanitize(dump.value) + "\n");
+                FormatRFC3339Local(end) + "] " + terminal::HeaderColor(i18n::T("Elapsed:")) + " " +
+                elapsed + "\n" + Sanitize(dump.value) + "\n");
 }
 
 }  // namespace
