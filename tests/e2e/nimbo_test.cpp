@@ -80,7 +80,7 @@ TEST_F(Nimbo, LoginWritesTheHostConfiguration) {
   auto sim = StartSim({"--email", "kim@example.com", "--account", account});
   ASSERT_FALSE(sim.url.empty()) << "tgsim did not start";
 
-  auto login = Run({"login", "--endpoint", sim.url + "/", "--region", "eu-de"});
+  auto login = Run({"login", "--endpoint", sim.url + "/", "--region", "qx-north"});
   ASSERT_EQ(login.status, 0) << login.out << login.err;
   EXPECT_THAT(login.out, HasSubstr("kim@example.com"));
   EXPECT_THAT(login.out, HasSubstr("(" + account + ")"));
@@ -95,7 +95,7 @@ TEST_F(Nimbo, LoginWritesTheHostConfiguration) {
   EXPECT_EQ(config.value("IAMEndpoint", ""), sim.url);
   EXPECT_EQ(config.value("APIEndpoint", ""), sim.url);
   EXPECT_EQ(config.value("CloudType", ""), "public");
-  EXPECT_EQ(config.value("Region", ""), "eu-de");
+  EXPECT_EQ(config.value("Region", ""), "qx-north");
   EXPECT_EQ(config.value("SDKVersion", ""), "0.3.0");
   ASSERT_TRUE(config.contains("Account"));
   EXPECT_EQ(config["Account"].value("GUID", ""), account);
@@ -201,6 +201,24 @@ TEST_F(Nimbo, LoginOverTLS) {
   ASSERT_EQ(login.status, 0) << login.err;
   // The plugin skips the check too.
   EXPECT_EQ(Config().value("SSLDisabled", false), true);
+}
+
+TEST_F(Nimbo, TrustsTheSimulatorsCertificateFromTheEnvironment) {
+  const std::string cert = sandbox_.At("tgsim.pem");
+  auto sim = StartSim({"--tls", "--cert-out", cert});
+  ASSERT_THAT(sim.url, StartsWith("https://")) << "tgsim did not start";
+  const Env trust = {{"SSL_CERT_FILE", cert}};
+
+  auto login = Run({"login", "--endpoint", sim.url}, trust);
+  ASSERT_EQ(login.status, 0) << login.err;
+  EXPECT_EQ(Config().value("SSLDisabled", true), false);
+  // The plugin verifies the simulator against the same file.
+  auto listed = Run({"tg", "locations"}, trust);
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_THAT(listed.out, HasSubstr("qx-central"));
+  auto refused = Run({"tg", "locations"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_THAT(refused.out + refused.err, HasSubstr("unknown authority"));
 }
 
 TEST_F(Nimbo, LogoutClearsTheSession) {

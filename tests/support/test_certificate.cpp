@@ -5,6 +5,7 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <memory>
@@ -101,6 +102,12 @@ TestCertificates MakeTestCertificates(const std::string& dir,
                               30 * kDay, {}, 1);
   out.ca_file = dir + "/ca.crt";
   WritePem(out.ca_file, ca.get(), nullptr);
+  // The lookup directory form: the certificate under its subject hash.
+  char hashed[32];
+  std::snprintf(hashed, sizeof hashed, "%08lx.0", X509_subject_name_hash(ca.get()));
+  out.ca_dir = dir + "/authorities";
+  Check(::mkdir(out.ca_dir.c_str(), 0700) == 0, "mkdir");
+  WritePem(out.ca_dir + "/" + hashed, ca.get(), nullptr);
 
   KeyPtr server_key = NewKey();
   CertPtr valid = NewCertificate(server_key.get(), "orbiq test server", ca.get(), ca_key.get(),

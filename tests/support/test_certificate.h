@@ -14,6 +14,7 @@ struct CertificateFiles {
 
 struct TestCertificates {
   std::string ca_file;           // the authority's certificate (PEM), to trust
+  std::string ca_dir;            // a directory holding it under its subject hash
   CertificateFiles valid;        // for 127.0.0.1 and the names given, now valid
   CertificateFiles expired;      // for the same names, expired yesterday
   CertificateFiles self_signed;  // for the same names, signed by itself

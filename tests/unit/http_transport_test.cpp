@@ -239,6 +239,32 @@ TEST_F(TlsTransport, CertificateFailuresKeepTheirKind) {
   }
 }
 
+TEST_F(TlsTransport, TrustsTheAuthoritiesThatTheEnvironmentNames) {
+  FakeHttpServer server(certificates_.valid);
+  struct Case {
+    std::string name;
+    std::map<std::string, std::string> env;
+    bool trusted;
+  };
+  const Case cases[] = {
+      {"system store only", {}, false},
+      {"SSL_CERT_FILE", {{"SSL_CERT_FILE", certificates_.ca_file}}, true},
+      {"SSL_CERT_DIR", {{"SSL_CERT_DIR", certificates_.ca_dir}}, true},
+      {"SSL_CERT_DIR list", {{"SSL_CERT_DIR", dir_.path() + ":" + certificates_.ca_dir}}, true},
+      {"a file without the authority", {{"SSL_CERT_FILE", certificates_.valid.private_key}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    http::TransportOptions options;
+    options.getenv = Environment(c.env);
+    http::CurlTransport transport(options);
+    http::Request request;
+    request.url = server.url() + "/x";
+    auto result = transport.RoundTrip(request);
+    EXPECT_EQ(result.ok(), c.trusted) << errors::TextOf(result.err);
+  }
+}
+
 TEST_F(TlsTransport, AHandshakeThatNeverEndsIsCutOff) {
   ScriptedServer silent("", ScriptedServer::Ending::kHang);
   sdk::http::TransportOptions options = Options();

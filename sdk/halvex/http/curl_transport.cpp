@@ -173,7 +173,7 @@ errors::Result<std::optional<std::chrono::milliseconds>> TimeLeft(const Request&
 // certificate checks.
 void SetConnection(const OptionSetter& set, const TransportOptions& options, const Request& request,
                    const std::string& proxy, std::optional<std::chrono::milliseconds> remaining,
-                   const HeaderList& resolve) {
+                   const HeaderList& resolve, const TrustedRoots& roots) {
   set(CURLOPT_URL, request.url.c_str());
   set(CURLOPT_NOSIGNAL, 1L);
   set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
@@ -195,10 +195,9 @@ void SetConnection(const OptionSetter& set, const TransportOptions& options, con
   // OpenSSL builds never do).
   set(CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NO_REVOKE));
   set(CURLOPT_PROXY_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NO_REVOKE));
-  if (!options.ca_file.empty()) {
-    set(CURLOPT_CAINFO, options.ca_file.c_str());
-    set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
-  }
+  if (!roots.file.empty()) set(CURLOPT_CAINFO, roots.file.c_str());
+  if (!roots.directories.empty()) set(CURLOPT_CAPATH, roots.directories.c_str());
+  if (!options.ca_file.empty()) set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
   if (resolve.get() != nullptr) set(CURLOPT_RESOLVE, resolve.get());
 }
 
@@ -335,6 +334,11 @@ CurlTransport::~CurlTransport() {
   }
 }
 
+TrustedRoots TrustedRootsFor(const TransportOptions& options, const Getenv& getenv) {
+  if (!options.ca_file.empty()) return {options.ca_file, ""};
+  return {getenv("SSL_CERT_FILE"), getenv("SSL_CERT_DIR")};
+}
+
 errors::Result<Response> CurlTransport::RoundTrip(const Request& request) {
   auto loaded = LoadCurl();
   if (!loaded.ok()) return {{}, loaded.err};
@@ -363,7 +367,8 @@ errors::Result<Response> CurlTransport::RoundTrip(const Request& request) {
   set(CURLOPT_ERRORBUFFER, error_text);
   HeaderList resolve(curl);
   for (const std::string& entry : options_.resolve) resolve.Append(entry);
-  SetConnection(set, options_, request, proxy.value, remaining.value, resolve);
+  const TrustedRoots roots = TrustedRootsFor(options_, getenv);
+  SetConnection(set, options_, request, proxy.value, remaining.value, resolve, roots);
   SetCallbacks(set, exchange);
   HeaderList headers(curl);
   SetMessage(set, request, headers);

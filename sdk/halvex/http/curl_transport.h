@@ -23,14 +23,25 @@ struct TransportOptions {
   std::chrono::milliseconds tls_handshake_timeout{10000};
   // Idle time before the first keep-alive probe and between probes.
   std::chrono::seconds keep_alive{30};
-  // A file of trusted certificates used in place of the system's; "" keeps the
-  // system's.
+  // A file of trusted certificates used in place of the system's and of the
+  // environment's; "" keeps them.
   std::string ca_file;
   // Name resolution overrides, "host:port:address" each.
   std::vector<std::string> resolve;
   // Where the proxy settings are read; the process environment when empty.
   Getenv getenv;
 };
+
+// Where the trusted certificate authorities come from. An empty member keeps
+// the system's store (the one OpenSSL-based tools read); as in those tools,
+// SSL_CERT_FILE names a file that replaces the system's bundle and
+// SSL_CERT_DIR directories (separated by ':') of hashed certificates. The
+// ca_file option overrides both.
+struct TrustedRoots {
+  std::string file;
+  std::string directories;
+};
+TrustedRoots TrustedRootsFor(const TransportOptions& options, const Getenv& getenv);
 
 // The connection could not be opened (name resolution included), or the
 // connection to the proxy failed: op is "dial" or "proxyconnect".
