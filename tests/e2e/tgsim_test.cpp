@@ -14,6 +14,7 @@
 #include "client/gateway/list_body.h"
 #include "models/models.h"
 #include "tests/support/background.h"
+#include "tests/support/process.h"
 
 namespace {
 
@@ -107,15 +108,15 @@ class Tgsim : public ::testing::Test {
 
 TEST_F(Tgsim, GatewaysAndConnections) {
   Launch();
-  auto created = Post("/v1/transit_gateways", R"({"name":"hub","location":"eu-de"})");
+  auto created = Post("/v1/transit_gateways", R"({"name":"hub","location":"qx-north"})");
   ASSERT_TRUE(created);
   ASSERT_EQ(created->status, 201) << created->body;
   models::Gateway gw;
   ASSERT_EQ(gw.UnmarshalBinary(created->body), nullptr);
   EXPECT_EQ(gw.Validate(models::Formats::Default()), nullptr);
   EXPECT_EQ(gw.Status, "pending");
-  EXPECT_EQ(gw.Location, "eu-de");
-  ASSERT_TRUE(Post("/v1/transit_gateways", R"({"name":"spoke","location":"us-south"})"));
+  EXPECT_EQ(gw.Location, "qx-north");
+  ASSERT_TRUE(Post("/v1/transit_gateways", R"({"name":"spoke","location":"qx-central"})"));
 
   // Two pages of one gateway each, the second found through the first's next link.
   auto first = Get("/v1/transit_gateways?limit=1");
@@ -159,12 +160,12 @@ TEST_F(Tgsim, GatewaysAndConnections) {
   EXPECT_EQ(gone->status, 404);
   EXPECT_EQ(ErrorCode(gone), "not_found");
 
-  auto location = Get("/v1/locations/eu-de");
+  auto location = Get("/v1/locations/qx-north");
   ASSERT_TRUE(location);
   models::LocationDetail detail;
   ASSERT_EQ(detail.UnmarshalBinary(location->body), nullptr);
   EXPECT_EQ(detail.Validate(models::Formats::Default()), nullptr);
-  EXPECT_EQ(detail.Name, "eu-de");
+  EXPECT_EQ(detail.Name, "qx-north");
 }
 
 TEST_F(Tgsim, BadInputGetsTheErrorPayload) {
@@ -180,10 +181,10 @@ TEST_F(Tgsim, BadInputGetsTheErrorPayload) {
   const std::string gws = "/v1/transit_gateways";
   const std::vector<Case> cases = {
       {"malformed JSON", "POST", gws, R"({"name":)", 400, "bad_request"},
-      {"unknown member", "POST", gws, R"({"name":"a","location":"eu-de","size":1})", 400,
+      {"unknown member", "POST", gws, R"({"name":"a","location":"qx-north","size":1})", 400,
        "bad_request"},
-      {"wrong type", "POST", gws, R"({"name":["a"],"location":"eu-de"})", 400, "bad_request"},
-      {"invalid UTF-8", "POST", gws, "{\"name\":\"\xff\",\"location\":\"eu-de\"}", 400,
+      {"wrong type", "POST", gws, R"({"name":["a"],"location":"qx-north"})", 400, "bad_request"},
+      {"invalid UTF-8", "POST", gws, "{\"name\":\"\xff\",\"location\":\"qx-north\"}", 400,
        "bad_request"},
       {"deep nesting", "POST", gws, std::string(2000, '[') + std::string(2000, ']'), 400,
        "bad_request"},
@@ -269,6 +270,14 @@ TEST(TgsimFaults, ErrorsAndDroppedConnections) {
   EXPECT_FALSE(dropped) << dropped->status << " " << dropped->body;
 }
 
+TEST(TgsimHelp, NamesTheDataAFreshSimulatorHolds) {
+  auto help = testing_support::RunProcess(TGSIM_BINARY, {"--help"}, {});
+  EXPECT_EQ(help.status, 0);
+  // The resource group a create line needs, and the locations.
+  EXPECT_NE(help.out.find("7f8a3c52-1d4e-4b6f-9a2c-5e8d0b1f3a47  Default"), std::string::npos);
+  EXPECT_NE(help.out.find(" qx-central"), std::string::npos);
+}
+
 TEST(TgsimTLS, ServesHTTPSWithASelfSignedCertificate) {
   const auto cert = std::filesystem::temp_directory_path() /
                     ("tgsim_cert_" + std::to_string(::getpid()) + ".pem");
@@ -308,7 +317,7 @@ TEST(TgsimLifecycle, StopsCleanlyOnSignalsAndKeepsItsState) {
       auto client = Connect(sim);
       const std::string token = Login(*client);
       auto created = client->Post("/v1/transit_gateways", Bearer(token),
-                                  R"({"name":"kept","location":"jp-tok"})", "application/json");
+                                  R"({"name":"kept","location":"qx-pacific"})", "application/json");
       ASSERT_TRUE(created);
       ASSERT_EQ(created->status, 201);
       id = nlohmann::json::parse(created->body)["id"];

@@ -18,6 +18,22 @@
 
 namespace {
 
+// What a fresh simulator holds, so that a user can write a full create line
+// without reading the sources.
+std::string SeedData() {
+  tgsim::Store store;
+  std::string out = "\nResource groups (--resource_group_id of gateway-create):\n";
+  for (const auto& group : store.ResourceGroups()) {
+    out += "  " + group.id + "  " + group.name + "\n";
+  }
+  out += "Locations (--location):\n ";
+  auto page = store.ListLocations(1000, "");
+  if (page.ok()) {
+    for (const auto& location : page.value.items) out += " " + location.Name;
+  }
+  return out + "\n";
+}
+
 std::string ReadAll(const std::string& path, bool& ok) {
   std::ifstream in(path, std::ios::binary);
   ok = static_cast<bool>(in);
@@ -101,7 +117,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.help) {
-    std::cout << tgsim::kUsage;
+    std::cout << tgsim::kUsage << SeedData();
     return 0;
   }
   options.server.tls = options.tls;
