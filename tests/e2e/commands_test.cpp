@@ -26,9 +26,9 @@ std::string LoggedInConfig() {
 }
 
 const char* kGateway1 =
-    R"({"created_at":"2020-03-04T10:20:30.000Z","crn":"crn:1","global":true,"id":"g1","location":"us-south","name":"one","resource_group":{"href":"h","id":"rg1"},"status":"available"})";
+    R"({"created_at":"2020-03-04T10:20:30.000Z","crn":"crn:1","global":true,"id":"g1","location":"qx-central","name":"one","resource_group":{"href":"h","id":"rg1"},"status":"available"})";
 const char* kGateway2 =
-    R"({"created_at":"1970-01-01T00:00:00.000Z","crn":"crn:2","global":false,"id":"g2","location":"eu-de","name":"two","status":"pending"})";
+    R"({"created_at":"1970-01-01T00:00:00.000Z","crn":"crn:2","global":false,"id":"g2","location":"qx-north","name":"two","status":"pending"})";
 const char* kConnection1 =
     R"({"id":"c1","name":"vpc1","network_id":"crn:vpc","network_type":"vpc","status":"attached"})";
 const char* kNotFound =
@@ -40,7 +40,7 @@ const std::string kGateway1Table =
     "CRN                 crn:1   \n"
     "Name                one   \n"
     "Global              yes   \n"
-    "Location            us-south   \n"
+    "Location            qx-central   \n"
     "Created             2020-03-04T10:20:30+00:00   \n"
     "Resource Group ID   rg1   \n"
     "Status              available   \n";
@@ -119,7 +119,7 @@ TEST(GatewayCommands, EndToEnd) {
            "CRN                 crn:2   \n"
            "Name                two   \n"
            "Global              no   \n"
-           "Location            eu-de   \n"
+           "Location            qx-north   \n"
            "Created             -   \n"
            "Resource Group ID      \n"
            "Status              pending   \n",
@@ -412,33 +412,33 @@ TEST(LocationCommands, EndToEnd) {
        {"locations"},
        {{"GET /v1/locations",
          {200,
-          R"({"limit":50,"locations":[{"name":"us-south","type":"region"},{"name":"eu-de","type":"region"}]})"}}},
+          R"({"limit":50,"locations":[{"name":"qx-central","type":"region"},{"name":"qx-north","type":"region"}]})"}}},
        "Listing Transit Service Locations under account acme as user kim@example.com...\n"
-       "Location   Location Type   \n"
-       "us-south   region   \n"
-       "eu-de      region   \n",
+       "Location     Location Type   \n"
+       "qx-central   region   \n"
+       "qx-north     region   \n",
        "",
        0,
        {"GET /v1/locations"}},
       {"show one with its local connection locations",
-       {"location", "us-south"},
-       {{"GET /v1/locations/us-south",
+       {"location", "qx-central"},
+       {{"GET /v1/locations/qx-central",
          {200,
-          R"({"local_connection_locations":[{"name":"us-south","type":"region"}],"name":"us-south","type":"region"})"}}},
-       "Fetching information for Location:us-south under account acme as user "
+          R"({"local_connection_locations":[{"name":"qx-central","type":"region"}],"name":"qx-central","type":"region"})"}}},
+       "Fetching information for Location:qx-central under account acme as user "
        "kim@example.com...\n"
        "          \n"
-       "Name   us-south   \n"
+       "Name   qx-central   \n"
        "Type   region   \n"
        "          \n"
        "Local Connection Locations:      \n"
        "          \n"
-       "Name   us-south   \n"
+       "Name   qx-central   \n"
        "Type   region   \n"
        "          \n",
        "",
        0,
-       {"GET /v1/locations/us-south"}},
+       {"GET /v1/locations/qx-central"}},
       {"unknown location",
        {"location", "mars"},
        {{"GET /v1/locations/mars", {404, kNotFound}}},

@@ -55,7 +55,7 @@ class SimulatorSession : public ::testing::Test {
     };
     httplib::Headers bearer = login();
     for (int i = 0; i < count; ++i) {
-      std::string body = R"({"name":"gw-)" + std::to_string(i) + R"(","location":"us-south"})";
+      std::string body = R"({"name":"gw-)" + std::to_string(i) + R"(","location":"qx-central"})";
       auto created = client.Post("/v1/transit_gateways", bearer, body, "application/json");
       if (created && created->status == 401) {
         bearer = login();
@@ -96,7 +96,7 @@ TEST_F(SimulatorSession, CreateShowAndDeleteThroughTheHostStandIn) {
   Start({});
   auto created = RunProcess(
       NIMBO_BINARY,
-      {"tg", "gateway-create", "--name", "hub", "--location", "eu-de", "--global", "true",
+      {"tg", "gateway-create", "--name", "hub", "--location", "qx-north", "--global", "true",
        "--resource_group_id", "7f8a3c52-1d4e-4b6f-9a2c-5e8d0b1f3a47", "--output", "json"},
       {.env = env_});
   ASSERT_EQ(created.status, 0) << created.out << created.err;

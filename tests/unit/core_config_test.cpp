@@ -314,7 +314,7 @@ TEST_F(CoreConfigTest, TwoThreadsRacingTheFirstLoadLoadOnce) {
 
 TEST_F(CoreConfigTest, DerivedValues) {
   const std::string user = BearerTokenWithClaims(
-      R"({"iam_id":"IBMid-9","email":"kim@example.com","sub":"kim","account":{"ims":"1234"}})");
+      R"({"iam_id":"qxid-9","email":"kim@example.com","sub":"kim","account":{"ims":"1234"}})");
   const std::string service =
       BearerTokenWithClaims(R"({"sub":"ServiceId-1","sub_type":"ServiceId"})");
   box_.Write("home/.halvex/.cf/config.json",
@@ -343,7 +343,7 @@ TEST_F(CoreConfigTest, DerivedValues) {
   }
   EXPECT_EQ(Open()->IAMID(), "");
   box_.Write("home/.halvex/config.json", sdk::json::Encode(sdk::json::Value{{"IAMToken", user}}));
-  EXPECT_EQ(Open()->IAMID(), "IBMid-9");
+  EXPECT_EQ(Open()->IAMID(), "qxid-9");
 }
 
 TEST_F(CoreConfigTest, RepositoryCombinesBothStores) {

@@ -94,9 +94,9 @@ TEST(Records, JSONRoundTrips) {
        R"({"created_at":"0001-01-01T00:00:00.000Z","name":"gw"})"},
       {"full gateway keeps member order", Rewrite<models::Gateway>,
        R"({"status":"available","resource_group":{"id":"rg","href":"https://h/rg"},"name":"n",)"
-       R"("location":"us-south","id":"i","global":true,"crn":"crn:v1","created_at":"2020-03-04T10:20:30Z"})",
+       R"("location":"qx-central","id":"i","global":true,"crn":"crn:v1","created_at":"2020-03-04T10:20:30Z"})",
        R"({"created_at":"2020-03-04T10:20:30.000Z","crn":"crn:v1","global":true,"id":"i",)"
-       R"("location":"us-south","name":"n","resource_group":{"href":"https://h/rg","id":"rg"},)"
+       R"("location":"qx-central","name":"n","resource_group":{"href":"https://h/rg","id":"rg"},)"
        R"("status":"available"})"},
       {"empty resource group is written", Rewrite<models::Gateway>, R"({"resource_group":{}})",
        R"({"created_at":"0001-01-01T00:00:00.000Z","resource_group":{}})"},
@@ -116,10 +116,10 @@ TEST(Records, JSONRoundTrips) {
        R"({"status":"s","network_type":"t","network_id":"n","name":"m","id":"i"})",
        R"({"id":"i","name":"m","network_id":"n","network_type":"t","status":"s"})"},
       {"null document is an empty record", Rewrite<models::Connection>, "null", "{}"},
-      {"locations entry", Rewrite<models::Locations>, R"({"type":"mzr","name":"us-south"})",
-       R"({"name":"us-south","type":"mzr"})"},
+      {"locations entry", Rewrite<models::Locations>, R"({"type":"mzr","name":"qx-central"})",
+       R"({"name":"qx-central","type":"mzr"})"},
       {"location detail without list writes null", Rewrite<models::LocationDetail>,
-       R"({"name":"us-south"})", R"({"local_connection_locations":null,"name":"us-south"})"},
+       R"({"name":"qx-central"})", R"({"local_connection_locations":null,"name":"qx-central"})"},
       {"location detail keeps empty list and null items", Rewrite<models::LocationDetail>,
        R"({"local_connection_locations":[{"name":"a","type":"mzr"},null,{}]})",
        R"({"local_connection_locations":[{"name":"a","type":"mzr"},null,{}]})"},

@@ -78,13 +78,13 @@ TEST(Operations, RequestsCarryTheirPathsQueriesAndBodies) {
        [](Service& s) {
          return Without(s.gateways->PostTransitGateways(
              {.Body = {.Global = false,
-                       .Location = "us-south",
+                       .Location = "qx-central",
                        .Name = "<n&>",
                        .ResourceGroup =
                            client::gateway::PostTransitGatewaysParamsBodyResourceGroup{}}}));
        },
        "POST", "/v1/transit_gateways",
-       R"({"global":false,"location":"us-south","name":"\u003cn\u0026\u003e","resource_group":{}})"},
+       R"({"global":false,"location":"qx-central","name":"\u003cn\u0026\u003e","resource_group":{}})"},
       {"create gateway in a resource group",
        [](Service& s) {
          return Without(s.gateways->PostTransitGateways(
@@ -156,8 +156,8 @@ TEST(Operations, RequestsCarryTheirPathsQueriesAndBodies) {
        [](Service& s) { return Without(s.locations->GetLocations({.Limit = 1, .Start = "t"})); },
        "GET", "/v1/locations?limit=1&start=t", ""},
       {"read location",
-       [](Service& s) { return Without(s.locations->GetLocationsName({.Name = "us-south"})); },
-       "GET", "/v1/locations/us-south", ""},
+       [](Service& s) { return Without(s.locations->GetLocationsName({.Name = "qx-central"})); },
+       "GET", "/v1/locations/qx-central", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -252,7 +252,7 @@ Call ListConnections() {
 }
 Call ReadLocation() {
   return [](Service& s) {
-    auto r = s.locations->GetLocationsName({.Name = "us-south"});
+    auto r = s.locations->GetLocationsName({.Name = "qx-central"});
     const auto& local = r.value.Payload.LocalConnectionLocations;
     return std::make_pair(r.err,
                           r.value.Payload.Name + "|" + std::to_string(local ? local->size() : 0));
@@ -390,8 +390,8 @@ TEST(Operations, AnswersAreDecodedByStatus) {
       {"connection list 500", ListConnections(), 500, "", "", Kind::kTyped, "Trace ID: \n",
        IsA<client::connection::GetTransitGatewaysGatewayIDConnectionsInternalServerError>()},
       {"location", ReadLocation(), 200,
-       R"({"name":"us-south","local_connection_locations":[{"name":"a"},{"name":"b"}]})",
-       "application/json", Kind::kOk, "us-south|2"},
+       R"({"name":"qx-central","local_connection_locations":[{"name":"a"},{"name":"b"}]})",
+       "application/json", Kind::kOk, "qx-central|2"},
       {"location 404", ReadLocation(), 404, kNotFound, "application/json", Kind::kTyped,
        kNotFoundText, IsA<client::locations::GetLocationsNameNotFound>()},
       {"locations", ListLocations(), 200,

@@ -43,7 +43,7 @@ TEST(TgsimRequests, BodiesAreReadStrictly) {
   auto conn_patch = [](const std::string& b) { return tgsim::ParseConnectionUpdate(b).err; };
   const std::vector<Case> cases = {
       {"gateway ok", gw,
-       R"({"name":"gw-1","location":"us-south","global":true,"resource_group":{}})", "ok"},
+       R"({"name":"gw-1","location":"qx-central","global":true,"resource_group":{}})", "ok"},
       {"gateway with group", gw,
        R"({"name":"a","location":"l","resource_group":{"id":"7f8a3c52-1d4e-4b6f-9a2c-5e8d0b1f3a47"}})",
        "ok"},
@@ -123,7 +123,7 @@ tgsim::Store MakeStore(int pending_reads = 1) {
   return tgsim::Store(options);
 }
 
-tgsim::GatewayCreate Gw(const std::string& name, const std::string& location = "us-south") {
+tgsim::GatewayCreate Gw(const std::string& name, const std::string& location = "qx-central") {
   return tgsim::GatewayCreate{name, location, false, ""};
 }
 
@@ -135,9 +135,7 @@ TEST(TgsimStore, GatewayLifecycle) {
   EXPECT_EQ(gw.ID, "id-1");
   EXPECT_EQ(gw.Status, "pending");
   EXPECT_EQ(gw.CreatedAt.String(), "2020-09-13T12:26:40.123Z");
-  EXPECT_EQ(
-      gw.Crn,
-      "crn:v1:quarrix:public:transit:us-south:a/4f9c2d7e1a6b4c3d8e5f0a1b2c3d4e5f::gateway:id-1");
+  EXPECT_EQ(gw.Crn, "crn:quarrix:transit:qx-central:4f9c2d7e1a6b4c3d8e5f0a1b2c3d4e5f:gateway/id-1");
   ASSERT_TRUE(gw.ResourceGroup.has_value());
   EXPECT_EQ(gw.ResourceGroup->ID, store.ResourceGroups().front().id);
   EXPECT_EQ(gw.Validate(models::Formats::Default()), nullptr);
@@ -170,7 +168,7 @@ TEST(TgsimStore, Refusals) {
   const std::vector<Case> cases = {
       {"unknown location", store.CreateGateway(Gw("x", "mars")).err, "400 bad_request location"},
       {"unknown resource group",
-       store.CreateGateway({"x", "us-south", false, "00000000-0000-4000-8000-000000000000"}).err,
+       store.CreateGateway({"x", "qx-central", false, "00000000-0000-4000-8000-000000000000"}).err,
        "400 bad_request resource_group.id"},
       {"rename onto another gateway", store.UpdateGateway("id-2", {std::string("a"), {}}).err,
        "409 conflict"},

@@ -39,7 +39,7 @@ sdk::iam::Config TestConfig(const FakeHttpServer& server) {
 TEST(IAMClient, RefreshesWithExactlyTheRefreshFields) {
   FakeHttpServer identity;
   Answer(identity, 200,
-         R"({"access_token":"a-2","refresh_token":"r-2","token_type":"Bearer","scope":"ibm",)"
+         R"({"access_token":"a-2","refresh_token":"r-2","token_type":"Bearer","scope":"quarrix",)"
          R"("expiration":1700000000,"ims_user_id":9007199254740993,"uaa_token":"u"})");
   sdk::iam::IAMClient client(TestConfig(identity), RestClient());
   auto token = client.GetToken(sdk::iam::RefreshTokenRequest("r-1"));
@@ -47,7 +47,7 @@ TEST(IAMClient, RefreshesWithExactlyTheRefreshFields) {
   EXPECT_EQ(token.value.AccessToken, "a-2");
   EXPECT_EQ(token.value.RefreshToken, "r-2");
   EXPECT_EQ(token.value.TokenType, "Bearer");
-  EXPECT_EQ(token.value.Scope, "ibm");
+  EXPECT_EQ(token.value.Scope, "quarrix");
   EXPECT_EQ(token.value.Expiry, 1700000000);
   EXPECT_EQ(token.value.IMSUserID, 9007199254740993);
   EXPECT_EQ(token.value.UAAToken, "u");

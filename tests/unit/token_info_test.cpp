@@ -50,12 +50,12 @@ TEST(Base64, RestoresPaddingAndUsesTheURLAlphabet) {
 
 TEST(IAMTokenInfo, DecodesTheClaims) {
   const std::string claims =
-      R"({"iam_id":"IBMid-1","id":"i","realmid":"r","identifier":"idf","given_name":"Kim",)"
+      R"({"iam_id":"qxid-1","id":"i","realmid":"r","identifier":"idf","given_name":"Kim",)"
       R"("family_name":"Lee","name":"Kim Lee","email":"kim@example.com",)"
       R"("account":{"bss":"acc1","ims":"77","valid":true},"sub":"kim","sub_type":"user",)"
       R"("iss":"https://iam","grant_type":"password","scope":"openid","exp":90,"other":[1]})";
   IAMTokenInfo want;
-  want.IAMID = "IBMid-1";
+  want.IAMID = "qxid-1";
   want.ID = "i";
   want.RealmID = "r";
   want.Identifier = "idf";

@@ -24,7 +24,7 @@ A stand-in for the host CLI that runs the orbiq plugin against tgsim.
       Log in with an API key and write the host's configuration.
       --endpoint, -a   identity service and API address (default http://127.0.0.1:8089)
       --apikey         API key (default: NIMBO_API_KEY, else tgsim-api-key)
-      --region, -r     region to target (default us-south)
+      --region, -r     region to target (default qx-central)
       --skip-ssl-validation
                        do not verify the server's certificate, now and in orbiq
   nimbo logout

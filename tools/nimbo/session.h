@@ -13,7 +13,7 @@ namespace nimbo {
 inline constexpr const char* kDefaultEndpoint = "http://127.0.0.1:8089";
 // The API key the simulator accepts unless it was started with another one.
 inline constexpr const char* kDefaultAPIKey = "tgsim-api-key";
-inline constexpr const char* kDefaultRegion = "us-south";
+inline constexpr const char* kDefaultRegion = "qx-central";
 
 // The grant of an API-key login.
 inline constexpr const char* kAPIKeyGrant = "urn:quarrix:params:oauth:grant-type:apikey";

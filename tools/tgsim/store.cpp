@@ -28,13 +28,13 @@ struct Place {
 // networks it connects locally.
 std::vector<models::LocationDetail> SeedLocations() {
   const std::vector<Place> places = {
-      {"au-syd", {"au-syd"}},
-      {"eu-de", {"eu-de", "eu-gb"}},
-      {"eu-gb", {"eu-gb", "eu-de"}},
-      {"jp-tok", {"jp-tok", "jp-osa"}},
-      {"jp-osa", {"jp-osa", "jp-tok"}},
-      {"us-east", {"us-east", "us-south"}},
-      {"us-south", {"us-south", "us-east"}},
+      {"qx-south", {"qx-south"}},
+      {"qx-north", {"qx-north", "qx-west"}},
+      {"qx-west", {"qx-west", "qx-north"}},
+      {"qx-pacific", {"qx-pacific", "qx-harbor"}},
+      {"qx-harbor", {"qx-harbor", "qx-pacific"}},
+      {"qx-east", {"qx-east", "qx-central"}},
+      {"qx-central", {"qx-central", "qx-east"}},
   };
   std::vector<models::LocationDetail> out;
   for (const auto& p : places) {
@@ -146,8 +146,8 @@ sdk::errors::Result<models::Gateway> Store::CreateGateway(const GatewayCreate& r
   StoredGateway stored;
   stored.record.ID = options_.new_id();
   stored.record.CreatedAt = options_.now();
-  stored.record.Crn = "crn:v1:quarrix:public:transit:" + request.location + ":a/" +
-                      options_.account + "::gateway:" + stored.record.ID;
+  stored.record.Crn = "crn:quarrix:transit:" + request.location + ":" + options_.account +
+                      ":gateway/" + stored.record.ID;
   stored.record.Global = request.global;
   stored.record.Location = request.location;
   stored.record.Name = request.name;
