@@ -255,13 +255,13 @@ TEST_F(TlsTransport, TrustsTheAuthoritiesThatTheEnvironmentNames) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    http::TransportOptions options;
+    sdk::http::TransportOptions options;
     options.getenv = Environment(c.env);
-    http::CurlTransport transport(options);
-    http::Request request;
+    sdk::http::CurlTransport transport(options);
+    sdk::http::Request request;
     request.url = server.url() + "/x";
     auto result = transport.RoundTrip(request);
-    EXPECT_EQ(result.ok(), c.trusted) << errors::TextOf(result.err);
+    EXPECT_EQ(result.ok(), c.trusted) << sdk::errors::TextOf(result.err);
   }
 }
 

@@ -223,13 +223,13 @@ TEST_F(TracedExchange, DumpsRequestAndResponse) {
 }
 
 TEST_F(TracedExchange, LabelsAreInTheUsersLanguage) {
-  i18n::SetT(i18n::Tfunc({"de_DE"}));
+  sdk::i18n::SetT(sdk::i18n::Tfunc({"de_DE"}));
   inner_->answer.status_code = 204;
   inner_->answer.status = "204 No Content";
-  http::Request request;
+  sdk::http::Request request;
   request.url = "https://api.example.test/v1/gateways";
   const bool ok = transport_->RoundTrip(request).ok();
-  i18n::Init();
+  sdk::i18n::Init();
   ASSERT_TRUE(ok);
   ASSERT_EQ(logger_->records.size(), 2u);
   EXPECT_EQ(logger_->records[0].rfind("\nANFORDERUNG: [", 0), 0u);
