@@ -134,6 +134,12 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<httplib::Server> server = MakeServer(options);
   if (!server) return 1;
+  // Answers leave in two writes (head, then body): without TCP_NODELAY the
+  // second waits for the client's delayed ACK. The option is copied onto the
+  // listening socket when it is made, so it must be set before binding. One
+  // connection serves a whole listing (httplib closes after 5 by default).
+  server->set_tcp_nodelay(true);
+  server->set_keep_alive_max_count(100000);
   const int port = Bind(*server, options);
   if (port < 0) {
     Fails("cannot listen on " + options.host + ":" + std::to_string(options.port));
