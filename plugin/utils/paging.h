@@ -34,26 +34,64 @@ sdk::errors::Err CollectPages(sdk::terminal::UI& ui, const std::string& failure,
       ui.Failed(failure);
       return FailGotError(page.err, ui);
     }
-    out.insert(out.end(), page.value.items.begin(), page.value.items.end());
+    if (out.empty()) {
+      out = std::move(page.value.items);
+    } else {
+      out.insert(out.end(), std::make_move_iterator(page.value.items.begin()),
+                 std::make_move_iterator(page.value.items.end()));
+    }
     start = GetNext(page.value.next_href);
     if (start.empty()) return nullptr;
     if (tokens.Repeats(start)) return FailRepeatedToken(start, ui);
   }
 }
 
-// The page of a list body whose items are in member items.
+// The page of a list body whose items are in member items; the items are
+// moved out of the body.
 template <class Item, class Body, class Items>
-Page<Item> PageOf(const Body& body, const Items& items) {
-  return {items.value_or(std::vector<std::optional<Item>>{}),
+Page<Item> PageOf(const Body& body, Items& items) {
+  return {items ? std::move(*items) : std::vector<std::optional<Item>>{},
           body.Next ? body.Next->Href : std::nullopt};
 }
 
-// The records as a JSON list (null for an absent one), written by WriteJSON.
+// The records as a JSON list (null for an absent one): the text WriteJSON
+// writes for the whole list, made one record at a time into a buffer that is
+// written whenever it fills, so neither the whole document nor its whole
+// text is ever held. A record nested one level down is its own text with
+// every line break followed by one more indent; strings hold no raw line
+// break (the writer escapes it), so every line break is the layout's.
 template <class Item>
 void WriteJSONList(const std::vector<std::optional<Item>>& items, sdk::terminal::UI& ui) {
-  sdk::json::Value list = sdk::json::Value::array();
-  for (const auto& item : items) list.push_back(item ? item->ToJSON() : sdk::json::Value(nullptr));
-  WriteJSON(list, ui);
+  if (items.empty()) return WriteJSON(sdk::json::Value::array(), ui);
+  constexpr int kIndent = 4;
+  constexpr std::size_t kFlushAt = 64 * 1024;
+  const std::string nested_break = "\n" + std::string(kIndent, ' ');
+  std::string buffer;
+  buffer.reserve(kFlushAt + 4096);
+  buffer += '[';
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    buffer += i == 0 ? "" : ",";
+    buffer += nested_break;
+    if (!items[i]) {
+      buffer += "null";
+    } else {
+      const std::string record = sdk::json::Encode(items[i]->ToJSON(), kIndent);
+      for (char c : record) {
+        if (c == '\n') {
+          buffer += nested_break;
+        } else {
+          buffer += c;
+        }
+      }
+    }
+    if (buffer.size() >= kFlushAt) {
+      ui.Writer() << buffer;
+      buffer.clear();
+    }
+  }
+  buffer += "\n]";
+  ui.Writer() << buffer;
+  ui.Writer().flush();
 }
 
 }  // namespace plugin::utils

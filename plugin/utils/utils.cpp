@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 #include <ctime>
-
-#include <re2/re2.h>
+#include <optional>
+#include <string_view>
 
 #include "plugin/tgerrors/errors.h"
 #include "plugin/tgi18n/i18n.h"
@@ -28,16 +28,60 @@ std::string GetNext(const std::optional<std::string>& next_href) {
   return start == values.end() || start->second.empty() ? "" : start->second.front();
 }
 
+namespace {
+
+// The count ASCII digits at text[pos] as a number; false when they are not.
+bool ReadDigits(std::string_view text, std::size_t pos, std::size_t count, int& value) {
+  if (pos + count > text.size()) return false;
+  value = 0;
+  for (std::size_t i = pos; i < pos + count; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    value = value * 10 + (text[i] - '0');
+  }
+  return true;
+}
+
+struct UTCTime {
+  int year, month, day, hour, minute, second;
+  std::string_view fraction;  // 1 to 9 digits, or empty
+};
+
+// Reads exactly "YYYY-MM-DDThh:mm:ss[.f]Z" with 1 to 9 fraction digits and
+// each field in its range.
+std::optional<UTCTime> ParseUTC(std::string_view text) {
+  UTCTime t{};
+  if (text.size() < 20 || !ReadDigits(text, 0, 4, t.year) || text[4] != '-' ||
+      !ReadDigits(text, 5, 2, t.month) || text[7] != '-' || !ReadDigits(text, 8, 2, t.day) ||
+      text[10] != 'T' || !ReadDigits(text, 11, 2, t.hour) || text[13] != ':' ||
+      !ReadDigits(text, 14, 2, t.minute) || text[16] != ':' || !ReadDigits(text, 17, 2, t.second)) {
+    return std::nullopt;
+  }
+  std::string_view rest = text.substr(19);
+  if (!rest.empty() && rest.front() == '.') {
+    std::size_t digits = 0;
+    while (digits + 1 < rest.size() && rest[digits + 1] >= '0' && rest[digits + 1] <= '9') ++digits;
+    if (digits < 1 || digits > 9) return std::nullopt;
+    t.fraction = rest.substr(1, digits);
+    rest.remove_prefix(1 + digits);
+  }
+  if (rest != "Z" || t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour > 23 ||
+      t.minute > 59 || t.second > 59) {
+    return std::nullopt;
+  }
+  return t;
+}
+
+}  // namespace
+
 std::string HumanizeDate(const std::string& the_date) {
   if (the_date == "1970-01-01T00:00:00.000Z") return "-";
-  static const RE2 pattern(R"((\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})(?:\.(\d{1,9}))?Z)");
-  int year, month, day, hour, minute, second;
-  std::string fraction;
-  if (!RE2::FullMatch(the_date, pattern, &year, &month, &day, &hour, &minute, &second, &fraction) ||
-      month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59) {
+  const std::optional<UTCTime> parsed = ParseUTC(the_date);
+  if (!parsed) {
     Logf("returning as usual %s", "parsing time \"" + the_date + "\": not a UTC date-time");
     return the_date;
   }
+  const auto [year, month, day, hour, minute, second, digits] = *parsed;
+  std::string fraction(digits);
   std::tm utc{};
   utc.tm_year = year - 1900;
   utc.tm_mon = month - 1;

@@ -3,8 +3,14 @@
 #include <cstdlib>
 #include <ctime>
 
+#include <sstream>
+
+#include "models/gateway.h"
 #include "plugin/tgerrors/errors.h"
+#include "plugin/utils/paging.h"
 #include "plugin/utils/utils.h"
+#include "sdk/halvex/terminal/streams.h"
+#include "sdk/halvex/terminal/ui.h"
 #include "tests/support/sandbox.h"
 
 namespace {
@@ -68,6 +74,14 @@ TEST(HumanizeDate, WritesUtcTimesInTheMachinesZone) {
       {"UTC0", "2020-03-04T10:20:30.000+02:00", "2020-03-04T10:20:30.000+02:00"},
       {"UTC0", "yesterday", "yesterday"},
       {"UTC0", "2020-13-04T10:20:30.000Z", "2020-13-04T10:20:30.000Z"},
+      {"UTC0", "2020-03-04T10:20:30.1000000000Z", "2020-03-04T10:20:30.1000000000Z"},
+      {"UTC0", "2020-03-04T10:20:30.Z", "2020-03-04T10:20:30.Z"},
+      {"UTC0", "2020-03-04T10:20:30.5", "2020-03-04T10:20:30.5"},
+      {"UTC0", "2020-03-04T10:20:30Zx", "2020-03-04T10:20:30Zx"},
+      {"UTC0", "2020-03-04 10:20:30Z", "2020-03-04 10:20:30Z"},
+      {"UTC0", "2020-03-0\u0664T10:20:30Z", "2020-03-0\u0664T10:20:30Z"},
+      {"UTC0", "2020-03-04T10:20", "2020-03-04T10:20"},
+      {"UTC0", "2020-03-04T23:59:59.000000001Z", "2020-03-04T23:59:59.000000001+00:00"},
   };
   for (const auto& c : cases) {
     testing_support::TimeZoneOverride zone(c.zone);
@@ -111,6 +125,37 @@ TEST(FlagGetters, ReadGivenFlagsAndRejectNonBooleanGlobal) {
     ASSERT_EQ(app.Run(argv), 0);
     EXPECT_EQ(name_seen, c.name_or_error) << ::testing::PrintToString(c.args);
     EXPECT_EQ(global_seen, c.global_or_error) << ::testing::PrintToString(c.args);
+  }
+}
+
+// The list written a record at a time is the text of the whole list: with
+// no records, with absent ones, and across the writer's buffer flushes.
+TEST(WriteJSONList, WritesTheTextOfTheWholeList) {
+  auto gateway = [](int i) {
+    models::Gateway g;
+    g.ID = "id-" + std::to_string(i);
+    g.Name = i % 7 == 0 ? "<quote \" and \\ \u2028>" : "gw";
+    g.Global = i % 2 == 0;
+    if (i % 3 == 0) g.ResourceGroup = models::GatewayResourceGroup{"https://rg/" + g.ID, g.ID};
+    return g;
+  };
+  for (int count : {0, 1, 3, 700}) {
+    std::vector<std::optional<models::Gateway>> items;
+    sdk::json::Value whole = sdk::json::Value::array();
+    for (int i = 0; i < count; ++i) {
+      if (i % 5 == 4) {
+        items.push_back(std::nullopt);
+        whole.push_back(nullptr);
+      } else {
+        items.push_back(gateway(i));
+        whole.push_back(gateway(i).ToJSON());
+      }
+    }
+    sdk::terminal::StringReader in("");
+    std::ostringstream out, err;
+    auto ui = sdk::terminal::NewUI(in, out, err);
+    plugin::utils::WriteJSONList(items, *ui);
+    EXPECT_EQ(out.str(), sdk::json::Encode(whole, 4)) << count << " records";
   }
 }
 

@@ -80,7 +80,7 @@ sdk::errors::Err Connection::List(cli::Context& c) {
     auto result =
         Client->GetTransitGatewaysGatewayIDConnections({.GatewayID = gateway_id, .Start = start});
     if (!result.ok()) return {{}, result.err};
-    const auto& body = result.value.Payload;
+    auto& body = result.value.Payload;
     return {utils::PageOf<models::Connection>(body, body.Connections), nullptr};
   };
   // The id lacks the catalogue's final period, so it is shown as written.

@@ -75,7 +75,7 @@ sdk::errors::Err Gateway::List(cli::Context& c) {
     // Every page asks with a present limit of 0: the service's default size.
     auto result = Client->GetTransitGateways({.Limit = 0, .Start = start});
     if (!result.ok()) return {{}, result.err};
-    const auto& body = result.value.Payload;
+    auto& body = result.value.Payload;
     return {utils::PageOf<models::Gateway>(body, body.TransitGateways), nullptr};
   };
   if (auto err = utils::CollectPages(UI, T("Failed to List Gateways."), fetch, collected)) {

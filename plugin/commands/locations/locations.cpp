@@ -69,7 +69,7 @@ sdk::errors::Err Locations::List(cli::Context& c) {
       [this](const std::string& start) -> sdk::errors::Result<utils::Page<models::Locations>> {
     auto result = Client->GetLocations({.Start = start});
     if (!result.ok()) return {{}, result.err};
-    const auto& body = result.value.Payload;
+    auto& body = result.value.Payload;
     return {utils::PageOf<models::Locations>(body, body.Locations), nullptr};
   };
   if (auto err = utils::CollectPages(UI, T("Failed to list Transit Service locations."), fetch,

@@ -59,25 +59,26 @@ void PrintableTable::Print() {
       max_sizes_[k] = std::max(max_sizes_[k], PlainWidth(row[k]));
     }
   }
+  // The lines of one print leave in one write: the output is unbuffered.
+  std::string text;
   if (!header_printed_) {
     std::vector<std::string> header;
     for (const auto& title : headers_) header.push_back(HeaderColor(title));
-    PrintRow(header);
+    AppendRow(text, header);
     header_printed_ = true;
   }
   for (auto& row : rows_) {
     if (!row.empty()) row[0] = TableContentHeaderColor(row[0]);
-    PrintRow(row);
+    AppendRow(text, row);
   }
   rows_.clear();
+  writer_.write(text.data(), static_cast<std::streamsize>(text.size()));
+  writer_.flush();
 }
 
-void PrintableTable::PrintRow(const std::vector<std::string>& row) {
-  std::string line;
-  for (std::size_t k = 0; k < row.size(); ++k) line += Cell(k, row[k]);
-  line += '\n';
-  writer_.write(line.data(), static_cast<std::streamsize>(line.size()));
-  writer_.flush();
+void PrintableTable::AppendRow(std::string& text, const std::vector<std::string>& row) const {
+  for (std::size_t k = 0; k < row.size(); ++k) text += Cell(k, row[k]);
+  text += '\n';
 }
 
 std::string PrintableTable::Cell(std::size_t column, const std::string& text) const {

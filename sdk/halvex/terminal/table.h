@@ -28,7 +28,7 @@ class PrintableTable : public Table {
   void Print() override;
 
  private:
-  void PrintRow(const std::vector<std::string>& row);
+  void AppendRow(std::string& text, const std::vector<std::string>& row) const;
   std::string Cell(std::size_t column, const std::string& text) const;
 
   std::ostream& writer_;

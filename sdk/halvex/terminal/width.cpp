@@ -65,6 +65,12 @@ void SetAmbiguousWide(bool wide) {
 std::size_t DisplayWidth(std::string_view text) {
   std::size_t width = 0;
   while (!text.empty()) {
+    // Every ASCII character but NUL takes one column (controls count one).
+    if (auto byte = static_cast<unsigned char>(text.front()); byte < 0x80) {
+      width += byte != 0 ? 1 : 0;
+      text.remove_prefix(1);
+      continue;
+    }
     utf8::Rune rune = utf8::DecodeRune(text);
     width += rune.valid ? RuneWidth(rune.value) : 1;
     text.remove_prefix(rune.size);

@@ -46,12 +46,19 @@ void DumpResponseRecord(const http::Response& response, std::chrono::system_cloc
                 elapsed + "\n" + Sanitize(dump.value) + "\n");
 }
 
+// Whether the process-wide logger writes anywhere. A dump copies the whole
+// body and scans it for credentials, so it is skipped when nobody reads it.
+bool Tracing() {
+  return Logger != nullptr && dynamic_cast<const NullLogger*>(Logger.get()) == nullptr;
+}
+
 }  // namespace
 
 TraceLoggingTransport::TraceLoggingTransport(std::shared_ptr<http::RoundTripper> inner, Clock now)
     : rt(std::move(inner)), now_(now ? std::move(now) : Clock(&std::chrono::system_clock::now)) {}
 
 errors::Result<http::Response> TraceLoggingTransport::RoundTrip(const http::Request& request) {
+  if (!Tracing()) return rt->RoundTrip(request);
   const auto start = now_();
   DumpRequestRecord(request, start);
   auto result = rt->RoundTrip(request);
