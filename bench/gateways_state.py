@@ -13,7 +13,7 @@ import sys
 ACCOUNT = "4f9c2d7e1a6b4c3d8e5f0a1b2c3d4e5f"
 GROUP = "7f8a3c52-1d4e-4b6f-9a2c-5e8d0b1f3a47"
 GROUP_HREF = "https://resource-controller.quarrix.example/v2/resource_groups/" + GROUP
-LOCATIONS = ["us-south", "us-east", "eu-de", "eu-gb", "jp-tok", "au-syd"]
+LOCATIONS = ["qx-central", "qx-east", "qx-north", "qx-west", "qx-pacific", "qx-south"]
 STATUSES = ["available", "available", "available", "pending", "failed", "deleting"]
 ODD_NAMES = [
     'quote"and\\backslash',
@@ -43,7 +43,7 @@ def gateway(i):
     location = LOCATIONS[i % len(LOCATIONS)]
     record = {
         "created_at": created_at(i),
-        "crn": "crn:v1:quarrix:public:transit:%s:a/%s::gateway:%s" % (location, ACCOUNT, gid),
+        "crn": "crn:quarrix:transit:%s:%s:gateway/%s" % (location, ACCOUNT, gid),
         "global": i % 3 == 0,
         "id": gid,
         "location": location,
