@@ -202,7 +202,7 @@ TEST(GatewayCommands, EndToEnd) {
        "    \"created_at\": \"1970-01-01T00:00:00.000Z\",\n"
        "    \"crn\": \"crn:2\",\n"
        "    \"id\": \"g2\",\n"
-       "    \"location\": \"eu-de\",\n"
+       "    \"location\": \"qx-north\",\n"
        "    \"name\": \"two\",\n"
        "    \"status\": \"pending\"\n"
        "}",
@@ -274,7 +274,7 @@ TEST(GatewayCommands, EndToEnd) {
        "    \"crn\": \"crn:1\",\n"
        "    \"global\": true,\n"
        "    \"id\": \"g1\",\n"
-       "    \"location\": \"us-south\",\n"
+       "    \"location\": \"qx-central\",\n"
        "    \"name\": \"one\",\n"
        "    \"resource_group\": {\n"
        "        \"href\": \"h\",\n"
