@@ -124,7 +124,7 @@ TEST_F(SimulatorSession, OverTLSWithTheCertificateCheckSkipped) {
   Start({"--tls"}, {"--skip-ssl-validation"});
   auto listed = RunOrbiq({"locations", "--output", "json"}, {.env = env_});
   ASSERT_EQ(listed.status, 0) << listed.out << listed.err;
-  EXPECT_NE(listed.out.find("\"us-south\""), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("\"qx-central\""), std::string::npos) << listed.out;
 }
 
 }  // namespace
