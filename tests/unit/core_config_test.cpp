@@ -238,6 +238,19 @@ TEST_F(CoreConfigTest, LoadAndSaveFailuresGoToTheHandler) {
   EXPECT_TRUE(std::filesystem::is_directory(HxPath()));
 }
 
+// A value nested 20000 levels deep once overflowed the stack of the token
+// write's copy; such a file is now a load failure and is never walked.
+TEST_F(CoreConfigTest, AFileNestedTooDeeplyGoesToTheHandlerUntouched) {
+  const std::string content = R"({"IAMToken": "Bearer t", "Mine": )" + std::string(20000, '[') +
+                              std::string(20000, ']') + "}";
+  box_.Write("home/.halvex/config.json", content);
+  auto config = Open();
+  EXPECT_EQ(config->IAMToken(), "");
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_EQ(errors_[0], HxPath() + ": invalid JSON: nested deeper than 512 levels");
+  EXPECT_EQ(ReadFile(HxPath()), content);
+}
+
 TEST_F(CoreConfigTest, AFileThatMayNotBeReadGoesToTheHandlerUntouched) {
   const std::string content = R"({"IAMToken": "secret"})";
   box_.Write("home/.halvex/config.json", content, 0600);

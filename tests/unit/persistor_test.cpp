@@ -1,14 +1,20 @@
 #include "sdk/halvex/configuration/persistor.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "sdk/common/file_helpers/file_helpers.h"
+#include "sdk/common/json/fields.h"
 #include "tests/support/process.h"
 #include "tests/support/sandbox.h"
 
@@ -126,6 +132,114 @@ TEST(DiskPersistor, LoadReportsADirectoryInPlaceOfTheFile) {
   EXPECT_TRUE(std::filesystem::is_directory(box.At("config.json/keep")));
 }
 
+// What lstat says of a path: its type and, for a link, where it points.
+std::string Shape(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return "missing";
+  if (S_ISLNK(st.st_mode)) return "link to " + std::filesystem::read_symlink(path).string();
+  if (S_ISFIFO(st.st_mode)) return "fifo";
+  if (S_ISDIR(st.st_mode)) return "directory";
+  return "file of " + std::to_string(st.st_size) + " bytes";
+}
+
+// A record that decodes as the configuration records do: through sdk::json::Parse.
+class JSONRecord : public FakeRecord {
+ public:
+  sdk::errors::Err Unmarshal(const std::string& bytes) override {
+    auto parsed = sdk::json::Parse(bytes);
+    return parsed.err;
+  }
+};
+
+// Only a missing file may be replaced by the defaults: everything else that
+// stands at the path is reported and left exactly as it was, without
+// blocking.
+TEST(DiskPersistor, LoadReportsWhatIsNoMissingFileAndLeavesItAlone) {
+  struct Case {
+    const char* name;
+    std::function<void(const Sandbox&)> make;
+    std::string path;   // relative to the sandbox
+    std::string error;  // the error's text after the sandbox's path
+  };
+  const std::string deep = std::string(20000, '[') + std::string(20000, ']');
+  const Case cases[] = {
+      {"named pipe", [](const Sandbox& box) { ::mkfifo(box.At("config.json").c_str(), 0600); },
+       "config.json", "/config.json: not a regular file"},
+      {"link to a device that never ends",
+       [](const Sandbox& box) {
+         std::filesystem::create_symlink("/dev/zero", box.At("config.json"));
+       },
+       "config.json", "/config.json: not a regular file"},
+      {"loop of symbolic links",
+       [](const Sandbox& box) {
+         std::filesystem::create_symlink("loop2", box.At("config.json"));
+         std::filesystem::create_symlink("config.json", box.At("loop2"));
+       },
+       "config.json", "/config.json: too many levels of symbolic links"},
+      {"directory that cannot be made",
+       [](const Sandbox& box) { box.Write("home", "a file, not a directory"); },
+       "home/.nimbo/config.json", "/home: not a directory"},
+      {"content nested too deeply",
+       [&](const Sandbox& box) { box.Write("config.json", "{\"Mine\": " + deep + "}"); },
+       "config.json", "/config.json: invalid JSON: nested deeper than 512 levels"},
+  };
+  for (const auto& c : cases) {
+    Sandbox box;
+    c.make(box);
+    const std::string before = Shape(box.At(c.path));
+    const auto entries = Entries(box.Path());
+    const std::string want = box.Path() + c.error;
+    // 1: no error, 2: another error, 3: the record was given defaults' bytes
+    int result = testing_support::RunInChild(
+        [&] {
+          sdk::configuration::DiskPersistor persistor(box.At(c.path));
+          JSONRecord record;
+          sdk::errors::Err err = persistor.Load(record);
+          if (!err) return 1;
+          if (err->Text().size() < want.size() ||
+              err->Text().compare(err->Text().size() - want.size(), want.size(), want) != 0) {
+            std::fprintf(stderr, "%s: %s\n", c.name, err->Text().c_str());
+            return 2;
+          }
+          return 0;
+        },
+        false, /*timeout_seconds=*/10);
+    EXPECT_EQ(result, 0) << c.name;
+    EXPECT_EQ(Shape(box.At(c.path)), before) << c.name;
+    EXPECT_EQ(Entries(box.Path()), entries) << c.name;
+  }
+}
+
+// A save killed between writing its temporary file and the rename leaves a
+// full copy of the file, tokens included; the next save of the same file
+// removes such copies and nothing else.
+TEST(DiskPersistor, SaveRemovesTheTemporaryFilesOfKilledSaves) {
+  Sandbox box;
+  const std::string path = box.Write("config.json", "old");
+  auto make = [&](const std::string& name, bool stale) {
+    const std::string file = box.Write(name, "{\"IAMRefreshToken\": \"r\"}");
+    if (stale) {
+      const struct timespec an_hour_ago[2] = {{::time(nullptr) - 3600, 0},
+                                              {::time(nullptr) - 3600, 0}};
+      ::utimensat(AT_FDCWD, file.c_str(), an_hour_ago, AT_SYMLINK_NOFOLLOW);
+    }
+  };
+  make(".config.json.tmp-Ab3xY9", true);   // killed save: removed
+  make(".config.json.tmp-Qw8rT2", false);  // a save running now: kept
+  make(".other.json.tmp-Ab3xY9", true);    // another file's: kept
+  make(".config.json.tmp-Ab3xY9x", true);  // not the pattern: kept
+  make("config.json.tmp-Ab3xY9", true);    // not hidden: kept
+  std::filesystem::create_directories(box.At(".config.json.tmp-Dir123"));  // kept
+  sdk::configuration::DiskPersistor persistor(path);
+  FakeRecord record("new");
+  ASSERT_EQ(persistor.Save(record), nullptr);
+  EXPECT_EQ(ReadFile(path), "new");
+  EXPECT_EQ(Entries(box.Path()),
+            (std::vector<std::string>{".config.json.tmp-Ab3xY9x", ".config.json.tmp-Dir123",
+                                      ".config.json.tmp-Qw8rT2", ".other.json.tmp-Ab3xY9",
+                                      "config.json", "config.json.tmp-Ab3xY9"}));
+}
+
 TEST(DiskPersistor, SaveReplacesTheContentAndKeepsTheMode) {
   struct Case {
     const char* name;
@@ -167,6 +281,23 @@ TEST(DiskPersistor, SaveDoesNotReplaceAFileThatMayNotBeWritten) {
   EXPECT_EQ(result, 0);
   EXPECT_EQ(ReadFile(path), "{\"keep\": 1}");
   EXPECT_EQ(Entries(box.Path()), std::vector<std::string>{"config.json"});
+}
+
+TEST(DiskPersistor, SaveReplacesNeitherALinkLoopNorAPipe) {
+  Sandbox box;
+  std::filesystem::create_symlink("loop2", box.At("config.json"));
+  std::filesystem::create_symlink("config.json", box.At("loop2"));
+  ::mkfifo(box.At("pipe.json").c_str(), 0600);
+  FakeRecord record("new");
+  sdk::errors::Err loop = sdk::configuration::DiskPersistor(box.At("config.json")).Save(record);
+  ASSERT_NE(loop, nullptr);
+  EXPECT_EQ(loop->Text(), "open " + box.At("config.json") + ": too many levels of symbolic links");
+  sdk::errors::Err pipe = sdk::configuration::DiskPersistor(box.At("pipe.json")).Save(record);
+  ASSERT_NE(pipe, nullptr);
+  EXPECT_EQ(pipe->Text(), "open " + box.At("pipe.json") + ": not a regular file");
+  EXPECT_EQ(Shape(box.At("config.json")), "link to loop2");
+  EXPECT_EQ(Shape(box.At("pipe.json")), "fifo");
+  EXPECT_EQ(Entries(box.Path()), (std::vector<std::string>{"config.json", "loop2", "pipe.json"}));
 }
 
 TEST(DiskPersistor, SaveFollowsASymbolicLink) {

@@ -74,6 +74,11 @@ TEST(IAMTokenInfo, DecodesTheClaims) {
   EXPECT_EQ(NewIAMTokenInfo("Bearer " + TokenWithClaims(claims)), want) << "type word in front";
 }
 
+TEST(IAMTokenInfo, ClaimsNestedTooDeeplyGiveTheEmptyRecord) {
+  const std::string deep = std::string(20000, '[') + std::string(20000, ']');
+  EXPECT_EQ(NewIAMTokenInfo(TokenWithClaims(R"({"email":"a@b","x":)" + deep + "}")), IAMTokenInfo{});
+}
+
 TEST(IAMTokenInfo, ReadsClaimsIgnoringCase) {
   auto info = NewIAMTokenInfo(
       TokenWithClaims(R"({"EMAIL":"a@b","Sub_Type":"ServiceId","ACCOUNT":{"BSS":"x"}})"));

@@ -9,7 +9,11 @@ namespace sdk::file_helpers {
 PathError::PathError(std::string op, std::string path, int code)
     : op_(std::move(op)), path_(std::move(path)), code_(code) {}
 
+PathError::PathError(std::string op, std::string path, int code, std::string reason)
+    : op_(std::move(op)), path_(std::move(path)), code_(code), reason_(std::move(reason)) {}
+
 std::string PathError::Text() const {
+  if (!reason_.empty()) return op_ + " " + path_ + ": " + reason_;
   // The system's texts start with a capital ("Permission denied"); in the
   // middle of a message they read better in lower case.
   std::string reason = std::strerror(code_);

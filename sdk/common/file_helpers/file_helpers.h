@@ -14,6 +14,9 @@ namespace sdk::file_helpers {
 class PathError : public errors::Error {
  public:
   PathError(std::string op, std::string path, int code);
+  // A failure that has no system error number of its own: reason is the
+  // text after the path.
+  PathError(std::string op, std::string path, int code, std::string reason);
   std::string Text() const override;
 
   const std::string& Op() const { return op_; }
@@ -26,6 +29,7 @@ class PathError : public errors::Error {
   std::string op_;
   std::string path_;
   int code_;
+  std::string reason_;
 };
 
 // Whether err is (or wraps) a PathError for lack of permission.
@@ -36,7 +40,9 @@ bool IsNotExist(const errors::Err& err);
 // True exactly when the path's status can be read (a file or a directory).
 bool FileExists(const std::string& path);
 
-// The whole content of the file.
+// The whole content of the file. Anything but a regular file (a pipe, a
+// device, a directory) is refused without blocking: "read PATH: not a
+// regular file".
 errors::Result<std::string> ReadFile(const std::string& path);
 
 // Creates the directory and every missing ancestor with the given mode;
@@ -46,9 +52,14 @@ errors::Err MkdirAll(const std::string& path, unsigned mode);
 // Replaces the content of the file at path with bytes so that a failure at
 // any point leaves the old content in place: the bytes go to a new file in the
 // same directory, are flushed to disk and the new file is then renamed over
-// the old one. A symbolic link is followed and its target replaced. The file
-// keeps the mode of the existing one; a new file gets new_mode. A file that
-// this process may not write is not replaced. The directory must exist.
+// the old one. A symbolic link is followed and its target replaced; a loop of
+// links is an error and stays as it is, as does anything but a regular file.
+// The file keeps the mode of the existing one; a new file gets new_mode. A
+// file that this process may not write is not replaced. The directory must
+// exist. The new content is written into a file without a name where the
+// system offers one; temporary files that an earlier save left behind when
+// it was killed (".NAME.tmp-XXXXXX" of the same target, ours, not written
+// for a minute) are removed.
 errors::Err WriteFileAtomic(const std::string& path, std::string_view bytes, unsigned new_mode);
 
 // Opens the file for appending, creating it with new_mode when missing; the

@@ -1,8 +1,11 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -29,19 +32,110 @@ std::string BaseOf(const std::string& path) {
 }
 
 // The file a chain of symbolic links ends at (the path itself when it is no
-// link or does not exist yet).
-std::string ResolveLinks(const std::string& path) {
+// link or does not exist yet); a chain that does not end is ELOOP.
+errors::Result<std::string> ResolveLinks(const std::string& path) {
+  constexpr int kMaxHops = 40;  // as the kernel counts
   std::string current = path;
-  for (int hops = 0; hops < 40; ++hops) {
+  for (int hops = 0; hops <= kMaxHops; ++hops) {
     struct stat st;
-    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {current, nullptr};
     std::vector<char> buffer(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
     ssize_t n = ::readlink(current.c_str(), buffer.data(), buffer.size());
-    if (n < 0 || static_cast<std::size_t>(n) >= buffer.size()) return current;
+    if (n < 0 || static_cast<std::size_t>(n) >= buffer.size()) return {current, nullptr};
     std::string target(buffer.data(), static_cast<std::size_t>(n));
     current = (!target.empty() && target[0] == '/') ? target : DirOf(current) + "/" + target;
   }
-  return current;
+  return {"", Fail("open", path, ELOOP)};
+}
+
+errors::Err NotRegular(const char* op, const std::string& path) {
+  return errors::Make<PathError>(op, path, EINVAL, "not a regular file");
+}
+
+// The temporary files of target's saves are ".NAME.tmp-" and six characters,
+// beside it.
+std::string TemporaryPrefix(const std::string& target) {
+  return "." + BaseOf(target) + ".tmp-";
+}
+constexpr std::size_t kTemporarySuffix = 6;
+
+// A save still running writes its temporary file at least this often, so an
+// older one was left by a save that was killed.
+constexpr time_t kStaleTemporarySeconds = 60;
+
+// Removes the temporary files of target that killed saves left behind: they
+// hold full copies of the file, tokens included, that nothing else removes.
+void SweepStaleTemporaries(const std::string& target) {
+  const std::string dir = DirOf(target);
+  const std::string prefix = TemporaryPrefix(target);
+  DIR* listing = ::opendir(dir.c_str());
+  if (listing == nullptr) return;
+  const time_t now = ::time(nullptr);
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() != prefix.size() + kTemporarySuffix || !name.starts_with(prefix)) continue;
+    struct stat st;
+    if (::fstatat(::dirfd(listing), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    if (now - st.st_mtime < kStaleTemporarySeconds) continue;
+    ::unlinkat(::dirfd(listing), entry->d_name, 0);
+  }
+  ::closedir(listing);
+}
+
+// A file in dir that has no name until it is linked, or -1 where the file
+// system offers none.
+int OpenUnnamed(const std::string& dir, mode_t mode) {
+#ifdef O_TMPFILE
+  return ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+#else
+  (void)dir;
+  (void)mode;
+  return -1;
+#endif
+}
+
+// Gives the unnamed file fd a fresh temporary name of target; empty when it
+// cannot be linked.
+std::string LinkUnnamed(int fd, const std::string& target) {
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  const std::string fd_path = "/proc/self/fd/" + std::to_string(fd);
+  const std::string stem = DirOf(target) + "/" + TemporaryPrefix(target);
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = stem;
+    for (std::size_t i = 0; i < kTemporarySuffix; ++i) {
+      name += kLetters[random() % (sizeof kLetters - 1)];
+    }
+    if (::linkat(AT_FDCWD, fd_path.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      return name;
+    }
+    if (errno != EEXIST) break;
+  }
+  return "";
+}
+
+// Writes all of bytes to fd and flushes them to disk; the failed step's
+// name and error number, or a null op.
+struct WriteFailure {
+  const char* op = nullptr;
+  int code = 0;
+};
+WriteFailure WriteAndSync(int fd, std::string_view bytes) {
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, data, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return {"write", errno};
+    }
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) return {"sync", errno};
+  return {};
 }
 
 }  // namespace
@@ -52,8 +146,20 @@ bool FileExists(const std::string& path) {
 }
 
 errors::Result<std::string> ReadFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting, so that a pipe with no writer cannot block.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return {"", Fail("open", path, errno)};
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    int code = errno;
+    ::close(fd);
+    return {"", Fail("read", path, code)};
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    if (S_ISDIR(st.st_mode)) return {"", Fail("read", path, EISDIR)};
+    return {"", NotRegular("read", path)};
+  }
   std::string content;
   char buffer[65536];
   for (;;) {
@@ -102,13 +208,16 @@ errors::Err MkdirAll(const std::string& path, unsigned mode) {
 }
 
 errors::Err WriteFileAtomic(const std::string& path, std::string_view bytes, unsigned new_mode) {
-  const std::string target = ResolveLinks(path);
+  auto resolved = ResolveLinks(path);
+  if (!resolved.ok()) return resolved.err;
+  const std::string& target = resolved.value;
 
   mode_t mode = static_cast<mode_t>(new_mode);
   struct stat existing;
   bool exists = ::stat(target.c_str(), &existing) == 0;
   if (exists) {
     if (S_ISDIR(existing.st_mode)) return Fail("open", path, EISDIR);
+    if (!S_ISREG(existing.st_mode)) return NotRegular("open", path);
     // Replacing through a rename needs only the directory's permission; a
     // file we may not write stays as it is, as an in-place write would.
     if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
@@ -117,13 +226,23 @@ errors::Err WriteFileAtomic(const std::string& path, std::string_view bytes, uns
     mode = existing.st_mode & 07777;
   }
 
-  std::string temp = DirOf(target) + "/." + BaseOf(target) + ".tmp-XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return Fail("open", path, errno);
+  SweepStaleTemporaries(target);
+
+  // The new content goes into a file without a name where the system offers
+  // one, so that a save killed before its rename leaves nothing behind; it
+  // is named only just before the rename.
+  std::string temp;
+  int fd = OpenUnnamed(DirOf(target), mode);
+  const bool unnamed = fd >= 0;
+  if (!unnamed) {
+    temp = DirOf(target) + "/" + TemporaryPrefix(target) + "XXXXXX";
+    fd = ::mkstemp(temp.data());
+    if (fd < 0) return Fail("open", path, errno);
+  }
 
   auto abandon = [&](const char* op, int code) {
     ::close(fd);
-    ::unlink(temp.c_str());
+    if (!temp.empty()) ::unlink(temp.c_str());
     return Fail(op, path, code);
   };
 
@@ -134,18 +253,23 @@ errors::Err WriteFileAtomic(const std::string& path, std::string_view bytes, uns
     if (::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
     }
   }
-  const char* data = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, data, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return abandon("write", errno);
-    }
-    data += n;
-    left -= static_cast<std::size_t>(n);
+  if (WriteFailure failure = WriteAndSync(fd, bytes); failure.op != nullptr) {
+    return abandon(failure.op, failure.code);
   }
-  if (::fsync(fd) != 0) return abandon("sync", errno);
+  if (unnamed) {
+    temp = LinkUnnamed(fd, target);
+    if (temp.empty()) {
+      // No way to name it (no /proc): write a named temporary file instead.
+      ::close(fd);
+      temp = DirOf(target) + "/" + TemporaryPrefix(target) + "XXXXXX";
+      fd = ::mkstemp(temp.data());
+      if (fd < 0) return Fail("open", path, errno);
+      if (::fchmod(fd, mode) != 0) return abandon("chmod", errno);
+      if (WriteFailure failure = WriteAndSync(fd, bytes); failure.op != nullptr) {
+        return abandon(failure.op, failure.code);
+      }
+    }
+  }
   if (::close(fd) != 0) {
     int code = errno;
     ::unlink(temp.c_str());

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <limits>
 
+#include "sdk/common/json/depth.h"
+
 namespace sdk::json {
 
 errors::Result<Value> Parse(std::string_view text) {
+  if (auto err = CheckDepth(text)) return {nullptr, err};
   try {
     return {Value::parse(text), nullptr};
   } catch (const Value::exception& e) {

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "sdk/common/constants/constants.h"
+#include "sdk/common/json/depth.h"
 
 namespace sdk::rest {
 
@@ -24,6 +25,7 @@ errors::Err JSONError(const std::exception& e) {
 
 errors::Err DecodeFirstJSON(const std::string& body, const JSONDecoder& decoder) {
   if (body.find_first_not_of(" \t\r\n") == std::string::npos) return ErrEmptyResponseBody;
+  if (auto err = json::CheckDepth(body)) return err;
   nlohmann::json document;
   try {
     std::istringstream in(body);
@@ -56,7 +58,7 @@ errors::Result<http::Response> Client::Do(Request& request, const ResponseTarget
   http::Response& response = sent.value;
 
   if (response.status_code < 200 || response.status_code > 299) {
-    if (!response.body.empty() && err_v) {
+    if (!response.body.empty() && err_v && !json::CheckDepth(response.body)) {
       try {
         auto document = nlohmann::json::parse(response.body);
         if (!err_v(document)) return sent;

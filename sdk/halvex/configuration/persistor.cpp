@@ -2,6 +2,7 @@
 
 #include "sdk/common/file_helpers/file_helpers.h"
 #include "sdk/common/filepath/filepath.h"
+#include "sdk/common/json/depth.h"
 
 namespace sdk::configuration {
 
@@ -25,24 +26,25 @@ bool DiskPersistor::Exists() const {
 
 errors::Err DiskPersistor::Load(DataInterface& data) {
   std::string dir = ParentOf(filePath_);
-  errors::Err err;
-  if (!dir.empty()) err = file_helpers::MkdirAll(dir, kDirMode);
-  if (!err) {
-    auto content = file_helpers::ReadFile(filePath_);
-    if (content.ok()) {
-      // Content that does not decode stays on disk untouched; the record
-      // keeps what the decode gave it.
-      (void)data.Unmarshal(content.value);
-      return nullptr;
-    }
-    err = content.err;
+  // A directory that cannot be made is the cause to report: the file cannot
+  // be there either.
+  if (!dir.empty()) {
+    if (auto err = file_helpers::MkdirAll(dir, kDirMode)) return err;
   }
-  if (file_helpers::IsPermission(err)) return err;
-  // A file that is there but cannot be read (a directory, an I/O error) is
-  // not replaced by defaults: its content may still be the user's.
-  if (!file_helpers::IsNotExist(err) && Exists()) return err;
-  // Missing: write the record's defaults; when that fails, the failure is
-  // the answer.
+  auto content = file_helpers::ReadFile(filePath_);
+  if (content.ok()) {
+    // Content that does not decode stays on disk untouched; the record
+    // keeps what the decode gave it. Content nested too deeply to be
+    // handled at all is reported, so that no later write replaces it.
+    errors::Err err = data.Unmarshal(content.value);
+    if (errors::Is<json::DepthError>(err)) return errors::Wrap(filePath_ + ": ", err);
+    return nullptr;
+  }
+  // Only a missing file is created from the record's defaults. Any other
+  // failure (no permission, a directory or a pipe in its place, a loop of
+  // symbolic links, an I/O error) is reported and the path left as it is:
+  // its content may still be the user's.
+  if (!file_helpers::IsNotExist(content.err)) return content.err;
   return Save(data);
 }
 

@@ -36,12 +36,14 @@ class DiskPersistor : public Persistor {
 
   bool Exists() const override;
 
-  // Creates the file's directory (0700) when missing and decodes the file
-  // into data. A file that may not be read gives its permission error and
-  // stays as it is, as does one that is there but cannot be read for another
-  // reason (a directory, an I/O error): that error is returned. A missing file is created from data
-  // as it stands (the record's defaults). A file whose content does not decode is left byte for
-  // byte as it was and the load succeeds with data as the decode left it.
+  // Creates the file's directory (0700) when missing (a failure to make it
+  // is returned) and decodes the file into data. Only a missing file is
+  // created, from data as it stands (the record's defaults); any other
+  // failure to read it (no permission, a directory or a pipe in its place, a
+  // loop of symbolic links) is returned and the path left as it is. A file
+  // whose content does not decode is left byte for byte as it was and the
+  // load succeeds with data as the decode left it, unless the content nests
+  // deeper than json::kMaxDepth: that is returned as an error.
   errors::Err Load(DataInterface& data) override;
 
   // Writes data's bytes over the file as one step (see

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "sdk/common/constants/constants.h"
+#include "sdk/common/json/depth.h"
 
 namespace sdk::iam {
 
@@ -38,6 +39,7 @@ errors::Err DecodeEndpoint(const nlohmann::json& j, Endpoint& e) {
 
 // The error body, or false when it is not one.
 bool DecodeAPIError(const std::string& body, APIError& e) {
+  if (json::CheckDepth(body)) return false;
   nlohmann::json j;
   try {
     j = nlohmann::json::parse(body);

@@ -1,6 +1,7 @@
 #include "sdk/halvex/authentication/uaa/uaa.h"
 
 #include "sdk/common/constants/constants.h"
+#include "sdk/common/json/depth.h"
 
 namespace sdk::uaa {
 
@@ -21,6 +22,7 @@ errors::Err DecodeToken(const nlohmann::json& j, Token& t) {
 }
 
 bool DecodeAPIError(const std::string& body, APIError& e) {
+  if (json::CheckDepth(body)) return false;
   nlohmann::json j;
   try {
     j = nlohmann::json::parse(body);
