@@ -9,7 +9,7 @@
 #include <string>
 
 #include "sdk/common/json/fields.h"
-#include "sdk/plugin/plugin_config.h"
+#include "sdk/plugin_runtime/plugin_config.h"
 #include "tests/support/process.h"
 #include "tests/support/sandbox.h"
 
@@ -65,7 +65,7 @@ TEST(JSONDepth, EveryReaderRefusesADeepDocument) {
   testing_support::Sandbox box;
   const std::string path = box.Write("config.json", deep);
   std::vector<std::string> errors;
-  auto config = sdk::plugin::NewPluginConfig(
+  auto config = sdk::plugin_runtime::NewPluginConfig(
       path, [&](const sdk::errors::Err& e) { errors.push_back(sdk::errors::TextOf(e)); });
   EXPECT_FALSE(config->Exists("Mine"));
   ASSERT_EQ(errors.size(), 1u);
