@@ -6,6 +6,7 @@
 
 #include "sdk/common/constants/constants.h"
 #include "sdk/halvex/authentication/authentication.h"
+#include "sdk/halvex/env.h"
 #include "sdk/halvex/http/curl_transport.h"
 #include "sdk/halvex/http/url.h"
 #include "sdk/halvex/trace/trace_transport.h"
@@ -25,26 +26,6 @@ constexpr const char* kSystemName =
 #else
     "linux";
 #endif
-
-// A whole decimal number with an optional sign and nothing else.
-bool ParseDecimal(const std::string& text, long long& out) {
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  if (i == text.size()) return false;
-  unsigned long long value = 0;
-  const unsigned long long limit =
-      negative ? static_cast<unsigned long long>(std::numeric_limits<long long>::max()) + 1
-               : static_cast<unsigned long long>(std::numeric_limits<long long>::max());
-  for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-    const unsigned digit = static_cast<unsigned>(text[i] - '0');
-    if (value > (limit - digit) / 10) return false;
-    value = value * 10 + digit;
-  }
-  out = negative ? static_cast<long long>(0 - value) : static_cast<long long>(value);
-  return true;
-}
 
 // The host (with its port, when one is written) of a URL, or "" when it
 // does not parse.
@@ -109,10 +90,7 @@ std::string normalize(std::string s) {
 }
 
 std::chrono::seconds getTimeout(sdk::plugin_runtime::PluginContext& context) {
-  long long seconds = context.HTTPTimeout();
-  long long from_env = 0;
-  if (ParseDecimal(sdk::constants::EnvHTTPTimeout.Get(), from_env)) seconds = from_env;
-  return std::chrono::seconds(seconds);
+  return std::chrono::seconds(sdk::halvex::HTTPTimeoutSeconds(context.HTTPTimeout()));
 }
 
 std::shared_ptr<sdk::http::RoundTripper> makeTransport(
@@ -126,14 +104,8 @@ std::shared_ptr<sdk::http::RoundTripper> makeTransport(
 }
 
 std::shared_ptr<sdk::http::HTTPClient> newHTTPClient(sdk::plugin_runtime::PluginContext& context) {
-  // A time-out too long to count in milliseconds is as good as none being
-  // reached; it is capped rather than let wrap around.
-  constexpr long long kLongest = std::numeric_limits<long long>::max() / 1000;
-  long long seconds = getTimeout(context).count();
-  if (seconds > kLongest) seconds = kLongest;
-  const auto timeout =
-      seconds > 0 ? std::chrono::milliseconds(seconds * 1000) : std::chrono::milliseconds(0);
-  return std::make_shared<sdk::http::HTTPClient>(makeTransport(context), timeout);
+  return std::make_shared<sdk::http::HTTPClient>(
+      makeTransport(context), sdk::http::TimeoutOfSeconds(getTimeout(context).count()));
 }
 
 sdk::errors::Err WrapNetworkErrors(const std::string& host, const sdk::errors::Err& err) {

@@ -2,10 +2,41 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
+#include "sdk/common/constants/constants.h"
 #include "sdk/common/system_services/system_services.h"
 
 namespace sdk::halvex {
+
+namespace {
+
+// A whole decimal number with an optional sign and nothing else.
+bool ParseDecimal(const std::string& text, long long& out) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i == text.size()) return false;
+  unsigned long long value = 0;
+  const unsigned long long limit =
+      negative ? static_cast<unsigned long long>(std::numeric_limits<long long>::max()) + 1
+               : static_cast<unsigned long long>(std::numeric_limits<long long>::max());
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    const unsigned digit = static_cast<unsigned>(text[i] - '0');
+    if (value > (limit - digit) / 10) return false;
+    value = value * 10 + digit;
+  }
+  out = negative ? static_cast<long long>(0 - value) : static_cast<long long>(value);
+  return true;
+}
+
+}  // namespace
+
+long long HTTPTimeoutSeconds(long long configured) {
+  long long from_env = 0;
+  return ParseDecimal(constants::EnvHTTPTimeout.Get(), from_env) ? from_env : configured;
+}
 
 std::string Env::Get() const {
   for (std::size_t i = 0; i < count_; ++i) {

@@ -31,4 +31,9 @@ class Env {
   std::size_t count_;
 };
 
+// The HTTP time-out the user set, in seconds: the environment's
+// (constants::EnvHTTPTimeout) when it is a whole decimal number, else
+// configured (the host configuration's); 0 or less means none.
+long long HTTPTimeoutSeconds(long long configured);
+
 }  // namespace sdk::halvex

@@ -2,27 +2,40 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "sdk/common/constants/constants.h"
 #include "sdk/halvex/authentication/iam/iam.h"
 #include "sdk/halvex/authentication/uaa/uaa.h"
 #include "sdk/halvex/configuration/config_helpers/config_helpers.h"
+#include "sdk/halvex/env.h"
+#include "sdk/halvex/http/http.h"
 
 namespace sdk::plugin_runtime {
 
 namespace {
 
-// The token refresh sends through the process's default HTTP client: system
-// proxies and TLS settings, no time-out or trace of the command's own.
-std::shared_ptr<const rest::Client> DefaultRESTClient() {
-  return std::make_shared<const rest::Client>(rest::NewClient());
+// The token refresh sends through the process's default HTTP transport:
+// system proxies and TLS settings, no trace of the command's own. The HTTP
+// time-out that the user set (environment or configuration) bounds it too,
+// so that an identity service that never answers cannot hang the run.
+std::shared_ptr<const rest::Client> RefreshRESTClient(int configured_timeout) {
+  rest::Client client = rest::NewClient();
+  const auto timeout = http::TimeoutOfSeconds(halvex::HTTPTimeoutSeconds(configured_timeout));
+  if (timeout.count() > 0) {
+    client.HTTPClient =
+        std::make_shared<http::HTTPClient>(http::DefaultClient()->Transport(), timeout);
+  }
+  return std::make_shared<const rest::Client>(std::move(client));
 }
 
 class cfContextAdapter : public CFContext {
  public:
-  explicit cfContextAdapter(std::shared_ptr<core_config::CFConfig> config)
-      : config_(std::move(config)) {}
+  // configured_timeout reads the host configuration's HTTP time-out.
+  cfContextAdapter(std::shared_ptr<core_config::CFConfig> config,
+                   std::function<int()> configured_timeout)
+      : config_(std::move(config)), configured_timeout_(std::move(configured_timeout)) {}
 
   std::string APIEndpoint() override { return config_->APIEndpoint(); }
   std::string APIVersion() override { return config_->APIVersion(); }
@@ -45,8 +58,8 @@ class cfContextAdapter : public CFContext {
   errors::Result<std::string> RefreshUAAToken() override {
     if (!config_->HasAPIEndpoint())
       return {"", errors::New("CloudFoundry API endpoint is not set")};
-    auto client =
-        uaa::NewClient(uaa::DefaultConfig(config_->AuthenticationEndpoint()), DefaultRESTClient());
+    auto client = uaa::NewClient(uaa::DefaultConfig(config_->AuthenticationEndpoint()),
+                                 RefreshRESTClient(configured_timeout_()));
     auto token = client->GetToken(uaa::RefreshTokenRequest(config_->UAARefreshToken()));
     if (!token.ok()) return {"", token.err};
     std::string uaa_token = token.value.TokenType + " " + token.value.AccessToken;
@@ -57,13 +70,15 @@ class cfContextAdapter : public CFContext {
 
  private:
   std::shared_ptr<core_config::CFConfig> config_;
+  std::function<int()> configured_timeout_;
 };
 
 class pluginContext : public PluginContext {
  public:
   pluginContext(std::shared_ptr<core_config::ReadWriter> core, std::string plugin_path)
       : core_(std::move(core)),
-        cfConfig_(std::make_shared<cfContextAdapter>(core_->CFConfig())),
+        cfConfig_(std::make_shared<cfContextAdapter>(
+            core_->CFConfig(), [core = core_] { return core->HTTPTimeout(); })),
         pluginConfig_(NewPluginConfig(config_helpers::Join({plugin_path, "config.json"}), nullptr)),
         pluginPath_(std::move(plugin_path)) {}
 
@@ -116,7 +131,8 @@ class pluginContext : public PluginContext {
     std::string endpoint = constants::EnvIAMEndpoint.Get();
     if (endpoint.empty()) endpoint = core_->IAMEndpoint();
     if (endpoint.empty()) return {"", errors::New("IAM endpoint is not set")};
-    auto client = iam::NewClient(iam::DefaultConfig(endpoint), DefaultRESTClient());
+    auto client =
+        iam::NewClient(iam::DefaultConfig(endpoint), RefreshRESTClient(core_->HTTPTimeout()));
     auto token = client->GetToken(iam::RefreshTokenRequest(core_->IAMRefreshToken()));
     if (!token.ok()) return {"", token.err};
     std::string iam_token = token.value.TokenType + " " + token.value.AccessToken;

@@ -180,6 +180,40 @@ TEST(APIClientToken, WithoutATokenNothingIsSent) {
   EXPECT_TRUE(server.requests().empty());
 }
 
+// The refresh has no time-out of its own; the one the user set for HTTP
+// (environment or configuration) keeps an identity service that accepts and
+// never answers from hanging the run.
+TEST(APIClientToken, ARefreshThatNeverEndsIsCutOffByTheUsersTimeOut) {
+  testing_support::ScriptedServer silent("", testing_support::ScriptedServer::Ending::kHang);
+  struct Case {
+    const char* name;
+    std::optional<std::string> env;
+    int configured;
+  };
+  const Case cases[] = {
+      {"environment", "1", 0},
+      {"configuration", std::nullopt, 1},
+      {"environment over configuration", "1", 3600},
+  };
+  for (const auto& c : cases) {
+    EnvOverride env({{"NIMBO_HTTP_TIMEOUT", c.env},
+                     {"HALVEX_HTTP_TIMEOUT", std::nullopt},
+                     {"IAM_ENDPOINT", "http://127.0.0.1:" + std::to_string(silent.port())}});
+    TestContext context(nlohmann::json{
+        {"IAMToken", "Bearer old"}, {"IAMRefreshToken", "r"}, {"HTTPTimeout", c.configured}});
+    // 1: the refresh succeeded, 2: another error; a hang is killed (-1).
+    int result = testing_support::RunInChild(
+        [&] {
+          auto token = context.context().RefreshIAMToken();
+          if (token.ok()) return 1;
+          return sdk::errors::Is<sdk::http::DeadlineExceededError>(token.err) ? 0 : 2;
+        },
+        false, /*timeout_seconds=*/15);
+    EXPECT_EQ(result, 0) << c.name;
+    EXPECT_EQ(context.ReadCore()["IAMToken"], "Bearer old") << c.name;
+  }
+}
+
 // The service answers from a script of statuses (the last one repeats); the
 // identity service refreshes or refuses.
 TEST(APIClientToken, A401IsRefreshedOnceAndSentOnceMore) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 
 #include "sdk/halvex/http/curl_transport.h"
@@ -180,6 +181,65 @@ TEST(CurlTransport, FailuresKeepTheirKind) {
     if (!c.text.empty()) {
       EXPECT_EQ(result.err->Text(), c.text);
     }
+  }
+}
+
+// An answer longer than the transport takes in ends the exchange, whether its
+// length is announced or not; one at the limit is read whole.
+TEST(CurlTransport, AnswersPastTheLimitAreRefused) {
+  constexpr std::size_t kLimit = 1000;
+  struct Case {
+    std::string name;
+    std::string reply;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"announced past the limit",
+       "HTTP/1.1 200 OK\r\nContent-Length: 1001\r\n\r\n" + std::string(1001, 'x'), true},
+      {"announced far past it, never sent",
+       "HTTP/1.1 200 OK\r\nContent-Length: 99999999999\r\n\r\n", true},
+      {"unannounced past the limit",
+       "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + std::string(5000, 'x'), true},
+      {"chunked past the limit",
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3e8\r\n" + std::string(1000, 'x') +
+           "\r\n1\r\nx\r\n0\r\n\r\n",
+       true},
+      {"at the limit", "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + std::string(1000, 'x'),
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedServer server(c.reply, ScriptedServer::Ending::kClose);
+    sdk::http::TransportOptions options = Options();
+    options.max_response_body = kLimit;
+    sdk::http::HTTPClient client(std::make_shared<sdk::http::CurlTransport>(options), 10s);
+    const std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/x";
+    auto result = client.Do(sdk::http::Request{.url = url});
+    if (c.refused) {
+      ASSERT_FALSE(result.ok());
+      EXPECT_TRUE(sdk::errors::Is<sdk::http::ResponseTooLargeError>(result.err));
+      EXPECT_EQ(result.err->Text(), "Get \"" + url + "\": the answer is larger than 1000 bytes");
+    } else {
+      ASSERT_TRUE(result.ok()) << result.err->Text();
+      EXPECT_EQ(result.value.body.size(), kLimit);
+    }
+  }
+}
+
+// A time-out of centuries is as good as none: it neither wraps around into
+// an immediate failure nor overflows the clock.
+TEST(CurlTransport, AnyTimeOutInSecondsIsKept) {
+  const long long cases[] = {0, 5, 9200000000, 9300000000, std::numeric_limits<long long>::max()};
+  for (long long seconds : cases) {
+    SCOPED_TRACE(seconds);
+    ScriptedServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok",
+                          ScriptedServer::Ending::kClose);
+    sdk::http::HTTPClient client(std::make_shared<sdk::http::CurlTransport>(Options()),
+                                 sdk::http::TimeoutOfSeconds(seconds));
+    auto result = client.Do(
+        sdk::http::Request{.url = "http://127.0.0.1:" + std::to_string(server.port()) + "/x"});
+    ASSERT_TRUE(result.ok()) << result.err->Text();
+    EXPECT_EQ(result.value.body, "ok");
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 #include "sdk/common/constants/constants.h"
 #include "sdk/halvex/http/curl_library.h"
@@ -25,7 +27,21 @@ struct Exchange {
   bool handshake_timed_out = false;
   std::vector<curl_socket_t> sockets;  // opened for this exchange
   std::optional<Clock::time_point> tcp_connected;
+  std::size_t max_body = kMaxResponseBody;
+  bool too_large = false;  // the body passed max_body
 };
+
+// The value of a Content-Length header, or nothing when it is not a plain
+// number that fits.
+std::optional<std::size_t> ContentLength(std::string_view value) {
+  if (value.empty() || value.size() > 18) return std::nullopt;
+  std::size_t length = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') return std::nullopt;
+    length = length * 10 + static_cast<std::size_t>(c - '0');
+  }
+  return length;
+}
 
 std::string_view TrimLine(std::string_view line) {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ' ||
@@ -53,21 +69,41 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     std::string_view rest = space == std::string_view::npos ? "" : line.substr(space + 1);
     while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
     response.status = std::string(rest);
-    response.status_code = std::atoi(response.status.c_str());
+    // The three digits of the code; whatever follows is the reason.
+    response.status_code = 0;
+    for (std::size_t i = 0; i < 3 && i < rest.size() && rest[i] >= '0' && rest[i] <= '9'; ++i) {
+      response.status_code = response.status_code * 10 + (rest[i] - '0');
+    }
     return length;
   }
   size_t colon = line.find(':');
   if (line.empty() || colon == std::string_view::npos) return length;
   std::string_view value = line.substr(colon + 1);
   while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  if (CanonicalHeaderKey(line.substr(0, colon)) == "Content-Length") {
+    // An announced length lets the body be read into one block of its
+    // size; one beyond the limit ends the exchange before the body comes.
+    if (auto announced = ContentLength(value)) {
+      if (*announced > exchange->max_body) {
+        exchange->too_large = true;
+        return 0;
+      }
+      response.body.reserve(*announced);
+    }
+  }
   HeaderAdd(response.header, line.substr(0, colon), std::string(value));
   return length;
 }
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* exchange = static_cast<Exchange*>(user);
-  exchange->response.body.append(data, size * count);
-  return size * count;
+  const size_t length = size * count;
+  if (length > exchange->max_body - exchange->response.body.size()) {
+    exchange->too_large = true;
+    return 0;  // ends the transfer
+  }
+  exchange->response.body.append(data, length);
+  return length;
 }
 
 int OnSocket(void* user, curl_socket_t fd, curlsocktype) {
@@ -358,6 +394,7 @@ errors::Result<Response> CurlTransport::RoundTrip(const Request& request) {
   exchange.curl = curl;
   exchange.handle = handle.value;
   exchange.start = Clock::now();
+  exchange.max_body = options_.max_response_body;
   if (url.value.scheme == "https") exchange.handshake_limit = options_.tls_handshake_timeout;
   auto remaining = TimeLeft(request, exchange.start);
   if (!remaining.ok()) return {{}, remaining.err};
@@ -390,6 +427,9 @@ errors::Result<Response> CurlTransport::RoundTrip(const Request& request) {
     return {std::move(exchange.response), nullptr};
   }
 
+  if (exchange.too_large) {
+    return {{}, errors::Make<ResponseTooLargeError>(options_.max_response_body)};
+  }
   Failure failure;
   failure.code = code;
   failure.detail = error_text[0] != '\0' ? error_text : curl->easy_strerror(code);

@@ -14,6 +14,10 @@
 
 namespace sdk::http {
 
+// The largest answer body that a transport takes in: far above any page of
+// the services (a few hundred records), far below what would strain memory.
+inline constexpr std::size_t kMaxResponseBody = std::size_t{32} << 20;
+
 struct TransportOptions {
   // Certificates are not verified at all when set.
   bool insecure_skip_verify = false;
@@ -30,6 +34,8 @@ struct TransportOptions {
   std::vector<std::string> resolve;
   // Where the proxy settings are read; the process environment when empty.
   Getenv getenv;
+  // A longer answer body ends the exchange with a ResponseTooLargeError.
+  std::size_t max_response_body = kMaxResponseBody;
 };
 
 // Where the trusted certificate authorities come from. An empty member keeps
@@ -96,6 +102,18 @@ class TransportError : public errors::Error {
 
  private:
   std::string text_;
+};
+
+// The answer's body is longer than the transport takes in.
+class ResponseTooLargeError : public errors::Error {
+ public:
+  explicit ResponseTooLargeError(std::size_t limit) : limit_(limit) {}
+  std::string Text() const override {
+    return "the answer is larger than " + std::to_string(limit_) + " bytes";
+  }
+
+ private:
+  std::size_t limit_;
 };
 
 class CurlTransport : public RoundTripper {

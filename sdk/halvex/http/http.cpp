@@ -1,6 +1,8 @@
 #include "sdk/halvex/http/http.h"
 
+#include <algorithm>
 #include <cctype>
+#include <limits>
 
 #include "sdk/common/constants/constants.h"
 #include "sdk/halvex/http/curl_transport.h"
@@ -92,13 +94,33 @@ std::string URLError::Text() const {
   return op_ + " \"" + url_ + "\": " + (cause_ ? cause_->Text() : std::string());
 }
 
+std::chrono::milliseconds TimeoutOfSeconds(long long seconds) {
+  constexpr long long kLongest = std::numeric_limits<long long>::max() / 1000;
+  if (seconds <= 0) return std::chrono::milliseconds(0);
+  return std::chrono::milliseconds(std::min(seconds, kLongest) * 1000);
+}
+
+namespace {
+
+// now + timeout, or the latest point in time when that is beyond it: a
+// time-out of centuries must not wrap around into the past.
+std::chrono::steady_clock::time_point DeadlineAfter(std::chrono::milliseconds timeout) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point now = Clock::now();
+  const auto room =
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::time_point::max() - now);
+  return timeout >= room ? Clock::time_point::max() : now + timeout;
+}
+
+}  // namespace
+
 HTTPClient::HTTPClient(std::shared_ptr<RoundTripper> transport, std::chrono::milliseconds timeout)
     : transport_(std::move(transport)), timeout_(timeout) {}
 
 errors::Result<Response> HTTPClient::Do(Request request) const {
   if (request.method.empty()) request.method = "GET";
   const std::string op = OpOf(request.method);
-  if (timeout_.count() > 0) request.deadline = std::chrono::steady_clock::now() + timeout_;
+  if (timeout_.count() > 0) request.deadline = DeadlineAfter(timeout_);
   for (int redirects = 0;; ++redirects) {
     auto result = transport_->RoundTrip(request);
     if (!result.ok()) {

@@ -77,6 +77,10 @@ class URLError : public errors::Error {
   errors::Err cause_;
 };
 
+// An overall time-out of seconds (none for 0 or less); one too long to count
+// in milliseconds is as good as never reached and is capped there.
+std::chrono::milliseconds TimeoutOfSeconds(long long seconds);
+
 // An HTTP client: a transport, an overall time-out and the redirect rules.
 class HTTPClient {
  public:

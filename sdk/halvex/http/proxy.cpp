@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace sdk::http {
@@ -85,7 +86,8 @@ bool Matches(const std::string& entry, const std::string& host, const std::strin
     if (bits_text.empty() || !std::all_of(bits_text.begin(), bits_text.end(),
                                           [](char c) { return c >= '0' && c <= '9'; }))
       return false;
-    int bits = std::atoi(bits_text.c_str());
+    if (bits_text.size() > 3) return false;  // no mask is longer than 128
+    int bits = std::stoi(bits_text);
     if (entry.find(':') == std::string::npos) bits += 96;  // v4 range in the mapped form
     if (bits > 128) return false;
     for (int i = 0; i < bits; ++i) {
