@@ -6,6 +6,7 @@
 
 #include "sdk/common/strconv/strconv.h"
 #include "sdk/common/text_template/template.h"
+#include "sdk/halvex/terminal/printable.h"
 
 namespace plugin::cli {
 
@@ -199,7 +200,11 @@ sdk::errors::Err App::ShowCommandHelp(const std::string& name) {
 
 int App::HandleExitCoder(const sdk::errors::Err& err) {
   if (auto* exit = dynamic_cast<const ExitError*>(err.get())) {
-    if (!exit->Text().empty()) *ErrWriter << exit->Text() << "\n";
+    // The text may quote the user's arguments or a fault's description, and
+    // may be coloured on purpose.
+    if (!exit->Text().empty()) {
+      *ErrWriter << sdk::terminal::PrintableKeepingColors(exit->Text()) << "\n";
+    }
     return exit->ExitCode();
   }
   return 0;
@@ -209,7 +214,7 @@ int App::Run(const std::vector<std::string>& arguments) {
   std::vector<std::string> args(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
   ParseResult parsed = ParseFlags({kVersionFlag}, args);
   if (parsed.error) {
-    *Writer << "Incorrect Usage. " << *parsed.error << "\n\n";
+    *Writer << "Incorrect Usage. " << sdk::terminal::Printable(*parsed.error) << "\n\n";
     ShowAppHelp();
     return kExitUsage;
   }
@@ -237,7 +242,7 @@ int App::RunCommand(const Command& command, const std::vector<std::string>& args
   flags.push_back(kHelpFlag);
   ParseResult parsed = ParseFlags(flags, ReorderArgs(flags, args));
   if (parsed.error) {
-    *Writer << "Incorrect Usage: " << *parsed.error << "\n\n";
+    *Writer << "Incorrect Usage: " << sdk::terminal::Printable(*parsed.error) << "\n\n";
     ShowCommandHelp(command.Name);
     return kExitUsage;
   }

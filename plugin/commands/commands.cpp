@@ -12,6 +12,7 @@
 #include "plugin/utils/utils.h"
 #include "sdk/common/constants/constants.h"
 #include "sdk/halvex/terminal/color.h"
+#include "sdk/halvex/terminal/printable.h"
 #include "sdk/halvex/trace/trace.h"
 
 namespace plugin::commands {
@@ -70,7 +71,8 @@ sdk::errors::Err PreCheckRequirement(sdk::plugin_runtime::PluginContext& context
   if (!context.IsLoggedIn()) {
     std::string message =
         T("Not logged in. Use '{{.Command}}' to log in.",
-          {{"Command", sdk::terminal::CommandColor(context.CLIName() + " login")}});
+          {{"Command",
+            sdk::terminal::CommandColor(sdk::terminal::Printable(context.CLIName() + " login"))}});
     return utils::FailWithError(message, ui);
   }
   if (context.CloudType() != "public") {
@@ -92,7 +94,7 @@ cli::ActionFunc ActionWrapper(cli::ActionFunc action, sdk::plugin_runtime::Plugi
       return cli::NewExitError("unexpected fault", 1);
     }
     if (sdk::errors::Is<tgerrors::InvalidUsageError>(err)) {
-      ui.Failed("%v", {sdk::errors::TextOf(err)});
+      ui.Failed("%v", {sdk::terminal::Printable(sdk::errors::TextOf(err))});
       c.app().ShowCommandHelp(c.command().Name);
       return cli::NewExitError("", 2);
     }

@@ -13,6 +13,7 @@
 #include "sdk/common/system_services/system_services.h"
 #include "sdk/halvex/http/url.h"
 #include "sdk/halvex/terminal/color.h"
+#include "sdk/halvex/terminal/printable.h"
 #include "sdk/halvex/trace/trace.h"
 
 namespace plugin::utils {
@@ -121,12 +122,15 @@ sdk::errors::Err FailGotError(const sdk::errors::Err& err, sdk::terminal::UI& ui
     return FailWithError(tgi18n::T("Timed out trying to connect to Quarrix Cloud TG services."),
                          ui);
   }
-  return FailWithError(sdk::errors::TextOf(err), ui);
+  // The error may quote the service's texts (messages, trace ids).
+  return FailWithError(sdk::terminal::Printable(sdk::errors::TextOf(err)), ui);
 }
 
 nlohmann::json WhoData(sdk::plugin_runtime::PluginContext& context) {
-  return {{"AccountName", sdk::terminal::EntityNameColor(context.CurrentAccount().Name)},
-          {"Username", sdk::terminal::EntityNameColor(context.UserEmail())}};
+  return {
+      {"AccountName",
+       sdk::terminal::EntityNameColor(sdk::terminal::Printable(context.CurrentAccount().Name))},
+      {"Username", sdk::terminal::EntityNameColor(sdk::terminal::Printable(context.UserEmail()))}};
 }
 
 bool PageTokens::Repeats(const std::string& token) {
@@ -141,7 +145,7 @@ sdk::errors::Err FailRepeatedToken(const std::string& token, sdk::terminal::UI& 
   return FailWithError(
       sdk::fmt::Sprintf(tgi18n::T("The service returned the page token '%s' twice; the listing was "
                                   "stopped to avoid an endless loop."),
-                        token),
+                        sdk::terminal::Printable(token)),
       ui);
 }
 

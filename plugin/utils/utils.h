@@ -24,11 +24,13 @@ std::string HumanizeDate(const std::string& the_date);
 std::string Booltoa(bool value);  // "yes" or "no"
 
 // Prints FAILED and the message (then an empty line) on standard output and
-// returns the exit error that ends the command with status 1.
+// returns the exit error that ends the command with status 1. Text from
+// outside in the message must have passed through sdk::terminal::Printable.
 sdk::errors::Err FailWithError(const std::string& message, sdk::terminal::UI& ui);
 
-// FailWithError with the error's text, or with the time-out message when the
-// HTTP client's overall time-out ran out.
+// FailWithError with the error's text (control characters shown as
+// escapes), or with the time-out message when the HTTP client's overall
+// time-out ran out.
 sdk::errors::Err FailGotError(const sdk::errors::Err& err, sdk::terminal::UI& ui);
 
 // The data as JSON indented by four blanks, without a line break after it.

@@ -472,4 +472,98 @@ TEST(LocationCommands, EndToEnd) {
   });
 }
 
+// What a hostile or spoofed service answers reaches the terminal without a
+// single raw control character: escape sequences, BEL, CR and NUL are shown
+// as escapes, in tables, progress lines and failures alike; JSON output
+// escapes them as JSON does.
+TEST(HostileService, ControlCharactersAreShownAsEscapes) {
+  const std::string evil = R"(x\u001b]0;pwned\u0007\u001b[2J\rOK\u0000\u009b)";
+  const std::string gateway = R"({"id":"g1","name":")" + evil + R"(","status":"available"})";
+  const std::string not_found =
+      R"({"errors":[{"code":"not_found","message":")" + evil + R"("}],"trace":")" + evil + R"("})";
+  const std::string shown = R"(x\x1b]0;pwned\a\x1b[2J\rOK\x00\u009b)";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::string body;
+    std::string shows;  // in the output, or in the error output for usage errors
+    int exit_status;
+  };
+  const Case cases[] = {
+      {"table cell", {"gateway", "g1"}, 200, gateway, shown + "   \n", 0},
+      {"failure message", {"gateway", "g1"}, 404, not_found, shown, 1},
+      {"the user's own argument", {"gateway", "g1\x1b[2J"}, 200, gateway, "g1\\x1b[2J", 0},
+      {"usage complaint", {"gateways", "--bad\r\x1b[1A"}, 200, "", "-bad\\r\\x1b[1A", 2},
+  };
+  for (const auto& c : cases) {
+    FakeHttpServer service;
+    service.Handle([&c](const httplib::Request&, httplib::Response& response) {
+      response.status = c.status;
+      response.set_content(c.body, "application/json");
+    });
+    Sandbox sandbox;
+    sandbox.Write("config.json", LoggedInConfig());
+    ProcessResult result = RunOrbiq(c.args, {.env = {{"NIMBO_CONFIG_HOME", sandbox.Path()},
+                                                     {"NIMBO_COLOR", "true"},
+                                                     {"NIMBO_TRACE", std::nullopt},
+                                                     {"HALVEX_TRACE", std::nullopt},
+                                                     {"NIMBO_TG_API_ENDPOINT", service.url()}}});
+    EXPECT_EQ(result.status, c.exit_status) << c.name << result.err;
+    EXPECT_NE((result.out + result.err).find(c.shows), std::string::npos)
+        << c.name << "\n"
+        << result.out << result.err;
+    // Colour is on: only this program's own colour codes may be there.
+    for (const std::string* stream : {&result.out, &result.err}) {
+      std::string plain = *stream;
+      for (const char* code : {"\x1b[0m", "\x1b[1m", "\x1b[31;1m", "\x1b[32;1m", "\x1b[36;1m"}) {
+        for (auto at = plain.find(code); at != std::string::npos; at = plain.find(code)) {
+          plain.erase(at, std::string(code).size());
+        }
+      }
+      for (char ch : plain) {
+        const auto byte = static_cast<unsigned char>(ch);
+        EXPECT_TRUE(byte >= 0x20 || ch == '\n' || ch == '\t')
+            << c.name << ": raw control character " << static_cast<int>(byte);
+      }
+      EXPECT_EQ(plain.find("\xc2\x9b"), std::string::npos) << c.name << ": raw C1 control";
+    }
+  }
+
+  // JSON output is JSON's business: the same text comes out as JSON escapes.
+  FakeHttpServer service;
+  service.Handle([&](const httplib::Request&, httplib::Response& response) {
+    response.set_content(gateway, "application/json");
+  });
+  Sandbox sandbox;
+  sandbox.Write("config.json", LoggedInConfig());
+  ProcessResult json = RunOrbiq(
+      {"gateway", "g1", "--output", "json"},
+      {.env = {{"NIMBO_CONFIG_HOME", sandbox.Path()}, {"NIMBO_TG_API_ENDPOINT", service.url()}}});
+  EXPECT_EQ(json.status, 0) << json.err;
+  EXPECT_NE(json.out.find(R"(x\u001b]0;pwned\u0007\u001b[2J\rOK\u0000)"), std::string::npos)
+      << json.out;
+}
+
+// An answer larger than any page of the service ends the command with
+// FAILED and status 1 instead of taking memory without bound.
+TEST(HostileService, AnAnswerPastTheLimitFails) {
+  FakeHttpServer service;
+  const std::string huge = R"({"transit_gateways":[")" + std::string(33u << 20, 'x') + "\"]}";
+  service.Handle([&](const httplib::Request&, httplib::Response& response) {
+    response.set_content(huge, "application/json");
+  });
+  Sandbox sandbox;
+  sandbox.Write("config.json", LoggedInConfig());
+  ProcessResult result =
+      RunOrbiq({"gateways"}, {.env = {{"NIMBO_CONFIG_HOME", sandbox.Path()},
+                                      {"NIMBO_COLOR", "false"},
+                                      {"NIMBO_TG_API_ENDPOINT", service.url()}}});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, kListing + "FAILED\nGet \"" + service.url() +
+                            "/v1/transit_gateways?limit=0\": the answer is larger than 33554432 "
+                            "bytes\n\n");
+  EXPECT_EQ(result.err, "FAILED\nFailed to List Gateways.\n\n");
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include "plugin/utils/paging.h"
 #include "plugin/utils/utils.h"
 #include "sdk/halvex/terminal/color.h"
+#include "sdk/halvex/terminal/printable.h"
 
 namespace plugin::commands::connections {
 
@@ -28,8 +29,10 @@ const char* kTwoArguments = "GATEWAY_ID and CONNECTION_ID";
 nlohmann::json WithIDs(sdk::plugin_runtime::PluginContext& context, const std::string& gateway_id,
                        const std::string& connection_id = "") {
   auto data = utils::WhoData(context);
-  data["GatewayID"] = sdk::terminal::EntityNameColor(gateway_id);
-  if (!connection_id.empty()) data["ConnectionID"] = sdk::terminal::EntityNameColor(connection_id);
+  data["GatewayID"] = sdk::terminal::EntityNameColor(sdk::terminal::Printable(gateway_id));
+  if (!connection_id.empty()) {
+    data["ConnectionID"] = sdk::terminal::EntityNameColor(sdk::terminal::Printable(connection_id));
+  }
   return data;
 }
 
@@ -128,7 +131,8 @@ sdk::errors::Err Connection::Create(cli::Context& c) {
     return tgerrors::NewMissingFlagsError("network_id", "network_type");
   }
   for (const auto* flag : {&name, &network_id, &network_type}) {
-    if (!flag->ok()) return utils::FailWithError(sdk::errors::TextOf(flag->err), UI);
+    if (!flag->ok())
+      return utils::FailWithError(sdk::terminal::Printable(sdk::errors::TextOf(flag->err)), UI);
   }
   if (!json_output) {
     UI.Say(
@@ -153,7 +157,8 @@ sdk::errors::Err Connection::Set(cli::Context& c) {
   const std::string& id = c.Args()[1];
   auto name = utils::GetName(c);
   bool json_output = utils::GetOutputJSON(c);
-  if (!name.ok()) return utils::FailWithError(sdk::errors::TextOf(name.err), UI);
+  if (!name.ok())
+    return utils::FailWithError(sdk::terminal::Printable(sdk::errors::TextOf(name.err)), UI);
   if (!json_output) {
     UI.Say(
         T("Updating Connection {{.ConnectionID}} on Gateway {{.GatewayID}} under account "
@@ -177,7 +182,7 @@ sdk::errors::Err Connection::Delete(cli::Context& c) {
   if (!c.Bool("f")) {
     auto confirmed = UI.Confirm(
         T("This will delete Connection {{.ConnectionID}} and cannot be undone. Continue [y/N] ?",
-          {{"ConnectionID", id}}));
+          {{"ConnectionID", sdk::terminal::Printable(id)}}));
     if (!confirmed.ok()) return cli::NewExitError(sdk::errors::TextOf(confirmed.err), 1);
     if (!confirmed.value) {
       UI.Say(T("Aborted."));
@@ -193,7 +198,8 @@ sdk::errors::Err Connection::Delete(cli::Context& c) {
       Client->DeleteTransitGatewaysGatewayIDConnectionsID({.GatewayID = gateway_id, .ID = id});
   if (!result.ok()) return utils::FailGotError(result.err, UI);
   UI.Ok();
-  UI.Say(T("Connection {{.ConnectionID}} is deleted.", {{"ConnectionID", id}}));
+  UI.Say(T("Connection {{.ConnectionID}} is deleted.",
+           {{"ConnectionID", sdk::terminal::Printable(id)}}));
   return nullptr;
 }
 

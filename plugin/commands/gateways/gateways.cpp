@@ -5,6 +5,7 @@
 #include "plugin/utils/paging.h"
 #include "plugin/utils/utils.h"
 #include "sdk/halvex/terminal/color.h"
+#include "sdk/halvex/terminal/printable.h"
 
 namespace plugin::commands::gateways {
 
@@ -28,7 +29,7 @@ namespace {
 // The progress values with the gateway id from the command line.
 nlohmann::json WithGateway(sdk::plugin_runtime::PluginContext& context, const std::string& id) {
   auto data = utils::WhoData(context);
-  data["GatewayID"] = sdk::terminal::EntityNameColor(id);
+  data["GatewayID"] = sdk::terminal::EntityNameColor(sdk::terminal::Printable(id));
   return data;
 }
 
@@ -171,7 +172,7 @@ sdk::errors::Err Gateway::Delete(cli::Context& c) {
   if (!c.Bool("f")) {
     auto confirmed = UI.Confirm(
         T("This will delete Gateway {{.GatewayID}} and cannot be undone. Continue [y/N] ?",
-          {{"GatewayID", id}}));
+          {{"GatewayID", sdk::terminal::Printable(id)}}));
     if (!confirmed.ok()) return cli::NewExitError(sdk::errors::TextOf(confirmed.err), 1);
     if (!confirmed.value) {
       UI.Say(T("Aborted."));
@@ -185,7 +186,7 @@ sdk::errors::Err Gateway::Delete(cli::Context& c) {
   auto result = Client->DeleteTransitGatewaysID({.ID = id});
   if (!result.ok()) return utils::FailGotError(result.err, UI);
   UI.Ok();
-  UI.Say(T("Gateway {{.GatewayID}} is deleted.", {{"GatewayID", id}}));
+  UI.Say(T("Gateway {{.GatewayID}} is deleted.", {{"GatewayID", sdk::terminal::Printable(id)}}));
   return nullptr;
 }
 

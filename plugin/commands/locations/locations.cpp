@@ -5,6 +5,7 @@
 #include "plugin/utils/paging.h"
 #include "plugin/utils/utils.h"
 #include "sdk/halvex/terminal/color.h"
+#include "sdk/halvex/terminal/printable.h"
 
 namespace plugin::commands::locations {
 
@@ -96,7 +97,7 @@ sdk::errors::Err Locations::Get(cli::Context& c) {
   bool json_output = utils::GetOutputJSON(c);
   if (!json_output) {
     auto data = utils::WhoData(Context);
-    data["Location"] = sdk::terminal::EntityNameColor(name);
+    data["Location"] = sdk::terminal::EntityNameColor(sdk::terminal::Printable(name));
     UI.Say(
         T("Fetching information for Location:{{.Location}} under account {{.AccountName}} as "
           "user {{.Username}}...",

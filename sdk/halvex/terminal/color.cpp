@@ -35,6 +35,10 @@ void Init() {
   InitColorSupport();
 }
 
+bool ColorsOn() {
+  return colors_on;
+}
+
 void SetColorsForTesting(bool on) {
   colors_on = on;
 }

@@ -27,6 +27,9 @@ void Init();
 // The decision InitColorSupport would take now.
 bool ColorsEnabled();
 
+// Whether colour codes are written: the decision taken at start.
+bool ColorsOn();
+
 // Forces the switch; for tests.
 void SetColorsForTesting(bool on);
 

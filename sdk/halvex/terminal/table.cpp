@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sdk/halvex/terminal/color.h"
+#include "sdk/halvex/terminal/printable.h"
 #include "sdk/halvex/terminal/width.h"
 
 namespace sdk::terminal {
@@ -40,7 +41,9 @@ void PrintableTable::Add(const std::vector<std::string>& row) {
   std::vector<std::vector<std::string>> split;
   std::size_t height = 0;
   for (std::size_t k = 0; k < cells; ++k) {
-    split.push_back(Lines(row[k]));
+    // Cells hold data from outside: no control character reaches the
+    // terminal raw, save the line breaks split here and the tabs.
+    split.push_back(Lines(PrintableKeepingColors(row[k])));
     height = std::max(height, split.back().size());
   }
   for (std::size_t line = 0; line < height; ++line) {

@@ -13,7 +13,9 @@ namespace sdk::terminal {
 class Table {
  public:
   virtual ~Table() = default;
-  // One logical row; a cell may hold several lines.
+  // One logical row; a cell may hold several lines. Control characters
+  // other than line breaks and tabs are shown as escapes (colour codes of
+  // this program's colour functions are kept).
   virtual void Add(const std::vector<std::string>& row) = 0;
   // The header line at the first print, then the rows added since the last.
   virtual void Print() = 0;

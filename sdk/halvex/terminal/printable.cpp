@@ -1,0 +1,87 @@
+#include "sdk/halvex/terminal/printable.h"
+
+#include <array>
+
+#include "sdk/halvex/terminal/color.h"
+
+namespace sdk::terminal {
+
+namespace {
+
+void AppendEscape(std::string& out, unsigned char c) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  switch (c) {
+    case '\a':
+      out += "\\a";
+      return;
+    case '\b':
+      out += "\\b";
+      return;
+    case '\f':
+      out += "\\f";
+      return;
+    case '\r':
+      out += "\\r";
+      return;
+    case '\v':
+      out += "\\v";
+      return;
+    default:
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+  }
+}
+
+// The length of the colour code of ours that starts text, or 0.
+std::size_t OwnColorCode(std::string_view text) {
+  static constexpr std::array<std::string_view, 7> kCodes = {
+      "\x1b[0m", "\x1b[1m", "\x1b[31;1m", "\x1b[32;1m", "\x1b[33;1m", "\x1b[35;1m", "\x1b[36;1m"};
+  for (std::string_view code : kCodes) {
+    if (text.starts_with(code)) return code.size();
+  }
+  return 0;
+}
+
+std::string Escape(std::string_view text, bool keep_colors) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\n' || c == '\t' || (c >= 0x20 && c < 0x7f) || c > 0xc2) {
+      out += text[i];
+    } else if (c == 0xc2) {
+      // U+0080 to U+009F are C1 controls (CSI, OSC, ...) in UTF-8.
+      const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+      if (next >= 0x80 && next <= 0x9f) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        out += "\\u00";
+        out += kHex[next >> 4];
+        out += kHex[next & 15];
+        ++i;
+      } else {
+        out += text[i];
+      }
+    } else if (c >= 0x80) {
+      out += text[i];  // part of a longer character, or invalid: not a control
+    } else if (std::size_t code = keep_colors && c == 0x1b ? OwnColorCode(text.substr(i)) : 0) {
+      out.append(text.substr(i, code));
+      i += code - 1;
+    } else {
+      AppendEscape(out, c);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string Printable(std::string_view text) {
+  return Escape(text, false);
+}
+
+std::string PrintableKeepingColors(std::string_view text) {
+  return Escape(text, ColorsOn());
+}
+
+}  // namespace sdk::terminal

@@ -1,0 +1,51 @@
+#include "sdk/halvex/terminal/printable.h"
+
+#include <gtest/gtest.h>
+
+#include "sdk/halvex/terminal/color.h"
+
+namespace {
+
+class Printable : public testing::Test {
+ protected:
+  void TearDown() override { sdk::terminal::SetColorsForTesting(false); }
+};
+
+TEST_F(Printable, ShowsEveryControlCharacterButLineBreaksAndTabsAsAnEscape) {
+  struct Case {
+    const char* name;
+    std::string in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"plain text", "gw-1 Zürich 東京", "gw-1 Zürich 東京"},
+      {"line breaks and tabs stay", "a\nb\tc", "a\nb\tc"},
+      {"window title (OSC)", "\x1b]0;pwned\x07", "\\x1b]0;pwned\\a"},
+      {"clear screen", "\x1b[2J\x1b[H", "\\x1b[2J\\x1b[H"},
+      {"hyperlink", "\x1b]8;;http://evil\x1b\\x\x1b]8;;\x1b\\",
+       "\\x1b]8;;http://evil\\x1b\\x\\x1b]8;;\\x1b\\"},
+      {"carriage return forging a line", "ok\rFAILED", "ok\\rFAILED"},
+      {"NUL, backspace, form feed, vertical tab", std::string("a\0b\b\f\v", 6), "a\\x00b\\b\\f\\v"},
+      {"DEL and other C0", "\x7f\x01\x1f", "\\x7f\\x01\\x1f"},
+      {"C1 controls (CSI, OSC) in UTF-8",
+       "\xc2\x9b"
+       "2J\xc2\x9d",
+       "\\u009b2J\\u009d"},
+      {"printable Latin-1 after C1", "\xc2\xa0\xc2\xbf", "\xc2\xa0\xc2\xbf"},
+      {"invalid UTF-8 kept", "\xff\xc2", "\xff\xc2"},
+      {"our colour codes are escaped too", "\x1b[36;1mx\x1b[0m", "\\x1b[36;1mx\\x1b[0m"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sdk::terminal::Printable(c.in), c.out) << c.name;
+}
+
+TEST_F(Printable, KeepsOnlyOurOwnColourCodesAndOnlyWhileColourIsOn) {
+  const std::string coloured = "\x1b[36;1mgw\x1b[0m \x1b[8mhidden\x1b[0m\x1b[2J";
+  sdk::terminal::SetColorsForTesting(true);
+  EXPECT_EQ(sdk::terminal::PrintableKeepingColors(coloured),
+            "\x1b[36;1mgw\x1b[0m \\x1b[8mhidden\x1b[0m\\x1b[2J");
+  sdk::terminal::SetColorsForTesting(false);
+  EXPECT_EQ(sdk::terminal::PrintableKeepingColors(coloured),
+            "\\x1b[36;1mgw\\x1b[0m \\x1b[8mhidden\\x1b[0m\\x1b[2J");
+}
+
+}  // namespace
