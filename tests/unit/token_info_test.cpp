@@ -76,7 +76,8 @@ TEST(IAMTokenInfo, DecodesTheClaims) {
 
 TEST(IAMTokenInfo, ClaimsNestedTooDeeplyGiveTheEmptyRecord) {
   const std::string deep = std::string(20000, '[') + std::string(20000, ']');
-  EXPECT_EQ(NewIAMTokenInfo(TokenWithClaims(R"({"email":"a@b","x":)" + deep + "}")), IAMTokenInfo{});
+  EXPECT_EQ(NewIAMTokenInfo(TokenWithClaims(R"({"email":"a@b","x":)" + deep + "}")),
+            IAMTokenInfo{});
 }
 
 TEST(IAMTokenInfo, ReadsClaimsIgnoringCase) {
