@@ -14,6 +14,14 @@ if(ORBIQ_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(orbiq_build_flags INTERFACE -fsanitize=address,undefined)
 endif()
+if(ORBIQ_FUZZ)
+  # Coverage for libFuzzer in every unit; the targets link its main.
+  target_compile_options(orbiq_build_flags INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+    # clang warns of things g++ does not; the warnings are the g++ builds' job.
+    -Wno-error)
+  target_link_options(orbiq_build_flags INTERFACE -fsanitize=address,undefined)
+endif()
 
 # orbiq_layer(NAME DIR DEPS ...): a static library of every .cpp below DIR.
 # A platform unit has a _posix.cpp and a _win.cpp side; only the target's side

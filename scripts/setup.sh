@@ -13,6 +13,7 @@ PACKAGES=(
   libcurl4-openssl-dev nlohmann-json3-dev libre2-dev zlib1g-dev libutf8proc-dev
   libcpp-httplib-dev libssl-dev openssl
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine
+  clang libclang-rt-dev
 )
 
 cd "$(dirname "$0")/.."

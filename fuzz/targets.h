@@ -1,0 +1,31 @@
+// The fuzz targets: one function per parser of outside input. Each takes any
+// bytes and must neither crash, nor hang, nor trip a sanitizer; the return
+// value is libFuzzer's (always 0). fuzz/entry.cpp makes each one a libFuzzer
+// executable; the unit tests replay the seed corpora and the inputs that once
+// found a fault through the same functions.
+#pragma once
+
+#include <string_view>
+
+namespace fuzz {
+
+int HostConfig(std::string_view data);  // core, Cloud Foundry and plugin config files
+int Token(std::string_view data);       // access tokens from the host's files
+int Records(std::string_view data);     // API records, list pages and error bodies
+int Templates(std::string_view data);   // message templates and printf formats
+int URLs(std::string_view data);        // URLs, queries and proxy rules
+int Arguments(std::string_view data);   // the command-line parser
+int Terminal(std::string_view data);    // trace masking and terminal escapes
+
+struct Target {
+  const char* name;  // the folder of its corpus
+  int (*run)(std::string_view);
+};
+
+inline constexpr Target kTargets[] = {
+    {"host_config", HostConfig}, {"token", Token}, {"records", Records},
+    {"templates", Templates},    {"urls", URLs},   {"arguments", Arguments},
+    {"terminal", Terminal},
+};
+
+}  // namespace fuzz
