@@ -20,7 +20,8 @@ int HostConfig(std::string_view data) {
   (void)cf.Marshal();
 
   auto parsed = sdk::json::Parse(data);
-  if (parsed.ok() && parsed.value.is_object()) (void)sdk::json::Encode(sdk::json::SortKeys(parsed.value), 2);
+  if (parsed.ok() && parsed.value.is_object())
+    (void)sdk::json::Encode(sdk::json::SortKeys(parsed.value), 2);
   return 0;
 }
 
