@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "sdk/common/json/depth.h"
 #include "sdk/common/utf8/utf8.h"
 
 namespace models::decode {
@@ -46,6 +47,11 @@ std::string ParserMessage(const std::exception& e) {
 }  // namespace
 
 sdk::errors::Err Parse(std::string_view data, Node& out) {
+  // The API's records nest a few levels. An answer nested millions of levels
+  // deep would cost some forty times its size to build: refused unread.
+  if (auto err = sdk::json::CheckDepth(data)) {
+    return sdk::errors::Make<DecodeError>(sdk::errors::TextOf(err));
+  }
   try {
     if (sdk::utf8::Valid(data)) {
       out = Node::parse(data);

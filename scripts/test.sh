@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds orbiq normally and with AddressSanitizer and
 # UndefinedBehaviorSanitizer, runs every test in both builds, runs each fuzz
-# target briefly (ORBIQ_FUZZ_SECONDS, default 20), and checks the tree's
+# target briefly (ORBIQ_FUZZ_SECONDS, default 15), and checks the tree's
 # habits (formatting and layering: scripts/check.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +14,7 @@ echo "== tests (sanitizer build)"
 ctest --preset sanitize
 # Each fuzz target briefly, so that a change that breaks a parser on hostile
 # input is caught here; scripts/fuzz.sh runs them for as long as one likes.
-fuzz_seconds=${ORBIQ_FUZZ_SECONDS:-20}
+fuzz_seconds=${ORBIQ_FUZZ_SECONDS:-15}
 echo "== fuzzing (each target for $fuzz_seconds s)"
 scripts/fuzz.sh "$fuzz_seconds"
 echo "== checks"

@@ -1,7 +1,6 @@
-// The JSON of the host's files, token claims and the identity service's
-// answers is measured before it is parsed: a document that nests deeper than
-// the bound is refused as an error, never walked. (The API's records are read
-// without copying and take any depth.)
+// The JSON of the host's files, token claims and the services' answers is
+// measured before it is parsed: a document that nests deeper than the bound
+// is refused as an error, never walked.
 #include "sdk/common/json/depth.h"
 
 #include <gtest/gtest.h>

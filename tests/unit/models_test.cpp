@@ -135,7 +135,7 @@ TEST(Records, JSONRoundTrips) {
       {"target members always written", Rewrite<models::Tgerror>, R"({"errors":[{"target":{}}]})",
        R"({"errors":[{"target":{"name":"","type":""}}]})"},
       {"deeply nested unknown member ignored", Rewrite<models::Connection>,
-       R"({"x":)" + std::string(100000, '[') + std::string(100000, ']') + R"(,"id":"i"})",
+       R"({"x":)" + std::string(500, '[') + std::string(500, ']') + R"(,"id":"i"})",
        R"({"id":"i"})"},
       {"invalid UTF-8 read as replacement", Rewrite<models::Connection>, "{\"name\":\"a\xff\"}",
        R"({"name":"a�"})"},
@@ -172,6 +172,10 @@ TEST(Records, BadInputIsADecodingError) {
       {"item of the wrong type", Rewrite<models::Tgerror>, R"({"errors":[1]})",
        "error: json: cannot unmarshal number into field Tgerror.errors of type "
        "TgerrorErrorsItems0"},
+      // Built, such a document would take some forty times its size.
+      {"nested past the bound", Rewrite<models::Connection>,
+       R"({"x":)" + std::string(100000, '[') + std::string(100000, ']') + R"(,"id":"i"})",
+       "error: invalid JSON: nested deeper than 512 levels"},
       {"deep member of the wrong type", Rewrite<models::Tgerror>,
        R"({"errors":[{"target":{"name":[]}}]})",
        "error: json: cannot unmarshal array into field Tgerror.errors.target.name of type string"},
