@@ -1,5 +1,7 @@
 #include "plugin/utils/utils.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -31,70 +33,38 @@ std::string GetNext(const std::optional<std::string>& next_href) {
 
 namespace {
 
-// The count ASCII digits at text[pos] as a number; false when they are not.
-bool ReadDigits(std::string_view text, std::size_t pos, std::size_t count, int& value) {
-  if (pos + count > text.size()) return false;
-  value = 0;
-  for (std::size_t i = pos; i < pos + count; ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-    value = value * 10 + (text[i] - '0');
-  }
-  return true;
-}
+// The instants a four-digit year can write: 0000-01-01T00:00:00Z to
+// 9999-12-31T23:59:59Z.
+constexpr std::int64_t kFirstFourDigitSecond = -62167219200;
+constexpr std::int64_t kLastFourDigitSecond = 253402300799;
 
-struct UTCTime {
-  int year, month, day, hour, minute, second;
-  std::string_view fraction;  // 1 to 9 digits, or empty
-};
-
-// Reads exactly "YYYY-MM-DDThh:mm:ss[.f]Z" with 1 to 9 fraction digits and
-// each field in its range.
-std::optional<UTCTime> ParseUTC(std::string_view text) {
-  UTCTime t{};
-  if (text.size() < 20 || !ReadDigits(text, 0, 4, t.year) || text[4] != '-' ||
-      !ReadDigits(text, 5, 2, t.month) || text[7] != '-' || !ReadDigits(text, 8, 2, t.day) ||
-      text[10] != 'T' || !ReadDigits(text, 11, 2, t.hour) || text[13] != ':' ||
-      !ReadDigits(text, 14, 2, t.minute) || text[16] != ':' || !ReadDigits(text, 17, 2, t.second)) {
-    return std::nullopt;
-  }
-  std::string_view rest = text.substr(19);
-  if (!rest.empty() && rest.front() == '.') {
-    std::size_t digits = 0;
-    while (digits + 1 < rest.size() && rest[digits + 1] >= '0' && rest[digits + 1] <= '9') ++digits;
-    if (digits < 1 || digits > 9) return std::nullopt;
-    t.fraction = rest.substr(1, digits);
-    rest.remove_prefix(1 + digits);
-  }
-  if (rest != "Z" || t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour > 23 ||
-      t.minute > 59 || t.second > 59) {
-    return std::nullopt;
-  }
-  return t;
+// The milliseconds of a date-time as the digits after the point, trailing
+// zeros dropped: 500 is "5", 0 is "".
+std::string MillisecondDigits(std::int32_t nanos) {
+  char digits[8];
+  std::snprintf(digits, sizeof digits, "%03d", static_cast<int>(nanos / 1000000));
+  std::string fraction(digits);
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  return fraction;
 }
 
 }  // namespace
 
-std::string HumanizeDate(const std::string& the_date) {
-  if (the_date == "1970-01-01T00:00:00.000Z") return "-";
-  const std::optional<UTCTime> parsed = ParseUTC(the_date);
-  if (!parsed) {
-    Logf("returning as usual %s", "parsing time \"" + the_date + "\": not a UTC date-time");
-    return the_date;
+std::string HumanizeDate(const models::DateTime& the_date) {
+  const std::int64_t seconds = the_date.UnixSeconds();
+  if (the_date.OffsetSeconds() == 0 && seconds == 0 && the_date.Nanos() < 1000000) return "-";
+  // Only a UTC date-time with a four-digit year is shown in the machine's zone.
+  if (the_date.OffsetSeconds() != 0 || seconds < kFirstFourDigitSecond ||
+      seconds > kLastFourDigitSecond) {
+    const std::string written = the_date.String();
+    Logf("returning as usual %s", "parsing time \"" + written + "\": not a UTC date-time");
+    return written;
   }
-  const auto [year, month, day, hour, minute, second, digits] = *parsed;
-  std::string fraction(digits);
-  std::tm utc{};
-  utc.tm_year = year - 1900;
-  utc.tm_mon = month - 1;
-  utc.tm_mday = day;
-  utc.tm_hour = hour;
-  utc.tm_min = minute;
-  utc.tm_sec = second;
-  const auto converted = sdk::system_services::ToLocalTime(sdk::system_services::FromUTC(utc));
-  if (!converted) return the_date;
+  const auto converted = sdk::system_services::ToLocalTime(static_cast<std::time_t>(seconds));
+  if (!converted) return the_date.String();
   const std::tm& local = converted->fields;
 
-  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  const std::string fraction = MillisecondDigits(the_date.Nanos());
   long offset = converted->offset_seconds;
   char sign = offset < 0 ? '-' : '+';
   offset = std::labs(offset) / 60;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "models/date_time.h"
 #include "plugin/cli/app.h"
 #include "sdk/common/errors/error.h"
 #include "sdk/common/json/writer.h"
@@ -18,8 +19,9 @@ namespace plugin::utils {
 std::string GetNext(const std::optional<std::string>& next_href);
 
 // A creation time as the user reads it: "-" for the zero of Unix time, the
-// time in the machine's zone for a UTC date-time, anything else unchanged.
-std::string HumanizeDate(const std::string& the_date);
+// time in the machine's zone for a UTC date-time, anything else in its
+// written form.
+std::string HumanizeDate(const models::DateTime& the_date);
 
 std::string Booltoa(bool value);  // "yes" or "no"
 

@@ -4,7 +4,9 @@
 #include <ctime>
 
 #include <sstream>
+#include <string_view>
 
+#include "models/date_time.h"
 #include "models/gateway.h"
 #include "plugin/tgerrors/errors.h"
 #include "plugin/utils/paging.h"
@@ -59,33 +61,45 @@ TEST(GetNext, TakesTheStartTokenOfTheNextLink) {
   }
 }
 
+// The date-time the service's text decodes to.
+models::DateTime Decoded(std::string_view text) {
+  auto parsed = models::DateTime::Parse(text);
+  EXPECT_EQ(parsed.err, nullptr) << text;
+  return parsed.value;
+}
+
 TEST(HumanizeDate, WritesUtcTimesInTheMachinesZone) {
   struct Case {
     const char* zone;
-    const char* in;
+    models::DateTime in;
     const char* out;
   };
   const std::vector<Case> cases = {
-      {"TST-1", "2020-03-04T10:20:30.500Z", "2020-03-04T11:20:30.5+01:00"},
-      {"UTC0", "2020-03-04T10:20:30.000Z", "2020-03-04T10:20:30+00:00"},
-      {"TST+5:30", "2020-03-04T02:00:00.123456789Z", "2020-03-03T20:30:00.123456789-05:30"},
-      {"UTC0", "2020-03-04T10:20:30Z", "2020-03-04T10:20:30+00:00"},
-      {"UTC0", "1970-01-01T00:00:00.000Z", "-"},
-      {"UTC0", "2020-03-04T10:20:30.000+02:00", "2020-03-04T10:20:30.000+02:00"},
-      {"UTC0", "yesterday", "yesterday"},
-      {"UTC0", "2020-13-04T10:20:30.000Z", "2020-13-04T10:20:30.000Z"},
-      {"UTC0", "2020-03-04T10:20:30.1000000000Z", "2020-03-04T10:20:30.1000000000Z"},
-      {"UTC0", "2020-03-04T10:20:30.Z", "2020-03-04T10:20:30.Z"},
-      {"UTC0", "2020-03-04T10:20:30.5", "2020-03-04T10:20:30.5"},
-      {"UTC0", "2020-03-04T10:20:30Zx", "2020-03-04T10:20:30Zx"},
-      {"UTC0", "2020-03-04 10:20:30Z", "2020-03-04 10:20:30Z"},
-      {"UTC0", "2020-03-0\u0664T10:20:30Z", "2020-03-0\u0664T10:20:30Z"},
-      {"UTC0", "2020-03-04T10:20", "2020-03-04T10:20"},
-      {"UTC0", "2020-03-04T23:59:59.000000001Z", "2020-03-04T23:59:59.000000001+00:00"},
+      {"TST-1", Decoded("2020-03-04T10:20:30.500Z"), "2020-03-04T11:20:30.5+01:00"},
+      {"UTC0", Decoded("2020-03-04T10:20:30.000Z"), "2020-03-04T10:20:30+00:00"},
+      {"TST+5:30", Decoded("2020-03-04T02:00:00.123456789Z"), "2020-03-03T20:30:00.123-05:30"},
+      {"UTC0", Decoded("2020-03-04T10:20:30Z"), "2020-03-04T10:20:30+00:00"},
+      {"UTC0", Decoded("2020-03-04T10:20:30.1000000000Z"), "2020-03-04T10:20:30.1+00:00"},
+      {"UTC0", Decoded("2020-03-04T23:59:59.000000001Z"), "2020-03-04T23:59:59+00:00"},
+      {"TST-1", Decoded("2020-12-31T23:30:00.020Z"), "2021-01-01T00:30:00.02+01:00"},
+      // The zero of Unix time, to the millisecond, is shown as no date.
+      {"UTC0", Decoded("1970-01-01T00:00:00.000Z"), "-"},
+      {"TST-1", Decoded("1970-01-01T00:00:00.000999Z"), "-"},
+      {"UTC0", Decoded(""), "-"},
+      {"UTC0", Decoded("1970-01-01T00:00:00.001Z"), "1970-01-01T00:00:00.001+00:00"},
+      // A date-time given with an offset, even the zero of Unix time, is
+      // written as it came.
+      {"UTC0", Decoded("2020-03-04T10:20:30.000+02:00"), "2020-03-04T10:20:30.000+02:00"},
+      {"UTC0", Decoded("1970-01-01T02:00:00+02:00"), "1970-01-01T02:00:00.000+02:00"},
+      // The first and last four-digit years are shown; past them, the
+      // written form.
+      {"UTC0", models::DateTime(), "0001-01-01T00:00:00+00:00"},
+      {"UTC0", Decoded("9999-12-31T23:59:59.999Z"), "9999-12-31T23:59:59.999+00:00"},
+      {"UTC0", models::DateTime::FromUnix(253402300800), "10000-01-01T00:00:00.000Z"},
   };
   for (const auto& c : cases) {
     testing_support::TimeZoneOverride zone(c.zone);
-    EXPECT_EQ(plugin::utils::HumanizeDate(c.in), c.out) << c.zone << " " << c.in;
+    EXPECT_EQ(plugin::utils::HumanizeDate(c.in), c.out) << c.zone << " " << c.in.String();
   }
 }
 

@@ -58,7 +58,7 @@ void Gateway::print(const models::Gateway& gw) {
   table->Add({gwName, gw.Name});
   table->Add({gwGlobal, utils::Booltoa(gw.Global)});
   table->Add({gwLocation, gw.Location});
-  table->Add({gwCreated, utils::HumanizeDate(gw.CreatedAt.String())});
+  table->Add({gwCreated, utils::HumanizeDate(gw.CreatedAt)});
   table->Add({gwRsGrpID, gw.ResourceGroup ? gw.ResourceGroup->ID : ""});
   table->Add({gwStatus, gw.Status});
   table->Print();
