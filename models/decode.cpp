@@ -3,21 +3,11 @@
 #include <limits>
 
 #include "sdk/common/json/depth.h"
+#include "sdk/common/json/fields.h"
 #include "sdk/common/utf8/utf8.h"
 
 namespace models::decode {
 namespace {
-
-bool EqualFoldASCII(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 std::string ReplaceInvalidUTF8(std::string_view data) {
   std::string out;
@@ -64,27 +54,8 @@ sdk::errors::Err Parse(std::string_view data, Node& out) {
   return nullptr;
 }
 
-const char* KindOf(const Node& node) {
-  switch (node.type()) {
-    case Node::value_t::string:
-      return "string";
-    case Node::value_t::boolean:
-      return "bool";
-    case Node::value_t::number_integer:
-    case Node::value_t::number_unsigned:
-    case Node::value_t::number_float:
-      return "number";
-    case Node::value_t::array:
-      return "array";
-    case Node::value_t::object:
-      return "object";
-    default:
-      return "null";
-  }
-}
-
 sdk::errors::Err TypeError(const Node& node, std::string_view where, std::string_view type) {
-  return sdk::errors::Make<DecodeError>("json: cannot unmarshal " + std::string(KindOf(node)) +
+  return sdk::errors::Make<DecodeError>("json: cannot unmarshal " + sdk::json::KindOf(node) +
                                         " into field " + std::string(where) + " of type " +
                                         std::string(type));
 }
@@ -132,17 +103,9 @@ sdk::errors::Err Object(const Node& node, std::string_view where, std::string_vi
   if (node.is_null()) return nullptr;
   if (!node.is_object()) return TypeError(node, where, type);
   for (const auto& m : members) {
-    auto it = node.find(m.key);
-    if (it == node.end()) {
-      for (auto candidate = node.begin(); candidate != node.end(); ++candidate) {
-        if (EqualFoldASCII(m.key, candidate.key())) {
-          it = candidate;
-          break;
-        }
-      }
-    }
-    if (it == node.end()) continue;
-    if (auto err = m.read(*it)) return err;
+    const Node* member = sdk::json::Member(node, m.key);
+    if (member == nullptr) continue;
+    if (auto err = m.read(*member)) return err;
   }
   return nullptr;
 }

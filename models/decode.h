@@ -41,9 +41,6 @@ using Node = nlohmann::json;
 // Parses a whole document. Invalid UTF-8 inside strings is read as U+FFFD.
 sdk::errors::Err Parse(std::string_view data, Node& out);
 
-// "string", "number", "bool", "array", "object" or "null".
-const char* KindOf(const Node& node);
-
 // "json: cannot unmarshal <kind> into field <where> of type <type>".
 sdk::errors::Err TypeError(const Node& node, std::string_view where, std::string_view type);
 

@@ -1,6 +1,5 @@
 #include "sdk/halvex/env.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -40,8 +39,8 @@ long long HTTPTimeoutSeconds(long long configured) {
 
 std::string Env::Get() const {
   for (std::size_t i = 0; i < count_; ++i) {
-    const char* value = std::getenv(names_[i]);
-    if (value != nullptr && *value != '\0') return value;
+    std::string value = system_services::GetEnv(names_[i]);
+    if (!value.empty()) return value;
   }
   return "";
 }

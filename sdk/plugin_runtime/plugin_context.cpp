@@ -60,7 +60,7 @@ class cfContextAdapter : public CFContext {
       return {"", errors::New("CloudFoundry API endpoint is not set")};
     auto client = uaa::NewClient(uaa::DefaultConfig(config_->AuthenticationEndpoint()),
                                  RefreshRESTClient(configured_timeout_()));
-    auto token = client->GetToken(uaa::RefreshTokenRequest(config_->UAARefreshToken()));
+    auto token = client->GetToken(authentication::RefreshTokenRequest(config_->UAARefreshToken()));
     if (!token.ok()) return {"", token.err};
     std::string uaa_token = token.value.TokenType + " " + token.value.AccessToken;
     config_->SetUAAToken(uaa_token);
@@ -133,7 +133,7 @@ class pluginContext : public PluginContext {
     if (endpoint.empty()) return {"", errors::New("IAM endpoint is not set")};
     auto client =
         iam::NewClient(iam::DefaultConfig(endpoint), RefreshRESTClient(core_->HTTPTimeout()));
-    auto token = client->GetToken(iam::RefreshTokenRequest(core_->IAMRefreshToken()));
+    auto token = client->GetToken(authentication::RefreshTokenRequest(core_->IAMRefreshToken()));
     if (!token.ok()) return {"", token.err};
     std::string iam_token = token.value.TokenType + " " + token.value.AccessToken;
     core_->SetIAMToken(iam_token);

@@ -34,6 +34,17 @@ const char* kConnection1 =
 const char* kNotFound =
     R"({"errors":[{"code":"not_found","message":"Gateway not found","more_info":"https://m","target":{"name":"id","type":"parameter"}}],"trace":"t-1"})";
 
+// How a command prints the kNotFound answer.
+const std::string kNotFoundPrinted =
+    "FAILED\n"
+    "Error code: not_found\n"
+    "Error message: Gateway not found\n"
+    "Error target name: id, type: parameter\n"
+    "For more details, refer to: https://m\n"
+    "Trace ID: t-1\n"
+    "\n"
+    "\n";
+
 const std::string kGateway1Table =
     "                       \n"
     "GatewayID           g1   \n"
@@ -99,6 +110,20 @@ void RunCases(const std::vector<Case>& cases) {
     EXPECT_EQ(seen, c.requests) << c.name;
   }
 }
+
+// The help that a usage error of gateway-update prints.
+const char* kGatewayUpdateHelp =
+    "NAME:\n"
+    "    gateway-update, gwu - Update a Gateway\n"
+    "\n"
+    "USAGE:\n"
+    "    nimbo tg gateway-update GATEWAY_ID [--name NAME] [--global GLOBAL] [--output json]\n"
+    "\n"
+    "OPTIONS:\n"
+    "   --name value    Name of the Gateway\n"
+    "   --global value  Allow Gateway across locations (boolean)\n"
+    "   --output value  Specify output format, only 'json' supported\n"
+    "\n";
 
 const std::string kListing = "Listing Gateways under account acme as user kim@example.com...\n";
 
@@ -168,14 +193,7 @@ TEST(GatewayCommands, EndToEnd) {
       {"show: not found",
        {"gateway", "nope", "--output", "json"},
        {{"GET /v1/transit_gateways/nope", {404, kNotFound}}},
-       "FAILED\n"
-       "Error code: not_found\n"
-       "Error message: Gateway not found\n"
-       "Error target name: id, type: parameter\n"
-       "For more details, refer to: https://m\n"
-       "Trace ID: t-1\n"
-       "\n"
-       "\n",
+       kNotFoundPrinted,
        "",
        1,
        {"GET /v1/transit_gateways/nope"}},
@@ -234,17 +252,7 @@ TEST(GatewayCommands, EndToEnd) {
       {"update with a global text that is no boolean",
        {"gateway-update", "g1", "--global", "yes"},
        {},
-       "NAME:\n"
-       "    gateway-update, gwu - Update a Gateway\n"
-       "\n"
-       "USAGE:\n"
-       "    nimbo tg gateway-update GATEWAY_ID [--name NAME] [--global GLOBAL] [--output json]\n"
-       "\n"
-       "OPTIONS:\n"
-       "   --name value    Name of the Gateway\n"
-       "   --global value  Allow Gateway across locations (boolean)\n"
-       "   --output value  Specify output format, only 'json' supported\n"
-       "\n",
+       kGatewayUpdateHelp,
        "FAILED\nIncorrect Usage: Invalid value 'yes' for flag '--global': expected true or "
        "false.\n\n",
        2,
@@ -252,17 +260,7 @@ TEST(GatewayCommands, EndToEnd) {
       {"update without flags",
        {"gwu", "g1"},
        {},
-       "NAME:\n"
-       "    gateway-update, gwu - Update a Gateway\n"
-       "\n"
-       "USAGE:\n"
-       "    nimbo tg gateway-update GATEWAY_ID [--name NAME] [--global GLOBAL] [--output json]\n"
-       "\n"
-       "OPTIONS:\n"
-       "   --name value    Name of the Gateway\n"
-       "   --global value  Allow Gateway across locations (boolean)\n"
-       "   --output value  Specify output format, only 'json' supported\n"
-       "\n",
+       kGatewayUpdateHelp,
        "FAILED\nIncorrect Usage: One of these flags is required: '--name', '--global'\n\n",
        2,
        {}},
@@ -442,15 +440,8 @@ TEST(LocationCommands, EndToEnd) {
       {"unknown location",
        {"location", "mars"},
        {{"GET /v1/locations/mars", {404, kNotFound}}},
-       "Fetching information for Location:mars under account acme as user kim@example.com...\n"
-       "FAILED\n"
-       "Error code: not_found\n"
-       "Error message: Gateway not found\n"
-       "Error target name: id, type: parameter\n"
-       "For more details, refer to: https://m\n"
-       "Trace ID: t-1\n"
-       "\n"
-       "\n",
+       "Fetching information for Location:mars under account acme as user kim@example.com...\n" +
+           kNotFoundPrinted,
        "FAILED\nFailed to retrieve information for the given location.\n\n",
        1,
        {"GET /v1/locations/mars"}},

@@ -1,9 +1,8 @@
 // The metadata answer, as the host reads it from a child process.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "tests/support/process.h"
+#include "tests/support/sandbox.h"
 
 namespace {
 
@@ -11,11 +10,10 @@ using testing_support::ProcessOptions;
 using testing_support::ReadFile;
 using testing_support::RunOrbiq;
 
+// A home and configuration folder of the test's own, removed at the end.
 ProcessOptions IsolatedConfig() {
-  static const std::string home =
-      (std::filesystem::temp_directory_path() / "orbiq-metadata-test").string();
-  std::filesystem::create_directories(home);
-  return {.env = {{"NIMBO_CONFIG_HOME", home}, {"HOME", home}}};
+  static const testing_support::Sandbox home;
+  return {.env = {{"NIMBO_CONFIG_HOME", home.Path()}, {"HOME", home.Path()}}};
 }
 
 TEST(Metadata, SendMetadataWritesTheWholeDocumentExactly) {

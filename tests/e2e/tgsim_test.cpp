@@ -4,42 +4,22 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "client/gateway/list_body.h"
 #include "models/models.h"
-#include "tests/support/background.h"
 #include "tests/support/process.h"
+#include "tests/support/sandbox.h"
+#include "tests/support/tgsim_process.h"
 
 namespace {
 
-using testing_support::Background;
+using Sim = testing_support::RunningTgsim;
 
-struct Sim {
-  std::unique_ptr<Background> process;
-  std::string scheme;
-  int port = 0;
-};
-
-// Starts tgsim on a free port and reads the port from its start-up line.
 Sim StartSim(std::vector<std::string> args) {
-  args.insert(args.begin(), {"--port", "0"});
-  Sim sim;
-  sim.process = Background::Start(TGSIM_BINARY, args);
-  if (!sim.process) return sim;
-  const std::string line = sim.process->ReadLine();
-  const std::string prefix = "tgsim listening on ";
-  if (line.rfind(prefix, 0) != 0) return sim;
-  const auto scheme_end = line.find("://");
-  const auto colon = line.rfind(':');
-  sim.scheme = line.substr(prefix.size(), scheme_end - prefix.size());
-  sim.port = std::stoi(line.substr(colon + 1));
-  return sim;
+  return testing_support::StartTgsim(TGSIM_BINARY, std::move(args));
 }
 
 std::unique_ptr<httplib::Client> Connect(const Sim& sim) {
@@ -279,11 +259,11 @@ TEST(TgsimHelp, NamesTheDataAFreshSimulatorHolds) {
 }
 
 TEST(TgsimTLS, ServesHTTPSWithASelfSignedCertificate) {
-  const auto cert = std::filesystem::temp_directory_path() /
-                    ("tgsim_cert_" + std::to_string(::getpid()) + ".pem");
-  auto sim = StartSim({"--tls", "--cert-out", cert.string()});
+  testing_support::Sandbox dir;
+  const std::string cert = dir.At("tgsim.pem");
+  auto sim = StartSim({"--tls", "--cert-out", cert});
   ASSERT_NE(sim.port, 0);
-  EXPECT_EQ(sim.scheme, "https");
+  EXPECT_EQ(sim.url, "https://127.0.0.1:" + std::to_string(sim.port));
 
   httplib::SSLClient trusting("127.0.0.1", sim.port);
   trusting.set_connection_timeout(10);
@@ -301,18 +281,15 @@ TEST(TgsimTLS, ServesHTTPSWithASelfSignedCertificate) {
   verifying.set_ca_cert_path("/nonexistent");
   verifying.enable_server_certificate_verification(true);
   EXPECT_FALSE(verifying.Get("/v1/locations"));
-  std::filesystem::remove(cert);
 }
 
 TEST(TgsimLifecycle, StopsCleanlyOnSignalsAndKeepsItsState) {
   for (int signal_number : {SIGTERM, SIGINT}) {
-    const auto state =
-        std::filesystem::temp_directory_path() / ("tgsim_state_" + std::to_string(::getpid()) +
-                                                  "_" + std::to_string(signal_number) + ".json");
-    std::filesystem::remove(state);
+    testing_support::Sandbox dir;
+    const std::string state = dir.At("state.json");
     std::string id;
     {
-      auto sim = StartSim({"--state", state.string()});
+      auto sim = StartSim({"--state", state});
       ASSERT_NE(sim.port, 0);
       auto client = Connect(sim);
       const std::string token = Login(*client);
@@ -324,7 +301,7 @@ TEST(TgsimLifecycle, StopsCleanlyOnSignalsAndKeepsItsState) {
       EXPECT_EQ(sim.process->Stop(signal_number), 0) << signal_number;
       EXPECT_EQ(sim.process->ReadLine(), "tgsim stopped");
     }
-    auto sim = StartSim({"--state", state.string()});
+    auto sim = StartSim({"--state", state});
     ASSERT_NE(sim.port, 0);
     auto client = Connect(sim);
     auto found = client->Get(("/v1/transit_gateways/" + id).c_str(), Bearer(Login(*client)));
@@ -332,7 +309,6 @@ TEST(TgsimLifecycle, StopsCleanlyOnSignalsAndKeepsItsState) {
     EXPECT_EQ(found->status, 200);
     EXPECT_NE(found->body.find(R"("name":"kept")"), std::string::npos);
     EXPECT_EQ(sim.process->Stop(SIGTERM), 0);
-    std::filesystem::remove(state);
   }
 }
 

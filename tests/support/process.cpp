@@ -13,6 +13,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "sdk/common/system_services/system_services.h"
+
 extern char** environ;
 
 namespace testing_support {
@@ -111,8 +113,8 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
 ProcessResult RunOrbiq(const std::vector<std::string>& args, const ProcessOptions& options) {
   // ORBIQ_BINARY, as for nimbo, names another build to test (the Windows one
   // under Wine, through tests/windows/orbiq-wine).
-  const char* chosen = std::getenv("ORBIQ_BINARY");
-  return RunProcess(chosen != nullptr && *chosen != '\0' ? chosen : ORBIQ_BINARY, args, options);
+  const std::string chosen = sdk::system_services::GetEnv("ORBIQ_BINARY");
+  return RunProcess(chosen.empty() ? ORBIQ_BINARY : chosen, args, options);
 }
 
 std::string ReadFile(const std::string& path) {

@@ -73,7 +73,7 @@ void Put(const std::string& name, const std::optional<std::string>& value) {
 
 EnvOverride::EnvOverride(const std::map<std::string, std::optional<std::string>>& values) {
   for (const auto& [name, value] : values) {
-    const char* old = std::getenv(name.c_str());
+    const char* old = std::getenv(name.c_str());  // unset and empty differ here
     saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
     Put(name, value);
   }
@@ -81,6 +81,13 @@ EnvOverride::EnvOverride(const std::map<std::string, std::optional<std::string>>
 
 EnvOverride::~EnvOverride() {
   for (const auto& [name, value] : saved_) Put(name, value);
+}
+
+sdk::system_services::Getenv FakeEnvironment(std::map<std::string, std::string> values) {
+  return [values = std::move(values)](const std::string& name) {
+    auto it = values.find(name);
+    return it == values.end() ? std::string() : it->second;
+  };
 }
 
 namespace {

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "sdk/common/system_services/system_services.h"
+
 namespace testing_support {
 
 // A new, empty directory under the system's temporary directory, its name
@@ -46,6 +48,9 @@ class EnvOverride {
  private:
   std::map<std::string, std::optional<std::string>> saved_;
 };
+
+// An environment that holds only values, for the units that take one.
+sdk::system_services::Getenv FakeEnvironment(std::map<std::string, std::string> values);
 
 // Sets the time zone (TZ) for the life of the object, then puts back what was
 // there. Written the POSIX way with a three-letter name ("TST-1": one hour

@@ -11,8 +11,8 @@
 #include "sdk/halvex/http/curl_transport.h"
 #include "sdk/halvex/http/http.h"
 #include "tests/support/fake_http_server.h"
-#include "tests/support/http_temp_dir.h"
 #include "tests/support/raw_tcp_server.h"
+#include "tests/support/sandbox.h"
 #include "tests/support/test_certificate.h"
 
 namespace {
@@ -35,16 +35,9 @@ int ClosedPort() {
   return ntohs(addr.sin_port);
 }
 
-sdk::http::Getenv Environment(std::map<std::string, std::string> values) {
-  return [values](const std::string& name) {
-    auto it = values.find(name);
-    return it == values.end() ? std::string() : it->second;
-  };
-}
-
 sdk::http::TransportOptions Options() {
   sdk::http::TransportOptions options;
-  options.getenv = Environment({});
+  options.getenv = testing_support::FakeEnvironment({});
   return options;
 }
 
@@ -247,9 +240,9 @@ class TlsTransport : public testing::Test {
  protected:
   void SetUp() override {
     certificates_ =
-        testing_support::MakeTestCertificates(dir_.path(), {"127.0.0.1", "gateway.invalid"});
+        testing_support::MakeTestCertificates(dir_.Path(), {"127.0.0.1", "gateway.invalid"});
   }
-  testing_support::HttpTempDir dir_;
+  testing_support::Sandbox dir_;
   testing_support::TestCertificates certificates_;
 };
 
@@ -310,13 +303,13 @@ TEST_F(TlsTransport, TrustsTheAuthoritiesThatTheEnvironmentNames) {
       {"system store only", {}, false},
       {"SSL_CERT_FILE", {{"SSL_CERT_FILE", certificates_.ca_file}}, true},
       {"SSL_CERT_DIR", {{"SSL_CERT_DIR", certificates_.ca_dir}}, true},
-      {"SSL_CERT_DIR list", {{"SSL_CERT_DIR", dir_.path() + ":" + certificates_.ca_dir}}, true},
+      {"SSL_CERT_DIR list", {{"SSL_CERT_DIR", dir_.Path() + ":" + certificates_.ca_dir}}, true},
       {"a file without the authority", {{"SSL_CERT_FILE", certificates_.valid.private_key}}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     sdk::http::TransportOptions options;
-    options.getenv = Environment(c.env);
+    options.getenv = testing_support::FakeEnvironment(c.env);
     sdk::http::CurlTransport transport(options);
     sdk::http::Request request;
     request.url = server.url() + "/x";
@@ -371,7 +364,7 @@ TEST_F(TlsTransport, ProxiesFromTheEnvironment) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     sdk::http::TransportOptions options;
-    options.getenv = Environment(c.env);
+    options.getenv = testing_support::FakeEnvironment(c.env);
     options.ca_file = certificates_.ca_file;
     options.resolve = {direct};
     sdk::http::CurlTransport transport(options);

@@ -1,31 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "client/connection/list_body.h"
 #include "client/gateway/list_body.h"
 #include "client/locations/list_body.h"
+#include "tests/support/record_codec.h"
 
 namespace {
 
-template <class T>
-std::string Rewrite(const std::string& input) {
-  T record;
-  if (auto err = record.UnmarshalBinary(input)) return "error: " + err->Text();
-  return record.MarshalBinary();
-}
-
-template <class T>
-std::string Check(const std::string& input) {
-  T record;
-  if (auto err = record.UnmarshalBinary(input)) return "decode error: " + err->Text();
-  auto err = record.Validate(models::Formats::Default());
-  return err ? err->Text() : "ok";
-}
-
-using Codec = std::function<std::string(const std::string&)>;
+using testing_support::Check;
+using testing_support::Codec;
+using testing_support::Rewrite;
 using Gateways = client::gateway::GetTransitGatewaysOKBody;
 using Connections = client::connection::GetTransitGatewaysGatewayIDConnectionsOKBody;
 using Locations = client::locations::GetLocationsOKBody;

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "plugin/tgi18n/detection/detection.h"
+#include "tests/support/sandbox.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST(ChooseLocale, ConfiguredThenSystemLocaleThenLanguageThenEnglish) {
 #if defined(_WIN32)
 TEST(SystemDetector, IsTheWindowsUserLocaleWhateverTheVariables) {
   auto detector = plugin::tgi18n::detection::NewSystemDetector(
-      [](const char*) -> const char* { return "sv_SE.UTF-8"; });
+      [](const std::string&) { return std::string("sv_SE.UTF-8"); });
   const std::string locale = detector->DetectLocale();
   // language-REGION, the script of names like zh-Hant-TW left out
   ASSERT_EQ(locale.size(), 5u) << locale;
@@ -78,10 +79,7 @@ TEST(SystemDetector, ReadsTheLocaleVariablesInOrder) {
   };
   for (const auto& c : cases) {
     auto detector =
-        plugin::tgi18n::detection::NewSystemDetector([&c](const char* name) -> const char* {
-          auto found = c.env.find(name);
-          return found == c.env.end() ? nullptr : found->second.c_str();
-        });
+        plugin::tgi18n::detection::NewSystemDetector(testing_support::FakeEnvironment(c.env));
     EXPECT_EQ(detector->DetectLocale(), c.locale);
     EXPECT_EQ(detector->DetectLanguage(), c.language);
   }

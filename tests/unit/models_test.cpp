@@ -2,33 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
+
+#include "tests/support/record_codec.h"
 
 namespace {
 
 using models::DateTime;
-
-// Decodes input as T and writes it again; on a decoding failure returns
-// "error: " and the error text.
-template <class T>
-std::string Rewrite(const std::string& input) {
-  T record;
-  if (auto err = record.UnmarshalBinary(input)) return "error: " + err->Text();
-  return record.MarshalBinary();
-}
-
-// Decodes input as T and validates it; "ok" when every rule holds.
-template <class T>
-std::string Check(const std::string& input) {
-  T record;
-  if (auto err = record.UnmarshalBinary(input)) return "decode error: " + err->Text();
-  auto err = record.Validate(models::Formats::Default());
-  return err ? err->Text() : "ok";
-}
-
-using Codec = std::function<std::string(const std::string&)>;
+using testing_support::Check;
+using testing_support::Codec;
+using testing_support::Rewrite;
 
 TEST(DateTime, ReadsAndWrites) {
   struct Case {

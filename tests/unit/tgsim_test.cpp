@@ -2,13 +2,11 @@
 // identity service.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "sdk/common/base64/base64.h"
+#include "tests/support/sandbox.h"
 #include "tools/tgsim/identity.h"
 #include "tools/tgsim/requests.h"
 #include "tools/tgsim/service_error.h"
@@ -232,26 +230,17 @@ TEST(TgsimStore, Paging) {
   }
 }
 
-class TempDir : public ::testing::Test {
+class TgsimStoreFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    static std::atomic<int> n{0};
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tgsim_test_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::filesystem::path dir_;
+  testing_support::Sandbox dir_;
 };
-
-using TgsimStoreFile = TempDir;
 
 TEST_F(TgsimStoreFile, SavesAndLoads) {
   auto store = MakeStore(3);
   ASSERT_TRUE(store.CreateGateway(Gw("a")).ok());
   ASSERT_TRUE(store.CreateGateway(Gw("b")).ok());
   ASSERT_TRUE(store.CreateConnection("id-2", {"c", "classic", ""}).ok());
-  const std::string path = (dir_ / "state.json").string();
+  const std::string path = dir_.At("state.json");
   ASSERT_EQ(store.SaveFile(path), nullptr);
 
   tgsim::Store loaded;
@@ -266,7 +255,7 @@ TEST_F(TgsimStoreFile, SavesAndLoads) {
 
   // A missing file is an empty store.
   tgsim::Store empty;
-  EXPECT_EQ(empty.LoadFile((dir_ / "missing.json").string()), nullptr);
+  EXPECT_EQ(empty.LoadFile(dir_.At("missing.json")), nullptr);
   EXPECT_EQ(empty.ListGateways(10, "").value.total_count, 0);
 }
 

@@ -9,6 +9,7 @@
 #include "sdk/halvex/http/curl_transport.h"
 #include "sdk/i18n/i18n.h"
 #include "tests/support/fake_http_server.h"
+#include "tests/support/sandbox.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ TEST(IAMClient, RefreshesWithExactlyTheRefreshFields) {
          R"({"access_token":"a-2","refresh_token":"r-2","token_type":"Bearer","scope":"quarrix",)"
          R"("expiration":1700000000,"ims_user_id":9007199254740993,"uaa_token":"u"})");
   sdk::iam::IAMClient client(TestConfig(identity), RestClient());
-  auto token = client.GetToken(sdk::iam::RefreshTokenRequest("r-1"));
+  auto token = client.GetToken(sdk::authentication::RefreshTokenRequest("r-1"));
   ASSERT_TRUE(token.ok()) << sdk::errors::TextOf(token.err);
   EXPECT_EQ(token.value.AccessToken, "a-2");
   EXPECT_EQ(token.value.RefreshToken, "r-2");
@@ -72,11 +73,11 @@ TEST(IAMClient, SendsWhatTheRequestAsksFor) {
     std::string target;
     std::string body;
   };
-  auto both =
-      sdk::iam::RefreshTokenRequest("r", {[](sdk::authentication::TokenRequest& r) {
-                                      r.SetResponseType({sdk::authentication::ResponseTypeIAM,
-                                                         sdk::authentication::ResponseTypeUAA});
-                                    }});
+  auto both = sdk::authentication::RefreshTokenRequest(
+      "r", {[](sdk::authentication::TokenRequest& r) {
+        r.SetResponseType(
+            {sdk::authentication::ResponseTypeIAM, sdk::authentication::ResponseTypeUAA});
+      }});
   auto repeated = sdk::authentication::NewTokenRequest(sdk::authentication::GrantType("password"));
   repeated.SetTokenParam("username", "first");
   repeated.SetTokenParam("username", "me@x");
@@ -86,7 +87,7 @@ TEST(IAMClient, SendsWhatTheRequestAsksFor) {
        "uaa_client_secret=us"},
       {"own token endpoint",
        [&identity](sdk::iam::Config& c) { c.TokenEndpoint = identity.url() + "/elsewhere/token"; },
-       sdk::iam::RefreshTokenRequest("r"), "/elsewhere/token",
+       sdk::authentication::RefreshTokenRequest("r"), "/elsewhere/token",
        "grant_type=refresh_token&refresh_token=r&response_type=cloud_iam"},
       {"last value of a parameter", [](sdk::iam::Config&) {}, repeated, "/identity/token",
        "grant_type=password&response_type=cloud_iam&username=me%40x"},
@@ -178,7 +179,7 @@ TEST(IAMClient, MapsFailureAnswersByCode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Answer(identity, c.status, c.body);
-    auto token = client.GetToken(sdk::iam::RefreshTokenRequest("r"));
+    auto token = client.GetToken(sdk::authentication::RefreshTokenRequest("r"));
     ASSERT_FALSE(token.ok());
     c.check(token.err);
   }
@@ -191,7 +192,7 @@ TEST(IAMClient, AnUnreachableServiceIsANetworkError) {
     url = gone.url();
   }
   sdk::iam::IAMClient client(sdk::iam::DefaultConfig(url), RestClient());
-  auto token = client.GetToken(sdk::iam::RefreshTokenRequest("r"));
+  auto token = client.GetToken(sdk::authentication::RefreshTokenRequest("r"));
   ASSERT_FALSE(token.ok());
   auto* op = sdk::errors::As<sdk::http::OpError>(token.err);
   ASSERT_NE(op, nullptr) << token.err->Text();
@@ -229,28 +230,17 @@ TEST(IAMClient, DiscoversEndpointsAndStartsThePhoneFactor) {
 }
 
 TEST(IAMClient, TheDefaultSecretIsASetting) {
-  const char* saved = std::getenv(kClientSecretVariable.c_str());
-  std::optional<std::string> restore = saved ? std::optional<std::string>(saved) : std::nullopt;
   struct Case {
     std::optional<std::string> env;
     std::string secret;
   };
   const Case cases[] = {{std::nullopt, "hx"}, {"", "hx"}, {"zz", "zz"}};
   for (const Case& c : cases) {
-    if (c.env) {
-      ::setenv(kClientSecretVariable.c_str(), c.env->c_str(), 1);
-    } else {
-      ::unsetenv(kClientSecretVariable.c_str());
-    }
+    testing_support::EnvOverride env({{kClientSecretVariable, c.env}});
     sdk::iam::Config config = sdk::iam::DefaultConfig("https://iam.test");
     EXPECT_EQ(config.ClientSecret, c.secret);
     EXPECT_EQ(config.ClientID, "hx");
     EXPECT_EQ(config.tokenEndpoint(), "https://iam.test/identity/token");
-  }
-  if (restore) {
-    ::setenv(kClientSecretVariable.c_str(), restore->c_str(), 1);
-  } else {
-    ::unsetenv(kClientSecretVariable.c_str());
   }
 }
 
@@ -260,7 +250,7 @@ TEST(UAAClient, RequestsTokensAndMapsFailures) {
 
   Answer(uaa_server, 200,
          R"({"access_token":"ua","refresh_token":"ur","token_type":"bearer","expires_in":3599})");
-  auto token = client.GetToken(sdk::uaa::RefreshTokenRequest("r-1"));
+  auto token = client.GetToken(sdk::authentication::RefreshTokenRequest("r-1"));
   ASSERT_TRUE(token.ok()) << sdk::errors::TextOf(token.err);
   EXPECT_EQ(token.value.AccessToken, "ua");
   EXPECT_EQ(token.value.Expiry, 3599);
@@ -307,7 +297,7 @@ TEST(UAAClient, RequestsTokensAndMapsFailures) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
     Answer(uaa_server, 401, c.body);
-    auto failed = client.GetToken(sdk::uaa::RefreshTokenRequest("r"));
+    auto failed = client.GetToken(sdk::authentication::RefreshTokenRequest("r"));
     ASSERT_FALSE(failed.ok());
     EXPECT_TRUE(c.kind(failed.err)) << failed.err->Text();
   }

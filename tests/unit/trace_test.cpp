@@ -12,7 +12,6 @@
 #include "sdk/halvex/trace/trace.h"
 #include "sdk/halvex/trace/trace_transport.h"
 #include "sdk/i18n/i18n.h"
-#include "tests/support/http_temp_dir.h"
 #include "tests/support/sandbox.h"
 
 namespace {
@@ -67,7 +66,7 @@ TEST(Printer, JoinsValuesAsTheLineLoggerDoes) {
 
 class TraceFiles : public testing::Test {
  protected:
-  testing_support::HttpTempDir dir_;
+  testing_support::Sandbox dir_;
 };
 
 TEST_F(TraceFiles, TheTraceSettingChoosesTheLogger) {
@@ -87,13 +86,13 @@ TEST_F(TraceFiles, TheTraceSettingChoosesTheLogger) {
 }
 
 TEST_F(TraceFiles, AFileIsAppendedToAndCreatedForTheOwnerOnly) {
-  const std::string path = dir_.path() + "/Trace.log";
+  const std::string path = dir_.Path() + "/Trace.log";
   {
     std::ofstream existing(path);
     existing << "earlier\n";
   }
   std::filesystem::permissions(path, static_cast<std::filesystem::perms>(0644));
-  const std::string fresh = dir_.path() + "/fresh.log";
+  const std::string fresh = dir_.Path() + "/fresh.log";
   for (const std::string& file : {path, fresh}) {
     auto logger = sdk::trace::NewLogger(file);
     logger->Print("one");
@@ -117,7 +116,7 @@ TEST_F(TraceFiles, AFileIsAppendedToAndCreatedForTheOwnerOnly) {
 }
 
 TEST_F(TraceFiles, AFileThatCannotBeOpenedFallsBackToStandardError) {
-  const std::string path = dir_.path() + "/missing/trace.log";
+  const std::string path = dir_.Path() + "/missing/trace.log";
   testing::internal::CaptureStderr();
   auto logger = sdk::trace::NewFileLogger(path);
   logger->Print("traced");

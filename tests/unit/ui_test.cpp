@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <sstream>
 
-#include "sdk/common/system_services/system_services.h"
 #include "sdk/i18n/i18n.h"
+#include "tests/support/sandbox.h"
 
 namespace {
 
@@ -68,32 +67,6 @@ TEST_F(UITest, RuntimeWordsFollowTheRuntimeLocale) {
   EXPECT_EQ(err.str(), "FEHLGESCHLAGEN\nx\n\n");
 }
 
-// Sets or removes environment variables for one scope.
-class ScopedEnv {
- public:
-  void Set(const std::string& name, const std::optional<std::string>& value) {
-    const char* old = std::getenv(name.c_str());
-    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    if (value) {
-      sdk::system_services::SetEnv(name.c_str(), *value);
-    } else {
-      sdk::system_services::UnsetEnv(name.c_str());
-    }
-  }
-  ~ScopedEnv() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second) {
-        sdk::system_services::SetEnv(it->first.c_str(), *it->second);
-      } else {
-        sdk::system_services::UnsetEnv(it->first.c_str());
-      }
-    }
-  }
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
 TEST(ColorsEnabled, FollowsTheEnvironmentAndTheConsole) {
   struct Case {
     std::optional<std::string> nimbo, halvex;
@@ -118,9 +91,7 @@ TEST(ColorsEnabled, FollowsTheEnvironmentAndTheConsole) {
   };
   const bool saved_console = sdk::terminal::TerminalSupportsColors;
   for (const auto& c : cases) {
-    ScopedEnv env;
-    env.Set("NIMBO_COLOR", c.nimbo);
-    env.Set("HALVEX_COLOR", c.halvex);
+    testing_support::EnvOverride env({{"NIMBO_COLOR", c.nimbo}, {"HALVEX_COLOR", c.halvex}});
     sdk::terminal::TerminalSupportsColors = c.console;
     sdk::terminal::UserAskedForColors = c.asked;
     EXPECT_EQ(sdk::terminal::ColorsEnabled(), c.want)

@@ -5,23 +5,18 @@
 // authority) and ORBIQ_TEST_CLOSED_PORT (a port nothing listens on).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
+#include "sdk/common/system_services/system_services.h"
 #include "sdk/halvex/http/curl_transport.h"
 
 namespace {
 
-std::string Setting(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
 class SimulatorOverTLS : public ::testing::Test {
  protected:
   void SetUp() override {
-    port_ = Setting("ORBIQ_TEST_TLS_PORT");
-    ca_ = Setting("ORBIQ_TEST_TLS_CA");
+    port_ = sdk::system_services::GetEnv("ORBIQ_TEST_TLS_PORT");
+    ca_ = sdk::system_services::GetEnv("ORBIQ_TEST_TLS_CA");
     ASSERT_FALSE(port_.empty() || ca_.empty())
         << "scripts/windows.sh sets ORBIQ_TEST_TLS_PORT and ORBIQ_TEST_TLS_CA";
   }
@@ -60,7 +55,7 @@ TEST_F(SimulatorOverTLS, ANameTheCertificateDoesNotCoverIsRefused) {
 }
 
 TEST_F(SimulatorOverTLS, ACertificateOfAnotherAuthorityIsRefused) {
-  auto answer = Get("localhost", {.ca_file = Setting("ORBIQ_TEST_OTHER_CA")});
+  auto answer = Get("localhost", {.ca_file = sdk::system_services::GetEnv("ORBIQ_TEST_OTHER_CA")});
   ASSERT_FALSE(answer.ok());
   EXPECT_EQ(answer.err->Text(), "x509: certificate signed by unknown authority");
 }
@@ -68,11 +63,12 @@ TEST_F(SimulatorOverTLS, ACertificateOfAnotherAuthorityIsRefused) {
 TEST(WindowsSockets, ARefusedConnectionReadsAsOnEverySystem) {
   sdk::http::CurlTransport transport({});
   sdk::http::Request request;
-  request.url = "http://127.0.0.1:" + Setting("ORBIQ_TEST_CLOSED_PORT") + "/";
+  request.url = "http://127.0.0.1:" + sdk::system_services::GetEnv("ORBIQ_TEST_CLOSED_PORT") + "/";
   auto answer = transport.RoundTrip(request);
   ASSERT_FALSE(answer.ok());
-  EXPECT_EQ(answer.err->Text(), "dial tcp 127.0.0.1:" + Setting("ORBIQ_TEST_CLOSED_PORT") +
-                                    ": connect: connection refused");
+  EXPECT_EQ(answer.err->Text(),
+            "dial tcp 127.0.0.1:" + sdk::system_services::GetEnv("ORBIQ_TEST_CLOSED_PORT") +
+                ": connect: connection refused");
 }
 
 }  // namespace

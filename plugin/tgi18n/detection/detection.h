@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "sdk/common/system_services/system_services.h"
+
 namespace plugin::tgi18n::detection {
 
 // The system's default locale.
@@ -19,13 +21,10 @@ class Detector {
   virtual std::string DetectLocale() = 0;
 };
 
-// Reads an environment variable; null when it is not set.
-using Getenv = std::function<const char*(const char*)>;
-
 // The operating system's detector (on POSIX systems: the first non-empty of
 // LC_ALL, LC_MESSAGES and LANG, without its codeset and modifier; C and POSIX
 // mean unknown). getenv defaults to the process environment.
-std::unique_ptr<Detector> NewSystemDetector(Getenv getenv = nullptr);
+std::unique_ptr<Detector> NewSystemDetector(sdk::system_services::Getenv getenv = nullptr);
 
 // The locale to use among supported: the configured one when given (en_US
 // when it is not supported), else the detected locale, else the detected

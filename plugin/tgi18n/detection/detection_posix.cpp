@@ -1,5 +1,3 @@
-#include <cstdlib>
-
 #include "plugin/tgi18n/detection/detection.h"
 
 namespace plugin::tgi18n::detection {
@@ -8,7 +6,7 @@ namespace {
 
 class EnvironmentDetector : public Detector {
  public:
-  explicit EnvironmentDetector(Getenv getenv) : getenv_(std::move(getenv)) {}
+  explicit EnvironmentDetector(sdk::system_services::Getenv getenv) : getenv_(std::move(getenv)) {}
 
   std::string DetectLanguage() override {
     std::string locale = DetectLocale();
@@ -18,11 +16,8 @@ class EnvironmentDetector : public Detector {
   std::string DetectLocale() override {
     std::string value;
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-      const char* found = getenv_(name);
-      if (found != nullptr && *found != '\0') {
-        value = found;
-        break;
-      }
+      value = getenv_(name);
+      if (!value.empty()) break;
     }
     // language[_territory][.codeset][@modifier]
     value = value.substr(0, value.find_first_of(".@"));
@@ -34,13 +29,13 @@ class EnvironmentDetector : public Detector {
   }
 
  private:
-  Getenv getenv_;
+  sdk::system_services::Getenv getenv_;
 };
 
 }  // namespace
 
-std::unique_ptr<Detector> NewSystemDetector(Getenv getenv) {
-  if (!getenv) getenv = [](const char* name) -> const char* { return std::getenv(name); };
+std::unique_ptr<Detector> NewSystemDetector(sdk::system_services::Getenv getenv) {
+  if (!getenv) getenv = sdk::system_services::GetEnv;
   return std::make_unique<EnvironmentDetector>(std::move(getenv));
 }
 

@@ -29,7 +29,7 @@ class UserLocaleDetector : public Detector {
 
 }  // namespace
 
-std::unique_ptr<Detector> NewSystemDetector(Getenv) {
+std::unique_ptr<Detector> NewSystemDetector(sdk::system_services::Getenv) {
   return std::make_unique<UserLocaleDetector>();
 }
 

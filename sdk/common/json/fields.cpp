@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "sdk/common/json/depth.h"
+#include "sdk/common/strconv/strconv.h"
 
 namespace sdk::json {
 
@@ -16,34 +17,32 @@ errors::Result<Value> Parse(std::string_view text) {
   }
 }
 
-std::string KindOf(const Value& value) {
-  switch (value.type()) {
-    case Value::value_t::string:
+std::string KindOf(nlohmann::json::value_t kind) {
+  switch (kind) {
+    case nlohmann::json::value_t::string:
       return "string";
-    case Value::value_t::boolean:
+    case nlohmann::json::value_t::boolean:
       return "bool";
-    case Value::value_t::number_integer:
-    case Value::value_t::number_unsigned:
-    case Value::value_t::number_float:
+    case nlohmann::json::value_t::number_integer:
+    case nlohmann::json::value_t::number_unsigned:
+    case nlohmann::json::value_t::number_float:
       return "number";
-    case Value::value_t::array:
+    case nlohmann::json::value_t::array:
       return "array";
-    case Value::value_t::object:
+    case nlohmann::json::value_t::object:
       return "object";
     default:
       return "null";
   }
 }
 
-bool EqualFold(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
+const nlohmann::json* Member(const nlohmann::json& object, std::string_view name) {
+  if (!object.is_object()) return nullptr;
+  if (auto it = object.find(name); it != object.end()) return &*it;
+  for (auto it = object.begin(); it != object.end(); ++it) {
+    if (strconv::EqualFoldASCII(it.key(), name)) return &it.value();
   }
-  return true;
+  return nullptr;
 }
 
 errors::Err ReadInt(const Value& value, const std::string& field, int bits, std::int64_t* out) {
@@ -64,9 +63,7 @@ errors::Err ReadInt(const Value& value, const std::string& field, int bits, std:
     }
   }
   std::string type = bits >= 64 ? "int64" : "int" + std::to_string(bits);
-  std::string kind = KindOf(value);
-  if (value.is_number()) kind = "number " + value.dump();
-  return errors::Make<TypeError>(kind, field, type);
+  return errors::Make<TypeError>(KindAndNumber(value), field, type);
 }
 
 errors::Err ReadUint(const Value& value, const std::string& field, std::uint64_t* out) {
@@ -78,8 +75,7 @@ errors::Err ReadUint(const Value& value, const std::string& field, std::uint64_t
     *out = static_cast<std::uint64_t>(value.get<std::int64_t>());
     return nullptr;
   }
-  std::string kind = value.is_number() ? "number " + value.dump() : KindOf(value);
-  return errors::Make<TypeError>(kind, field, "uint64");
+  return errors::Make<TypeError>(KindAndNumber(value), field, "uint64");
 }
 
 Fields& Fields::String(const char* name, std::string* out) {
@@ -143,7 +139,7 @@ errors::Err Fields::Decode(const Value& value) const {
     }
     if (target == nullptr) {
       for (const auto& field : fields_) {
-        if (EqualFold(field.name, key)) {
+        if (strconv::EqualFoldASCII(field.name, key)) {
           target = &field;
           break;
         }

@@ -38,10 +38,23 @@ class TypeError : public errors::Error {
 
 // The JSON kind of a value as the error texts name it: "string", "number",
 // "bool", "array", "object", "null".
-std::string KindOf(const Value& value);
+std::string KindOf(nlohmann::json::value_t kind);
+template <typename Document>
+std::string KindOf(const Document& value) {
+  return KindOf(value.type());
+}
 
-// Whether a and b are equal when ASCII letters are compared ignoring case.
-bool EqualFold(std::string_view a, std::string_view b);
+// The value as a type error names it: a number with its text ("number 12"),
+// anything else by its kind.
+template <typename Document>
+std::string KindAndNumber(const Document& value) {
+  return value.is_number() ? "number " + value.dump() : KindOf(value.type());
+}
+
+// The member called name: an exact match first, then one whose name differs
+// only in ASCII letter case; null when there is none or the document is no
+// object.
+const nlohmann::json* Member(const nlohmann::json& object, std::string_view name);
 
 // The set of fields of one record.
 class Fields {

@@ -106,16 +106,20 @@ bool UnderscoresOK(std::string_view s) {
   return saw != '_';
 }
 
+// Removes a leading + or - from s; true when it was -.
+bool TakeSign(std::string_view& s) {
+  if (s.empty() || (s[0] != '+' && s[0] != '-')) return false;
+  const bool negative = s[0] == '-';
+  s.remove_prefix(1);
+  return negative;
+}
+
 }  // namespace
 
 std::optional<std::int64_t> ParseInt(std::string_view text, int bit_size) {
   if (bit_size < 1 || bit_size > 64) return std::nullopt;
   std::string_view s = text;
-  bool negative = false;
-  if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
-    negative = s[0] == '-';
-    s.remove_prefix(1);
-  }
+  const bool negative = TakeSign(s);
   if (s.empty()) return std::nullopt;
 
   int base = 10;
@@ -167,25 +171,20 @@ std::optional<std::int64_t> ParseInt(std::string_view text, int bit_size) {
   return static_cast<std::int64_t>(magnitude);
 }
 
-namespace {
-
 bool EqualFoldASCII(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
   }
   return true;
 }
 
-}  // namespace
-
 std::optional<double> ParseFloat(std::string_view text) {
   std::string_view s = text;
-  bool negative = false;
-  if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
-    negative = s[0] == '-';
-    s.remove_prefix(1);
-  }
+  const bool negative = TakeSign(s);
   if (s.empty()) return std::nullopt;
   if (EqualFoldASCII(s, "inf") || EqualFoldASCII(s, "infinity")) {
     return negative ? -std::numeric_limits<double>::infinity()

@@ -29,6 +29,10 @@ std::string FormatFloatJSON(double value);
 // value must fit in a signed integer of bit_size bits (1 to 64).
 std::optional<std::int64_t> ParseInt(std::string_view text, int bit_size = 64);
 
+// Whether a and b are equal when ASCII letters are compared ignoring case
+// (other bytes must be equal).
+bool EqualFoldASCII(std::string_view a, std::string_view b);
+
 // The width of the platform's integer, Go's int: 32 bits in a 32-bit build,
 // 64 bits in a 64-bit one.
 inline constexpr int kIntSize = static_cast<int>(sizeof(std::intptr_t) * 8);

@@ -3,11 +3,18 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace sdk::system_services {
 
+// Reads an environment variable; "" when it is not set. The seam through
+// which units that read settings take a fake environment in tests.
+using Getenv = std::function<std::string(const std::string& name)>;
+
+// The variable's value in the process environment; "" when it is unset.
+std::string GetEnv(const std::string& name);
 // Sets the variable in the process environment; the system's error number
 // on failure, else 0.
 int SetEnv(const char* name, const std::string& value);
@@ -20,8 +27,5 @@ struct LocalTime {
   long offset_seconds;
 };
 std::optional<LocalTime> ToLocalTime(std::time_t moment);
-
-// The moment a UTC calendar time names (fields as in std::tm).
-std::time_t FromUTC(std::tm utc);
 
 }  // namespace sdk::system_services

@@ -5,6 +5,11 @@
 
 namespace sdk::system_services {
 
+std::string GetEnv(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  return value != nullptr ? value : "";
+}
+
 int SetEnv(const char* name, const std::string& value) {
   return ::setenv(name, value.c_str(), 1) == 0 ? 0 : errno;
 }
@@ -18,10 +23,6 @@ std::optional<LocalTime> ToLocalTime(std::time_t moment) {
   if (::localtime_r(&moment, &local.fields) == nullptr) return std::nullopt;
   local.offset_seconds = local.fields.tm_gmtoff;
   return local;
-}
-
-std::time_t FromUTC(std::tm utc) {
-  return ::timegm(&utc);
 }
 
 }  // namespace sdk::system_services

@@ -5,6 +5,11 @@
 
 namespace sdk::system_services {
 
+std::string GetEnv(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  return value != nullptr ? value : "";
+}
+
 int SetEnv(const char* name, const std::string& value) {
   return ::_putenv_s(name, value.c_str());
 }
@@ -21,10 +26,6 @@ std::optional<LocalTime> ToLocalTime(std::time_t moment) {
   std::tm copy = local.fields;
   local.offset_seconds = static_cast<long>(::_mkgmtime(&copy) - moment);
   return local;
-}
-
-std::time_t FromUTC(std::tm utc) {
-  return ::_mkgmtime(&utc);
 }
 
 }  // namespace sdk::system_services

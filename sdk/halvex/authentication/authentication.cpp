@@ -1,32 +1,12 @@
 #include "sdk/halvex/authentication/authentication.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "sdk/common/base64/base64.h"
 #include "sdk/common/constants/constants.h"
+#include "sdk/common/json/depth.h"
+#include "sdk/common/json/fields.h"
 #include "sdk/i18n/i18n.h"
 
 namespace sdk::authentication {
-
-namespace {
-
-std::string KindOf(const nlohmann::json& value) {
-  if (value.is_string()) return "string";
-  if (value.is_boolean()) return "bool";
-  if (value.is_number()) return "number " + value.dump();
-  if (value.is_array()) return "array";
-  return "object";
-}
-
-bool SameLetters(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-}  // namespace
 
 TokenRequest::TokenRequest(authentication::GrantType grant_type)
     : grant_type_(std::move(grant_type)) {}
@@ -58,6 +38,14 @@ void TokenRequest::SetValue(http::Values& v) const {
 
 TokenRequest NewTokenRequest(GrantType grant_type) {
   return TokenRequest(std::move(grant_type));
+}
+
+TokenRequest RefreshTokenRequest(const std::string& refresh_token,
+                                 const std::vector<TokenOption>& opts) {
+  TokenRequest request = NewTokenRequest(GrantTypeRefreshToken);
+  request.SetTokenParam("refresh_token", refresh_token);
+  for (const auto& opt : opts) request.WithOption(opt);
+  return request;
 }
 
 std::string InvalidTokenError::Text() const {
@@ -119,28 +107,19 @@ errors::Err SendTokenRequest(const rest::Client& client, rest::Request& request,
   return sent.err;
 }
 
-const nlohmann::json* Member(const nlohmann::json& object, const std::string& name) {
-  if (!object.is_object()) return nullptr;
-  if (auto it = object.find(name); it != object.end()) return &*it;
-  for (auto it = object.begin(); it != object.end(); ++it) {
-    if (SameLetters(it.key(), name)) return &it.value();
-  }
-  return nullptr;
-}
-
 errors::Err ReadString(const nlohmann::json& object, const std::string& name, std::string& out) {
-  const nlohmann::json* value = Member(object, name);
+  const nlohmann::json* value = json::Member(object, name);
   if (value == nullptr || value->is_null()) return nullptr;
   if (!value->is_string()) {
-    return errors::New("json: cannot unmarshal " + KindOf(*value) + " into field " + name +
-                       " of type string");
+    return errors::New("json: cannot unmarshal " + json::KindAndNumber(*value) + " into field " +
+                       name + " of type string");
   }
   out = value->get<std::string>();
   return nullptr;
 }
 
 errors::Err ReadInt(const nlohmann::json& object, const std::string& name, std::int64_t& out) {
-  const nlohmann::json* value = Member(object, name);
+  const nlohmann::json* value = json::Member(object, name);
   if (value == nullptr || value->is_null()) return nullptr;
   if (value->is_number_unsigned() &&
       value->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) {
@@ -148,8 +127,8 @@ errors::Err ReadInt(const nlohmann::json& object, const std::string& name, std::
                        " of type int64");
   }
   if (!value->is_number_integer()) {
-    return errors::New("json: cannot unmarshal " + KindOf(*value) + " into field " + name +
-                       " of type int64");
+    return errors::New("json: cannot unmarshal " + json::KindAndNumber(*value) + " into field " +
+                       name + " of type int64");
   }
   out = value->get<std::int64_t>();
   return nullptr;
@@ -157,7 +136,17 @@ errors::Err ReadInt(const nlohmann::json& object, const std::string& name, std::
 
 errors::Err ExpectObject(const nlohmann::json& document, const std::string& record) {
   if (document.is_object() || document.is_null()) return nullptr;
-  return errors::New("json: cannot unmarshal " + KindOf(document) + " into " + record);
+  return errors::New("json: cannot unmarshal " + json::KindAndNumber(document) + " into " + record);
+}
+
+bool ParseObject(const std::string& body, nlohmann::json& out) {
+  if (json::CheckDepth(body)) return false;
+  try {
+    out = nlohmann::json::parse(body);
+  } catch (const nlohmann::json::exception&) {
+    return false;
+  }
+  return out.is_object();
 }
 
 }  // namespace sdk::authentication

@@ -69,6 +69,11 @@ class TokenRequest {
 
 TokenRequest NewTokenRequest(GrantType grant_type);
 
+// A refresh-token request carrying refresh_token, adjusted by the options;
+// the identity service and the second token service take the same one.
+TokenRequest RefreshTokenRequest(const std::string& refresh_token,
+                                 const std::vector<TokenOption>& opts = {});
+
 // An invalid or expired token. Text: T("Invalid token: ") + Description.
 class InvalidTokenError : public errors::Error {
  public:
@@ -127,13 +132,14 @@ using ErrorMapping = std::function<errors::Err(int status, const std::string& bo
 errors::Err SendTokenRequest(const rest::Client& client, rest::Request& request,
                              const rest::ResponseTarget& result, const ErrorMapping& mapping);
 
-// Reading the token services' JSON records: a member by its name (an exact
-// match first, then one that differs only in letter case), and typed values
-// whose wrong type is a decoding error. A missing member or null leaves the
-// field as it is.
-const nlohmann::json* Member(const nlohmann::json& object, const std::string& name);
+// Reading the token services' JSON records (members found by
+// sdk::json::Member): typed values whose wrong type is a decoding error. A
+// missing member or null leaves the field as it is.
 errors::Err ReadString(const nlohmann::json& object, const std::string& name, std::string& out);
 errors::Err ReadInt(const nlohmann::json& object, const std::string& name, std::int64_t& out);
 errors::Err ExpectObject(const nlohmann::json& document, const std::string& record);
+// The body as a JSON object (an error body, for one); false when it is none
+// or nests deeper than sdk::json::CheckDepth allows.
+bool ParseObject(const std::string& body, nlohmann::json& out);
 
 }  // namespace sdk::authentication

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "sdk/common/constants/constants.h"
+#include "sdk/common/system_services/system_services.h"
 #include "sdk/halvex/http/curl_library.h"
 #include "sdk/halvex/http/socket_errors.h"
 #include "sdk/halvex/http/url.h"
@@ -370,7 +371,8 @@ CurlTransport::~CurlTransport() {
   }
 }
 
-TrustedRoots TrustedRootsFor(const TransportOptions& options, const Getenv& getenv) {
+TrustedRoots TrustedRootsFor(const TransportOptions& options,
+                             const system_services::Getenv& getenv) {
   if (!options.ca_file.empty()) return {options.ca_file, ""};
   return {getenv("SSL_CERT_FILE"), getenv("SSL_CERT_DIR")};
 }
@@ -382,7 +384,8 @@ errors::Result<Response> CurlTransport::RoundTrip(const Request& request) {
 
   auto url = TargetOf(request);
   if (!url.ok()) return {{}, url.err};
-  const Getenv& getenv = options_.getenv ? options_.getenv : Getenv(ProcessGetenv);
+  const system_services::Getenv& getenv =
+      options_.getenv ? options_.getenv : system_services::Getenv(system_services::GetEnv);
   auto proxy = ProxyForURL(url.value, getenv);
   if (!proxy.ok()) return {{}, errors::Make<TransportError>(proxy.err->Text())};
 

@@ -33,7 +33,7 @@ struct TransportOptions {
   // Name resolution overrides, "host:port:address" each.
   std::vector<std::string> resolve;
   // Where the proxy settings are read; the process environment when empty.
-  Getenv getenv;
+  system_services::Getenv getenv;
   // A longer answer body ends the exchange with a ResponseTooLargeError.
   std::size_t max_response_body = kMaxResponseBody;
 };
@@ -47,7 +47,8 @@ struct TrustedRoots {
   std::string file;
   std::string directories;
 };
-TrustedRoots TrustedRootsFor(const TransportOptions& options, const Getenv& getenv);
+TrustedRoots TrustedRootsFor(const TransportOptions& options,
+                             const system_services::Getenv& getenv);
 
 // The connection could not be opened (name resolution included), or the
 // connection to the proxy failed: op is "dial" or "proxyconnect".

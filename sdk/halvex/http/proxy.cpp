@@ -32,7 +32,7 @@ std::string Trim(std::string_view text) {
   return std::string(text.substr(begin, end - begin + 1));
 }
 
-std::string FirstSet(const Getenv& getenv, const char* upper, const char* lower) {
+std::string FirstSet(const system_services::Getenv& getenv, const char* upper, const char* lower) {
   std::string value = getenv(upper);
   return value.empty() ? getenv(lower) : value;
 }
@@ -142,12 +142,7 @@ bool KnownProxyScheme(const std::string& scheme) {
 
 }  // namespace
 
-std::string ProcessGetenv(const std::string& name) {
-  const char* value = std::getenv(name.c_str());
-  return value != nullptr ? value : "";
-}
-
-errors::Result<std::string> ProxyForURL(const URL& target, const Getenv& getenv) {
+errors::Result<std::string> ProxyForURL(const URL& target, const system_services::Getenv& getenv) {
   std::string proxy;
   if (target.scheme == "https") {
     proxy = FirstSet(getenv, "HTTPS_PROXY", "https_proxy");

@@ -9,17 +9,13 @@
 #include <string>
 
 #include "sdk/common/errors/error.h"
+#include "sdk/common/system_services/system_services.h"
 #include "sdk/halvex/http/url.h"
 
 namespace sdk::http {
 
-// Reads an environment variable; "" when it is not set.
-using Getenv = std::function<std::string(const std::string& name)>;
-
-std::string ProcessGetenv(const std::string& name);
-
 // The proxy URL for target ("" for a direct connection), or an error when the
 // proxy setting is not a usable address.
-errors::Result<std::string> ProxyForURL(const URL& target, const Getenv& getenv);
+errors::Result<std::string> ProxyForURL(const URL& target, const system_services::Getenv& getenv);
 
 }  // namespace sdk::http

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "sdk/common/constants/constants.h"
-#include "sdk/common/json/depth.h"
+#include "sdk/common/json/fields.h"
 
 namespace sdk::iam {
 
@@ -39,20 +39,14 @@ errors::Err DecodeEndpoint(const nlohmann::json& j, Endpoint& e) {
 
 // The error body, or false when it is not one.
 bool DecodeAPIError(const std::string& body, APIError& e) {
-  if (json::CheckDepth(body)) return false;
   nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(body);
-  } catch (const nlohmann::json::exception&) {
-    return false;
-  }
-  if (!j.is_object()) return false;
+  if (!authentication::ParseObject(body, j)) return false;
   for (errors::Err err :
        {ReadString(j, "errorCode", e.ErrorCode), ReadString(j, "errorMessage", e.ErrorMessage),
         ReadString(j, "errorDetails", e.ErrorDetails)}) {
     if (err) return false;
   }
-  if (const nlohmann::json* r = authentication::Member(j, "requirements"); r && !r->is_null()) {
+  if (const nlohmann::json* r = json::Member(j, "requirements"); r && !r->is_null()) {
     if (!r->is_object()) return false;
     if (ReadString(*r, "code", e.Requirements.ErrorCode) ||
         ReadString(*r, "error", e.Requirements.ErrorMessage)) {
@@ -158,15 +152,6 @@ errors::Err IAMClient::doRequest(rest::Request& request, const rest::JSONDecoder
 std::unique_ptr<IAMAuthenticator> NewClient(Config config,
                                             std::shared_ptr<const rest::Client> rest_client) {
   return std::make_unique<IAMClient>(std::move(config), std::move(rest_client));
-}
-
-authentication::TokenRequest RefreshTokenRequest(
-    const std::string& refresh_token, const std::vector<authentication::TokenOption>& opts) {
-  authentication::TokenRequest request =
-      authentication::NewTokenRequest(authentication::GrantTypeRefreshToken);
-  request.SetTokenParam("refresh_token", refresh_token);
-  for (const auto& opt : opts) request.WithOption(opt);
-  return request;
 }
 
 }  // namespace sdk::iam

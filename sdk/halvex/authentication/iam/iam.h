@@ -91,8 +91,4 @@ class IAMClient : public IAMAuthenticator {
 std::unique_ptr<IAMAuthenticator> NewClient(Config config,
                                             std::shared_ptr<const rest::Client> rest_client);
 
-// A refresh-token request carrying refresh_token, adjusted by the options.
-authentication::TokenRequest RefreshTokenRequest(
-    const std::string& refresh_token, const std::vector<authentication::TokenOption>& opts = {});
-
 }  // namespace sdk::iam

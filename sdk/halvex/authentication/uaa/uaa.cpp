@@ -1,7 +1,6 @@
 #include "sdk/halvex/authentication/uaa/uaa.h"
 
 #include "sdk/common/constants/constants.h"
-#include "sdk/common/json/depth.h"
 
 namespace sdk::uaa {
 
@@ -22,14 +21,8 @@ errors::Err DecodeToken(const nlohmann::json& j, Token& t) {
 }
 
 bool DecodeAPIError(const std::string& body, APIError& e) {
-  if (json::CheckDepth(body)) return false;
   nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(body);
-  } catch (const nlohmann::json::exception&) {
-    return false;
-  }
-  if (!j.is_object()) return false;
+  if (!authentication::ParseObject(body, j)) return false;
   return !ReadString(j, "error", e.ErrorCode) && !ReadString(j, "error_description", e.Description);
 }
 
@@ -98,15 +91,6 @@ errors::Err UAAClient::doRequest(rest::Request& request, const rest::ResponseTar
 std::unique_ptr<UAAAuthenticator> NewClient(Config config,
                                             std::shared_ptr<const rest::Client> rest_client) {
   return std::make_unique<UAAClient>(std::move(config), std::move(rest_client));
-}
-
-authentication::TokenRequest RefreshTokenRequest(
-    const std::string& refresh_token, const std::vector<authentication::TokenOption>& opts) {
-  authentication::TokenRequest request =
-      authentication::NewTokenRequest(authentication::GrantTypeRefreshToken);
-  request.SetTokenParam("refresh_token", refresh_token);
-  for (const auto& opt : opts) request.WithOption(opt);
-  return request;
 }
 
 }  // namespace sdk::uaa

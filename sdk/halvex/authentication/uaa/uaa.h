@@ -59,7 +59,4 @@ class UAAClient : public UAAAuthenticator {
 std::unique_ptr<UAAAuthenticator> NewClient(Config config,
                                             std::shared_ptr<const rest::Client> rest_client);
 
-authentication::TokenRequest RefreshTokenRequest(
-    const std::string& refresh_token, const std::vector<authentication::TokenOption>& opts = {});
-
 }  // namespace sdk::uaa

@@ -1,20 +1,14 @@
 #include "sdk/halvex/configuration/config_helpers/config_helpers.h"
 
-#include <cstdlib>
-
 #include "sdk/common/constants/constants.h"
 #include "sdk/common/file_helpers/file_helpers.h"
 #include "sdk/common/filepath/filepath.h"
+#include "sdk/common/system_services/system_services.h"
 #include "sdk/halvex/configuration/config_helpers/home.h"
 
 namespace sdk::config_helpers {
 
 namespace {
-
-std::string Getenv(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
 
 std::string homeDir() {
   std::string home = constants::EnvConfigHome.Get();
@@ -32,8 +26,8 @@ std::string Join(std::initializer_list<std::string_view> elements) {
 }
 
 std::string UserHomeDir() {
-  std::string home = Getenv("HOMEDRIVE") + Getenv("HOMEPATH");
-  if (home.empty()) home = Getenv("USERPROFILE");
+  std::string home = system_services::GetEnv("HOMEDRIVE") + system_services::GetEnv("HOMEPATH");
+  if (home.empty()) home = system_services::GetEnv("USERPROFILE");
   if (home.empty()) home = platformHomeDir();
   return home;
 }

@@ -1,6 +1,7 @@
 #include "sdk/halvex/configuration/core_config/config_data.h"
 
 #include "sdk/common/json/fields.h"
+#include "sdk/common/strconv/strconv.h"
 #include "sdk/halvex/configuration/core_config/json_codec.h"
 
 namespace sdk::core_config {
@@ -23,7 +24,7 @@ errors::Err RawConfig::Unmarshal(const std::string& bytes) {
 void RawConfig::SetField(const std::string& key, json::Value value) {
   json::Value kept = json::Value::object();
   for (auto& [name, member] : map.items()) {
-    if (name != key && json::EqualFold(name, key)) continue;
+    if (name != key && strconv::EqualFoldASCII(name, key)) continue;
     kept[name] = member;
   }
   kept[key] = std::move(value);
