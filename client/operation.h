@@ -73,13 +73,15 @@ sdk::errors::Err UnknownStatusError(const sdk::http::Response& response);
 
 namespace detail {
 
+// The typed error of the first of Codes that is status; null when none is.
+// The record is copied: an error answer is rare and small.
 template <class Operation, int... Codes>
-sdk::errors::Err MakeStatusError(int status, models::Tgerror& payload, Statuses<Codes...>) {
+sdk::errors::Err MakeStatusError(int status, const models::Tgerror& payload, Statuses<Codes...>) {
   sdk::errors::Err err;
-  ((status == Codes
-        ? (err = sdk::errors::Make<StatusError<Operation, Codes>>(std::move(payload)), true)
-        : false) ||
-   ...);
+  static_cast<void>(
+      ((status == Codes ? (err = sdk::errors::Make<StatusError<Operation, Codes>>(payload), true)
+                        : false) ||
+       ...));
   return err;
 }
 

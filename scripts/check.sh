@@ -5,13 +5,21 @@
 #     plugin), nor of the tools or tests;
 #   - with --tidy, the checks of .clang-tidy pass on the layers' sources and
 #     main.cpp (BUILD_DIR has compile_commands.json; default build).
-#   scripts/check.sh [--tidy [BUILD_DIR]]
+#     With --since REV only on the sources changed since REV, and on those
+#     that include a changed header; --since auto is the merge base with main,
+#     or the newest commit alone on main itself.
+#   scripts/check.sh [--tidy [--since REV|auto] [BUILD_DIR]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tidy=false
+since=""
 if [[ "${1:-}" == "--tidy" ]]; then
   tidy=true
   shift
+  if [[ "${1:-}" == "--since" ]]; then
+    since=${2:?--since takes a revision or auto}
+    shift 2
+  fi
 fi
 build=${1:-build}
 failed=0
@@ -48,15 +56,62 @@ if ! $tidy; then
 fi
 
 echo "== clang-tidy"
+root=$(pwd)
+layer_sources='^(sdk|models|client|plugin)/.*\.cpp$|^main\.cpp$'
+
+# The headers that include one of the given headers, directly or not, and
+# the given ones.
+including_headers() {
+  local -A seen=()
+  local queue=("$@") header includer
+  while ((${#queue[@]})); do
+    header=${queue[0]}
+    queue=("${queue[@]:1}")
+    [[ -n ${seen[$header]:-} ]] && continue
+    seen[$header]=1
+    echo "$header"
+    for includer in $(git grep -l -F "#include \"$header\"" -- '*.h' || true); do
+      queue+=("$includer")
+    done
+  done
+}
+
+# The sources to check when only a change is: those it touches, and those
+# that include a header it touches, directly or through other headers.
+changed_sources() {
+  local base=$1
+  if [[ $base == auto ]]; then
+    base=$(git merge-base HEAD main 2>/dev/null || git rev-parse HEAD)
+    if [[ $base == "$(git rev-parse HEAD)" ]]; then
+      base=$(git rev-parse --verify --quiet HEAD~1 || git hash-object -t tree /dev/null)
+    fi
+  fi
+  local changed
+  changed=$(git diff --name-only --diff-filter=d "$base" -- '*.cpp' '*.h')
+  {
+    grep -E "$layer_sources" <<<"$changed" || true
+    mapfile -t headers < <(grep -E '\.h$' <<<"$changed" || true)
+    for header in $(including_headers "${headers[@]}"); do
+      git grep -l -F "#include \"$header\"" -- '*.cpp' | grep -E "$layer_sources" || true
+    done
+  } | sort -u
+}
+
 if [[ ! -f $build/compile_commands.json ]]; then
   echo "check: no $build/compile_commands.json; build first"
   failed=1
 else
-  root=$(pwd)
+  if [[ -n $since ]]; then
+    mapfile -t sources < <(changed_sources "$since" | grep -v '_win\.cpp$' || true)
+    echo "${#sources[@]} changed sources"
+    filter="^$root/($(IFS='|'; echo "${sources[*]//./\\.}"))\$"
+  else
+    filter="^$root/(sdk|models|client|plugin)/.*\.cpp$|^$root/main\.cpp$"
+  fi
   # The build is made with g++: its warning flags clang does not know are not faults.
-  if ! run-clang-tidy -quiet -p "$build" -j "$(nproc)" \
-      -extra-arg=-Wno-unknown-warning-option \
-      "^$root/(sdk|models|client|plugin)/.*\.cpp$|^$root/main\.cpp$" > "$build/clang-tidy.log" 2>&1; then
+  if [[ -z $since || ${#sources[@]} -gt 0 ]] &&
+    ! run-clang-tidy -quiet -p "$build" -j "$(nproc)" \
+      -extra-arg=-Wno-unknown-warning-option "$filter" > "$build/clang-tidy.log" 2>&1; then
     grep -E 'error:|warning:' "$build/clang-tidy.log" | sort -u | head -50
     echo "check: clang-tidy found the faults above (full output: $build/clang-tidy.log)"
     failed=1

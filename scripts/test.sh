@@ -2,7 +2,8 @@
 # Installs what is missing, builds orbiq normally and with AddressSanitizer and
 # UndefinedBehaviorSanitizer, runs every test in both builds, runs each fuzz
 # target briefly (ORBIQ_FUZZ_SECONDS, default 15), and checks the tree's
-# habits (formatting and layering: scripts/check.sh).
+# habits (formatting, layering, and clang-tidy on what changed since the
+# merge base with main: scripts/check.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,7 +19,7 @@ fuzz_seconds=${ORBIQ_FUZZ_SECONDS:-15}
 echo "== fuzzing (each target for $fuzz_seconds s)"
 scripts/fuzz.sh "$fuzz_seconds"
 echo "== checks"
-scripts/check.sh
+scripts/check.sh --tidy --since auto
 
 echo "== demo, its output sent to a file"
 demo_log=build/demo.log
