@@ -21,8 +21,8 @@ class SimulatorOverTLS : public ::testing::Test {
         << "scripts/windows.sh sets ORBIQ_TEST_TLS_PORT and ORBIQ_TEST_TLS_CA";
   }
 
-  errors::Result<sdk::http::Response> Get(const std::string& host,
-                                          sdk::http::TransportOptions options) {
+  sdk::errors::Result<sdk::http::Response> Get(const std::string& host,
+                                               sdk::http::TransportOptions options) {
     sdk::http::CurlTransport transport(std::move(options));
     sdk::http::Request request;
     request.url = "https://" + host + ":" + port_ + "/v1/locations";
