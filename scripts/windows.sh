@@ -28,7 +28,8 @@ step() {  # step NAME COMMAND...: runs and reports the time taken
 cache=${ORBIQ_WINDOWS_CACHE:-/var/cache/orbiq-windows-deps}
 step "libraries" scripts/windows-deps.sh "$cache" x64 x86
 
-version=$(sed -n 's/^project(orbiq VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version=$(sed -n 's/.*kPluginVersion = "\([0-9.]*\)".*/\1/p' sdk/common/constants/constants.h)
+[[ -n $version ]] || { echo "windows: no version in sdk/common/constants/constants.h" >&2; exit 1; }
 
 build() {  # build ARCH TARGET...
   local arch=$1 dir=build-windows/$1
@@ -62,12 +63,15 @@ done
 export ORBIQ_WINE64=/usr/lib/wine/wine64
 export WINEPREFIX=$root/build-windows/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY
+# One wine server for every test process (each start would otherwise start
+# one of its own, seconds each); it ends with this script. It starts before
+# the prefix is made: wineboot leaves a server of its own running for a while,
+# and a second one would refuse to start.
+mkdir -p "$WINEPREFIX"
+/usr/lib/wine/wineserver64 -p30 || true  # already running for this prefix: it serves
 if [[ ! -f $WINEPREFIX/system.reg ]]; then
   step "wine prefix" "$ORBIQ_WINE64" wineboot --init >/dev/null 2>&1 || true
 fi
-# One wine server for every test process (each start would otherwise start
-# one of its own, seconds each); it ends with this script.
-/usr/lib/wine/wineserver64 -p30
 
 # The Linux simulator over TLS for the transport tests, a certificate of
 # another authority and a port nothing listens on.
@@ -88,13 +92,20 @@ ORBIQ_TEST_CLOSED_PORT=$(python3 -c 'import socket; s = socket.socket(); s.bind(
 export ORBIQ_TEST_TLS_PORT ORBIQ_TEST_TLS_CA ORBIQ_TEST_OTHER_CA ORBIQ_TEST_CLOSED_PORT
 
 echo "== tests (Windows x64 build under wine64)"
-ctest --test-dir build-windows/x64 --output-on-failure
+step "x64 unit tests" ctest --test-dir build-windows/x64 --output-on-failure
 
 echo "== end-to-end tests (Linux drivers, Windows x64 orbiq.exe under wine64)"
 export ORBIQ_WINDOWS_EXE=$root/build-windows/x64/orbiq.exe ORBIQ_BINARY=$root/tests/windows/orbiq-wine
-build/tests/orbiq_e2e_tests --gtest_brief=1 \
+step "end-to-end tests" build/tests/orbiq_e2e_tests --gtest_brief=1 \
   --gtest_filter="$(tr -d ' \n' <tests/windows/e2e-cases.txt)"
 unset ORBIQ_BINARY
+
+# The metadata answer is the same document on every platform.
+if ! cmp <("$ORBIQ_WINE64" "$ORBIQ_WINDOWS_EXE" SendMetadata) <(build/orbiq SendMetadata); then
+  echo "windows: orbiq.exe SendMetadata differs from the Linux build's" >&2
+  exit 1
+fi
+echo "windows: orbiq.exe SendMetadata is byte for byte the Linux build's"
 
 # Release archives: the executable, the README and the licences of the
 # libraries inside it.

@@ -7,7 +7,7 @@ set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 
-set(portable_support sandbox.cpp test_context.cpp)
+set(portable_support sandbox.cpp test_context.cpp token.cpp)
 list(TRANSFORM portable_support PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/support/)
 add_library(orbiq_test_support STATIC ${portable_support})
 target_link_libraries(orbiq_test_support PUBLIC orbiq_plugin gtest gmock)
