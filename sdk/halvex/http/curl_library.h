@@ -24,7 +24,11 @@ struct CurlLibrary {
 };
 
 // The loaded library, initialised once for the process; an error when it
-// cannot be opened or lacks one of the functions.
+// cannot be opened, lacks one of the functions or fails to initialise.
 errors::Result<const CurlLibrary*> LoadCurl();
+
+// The platform's side (curl_library_posix.cpp, curl_library_win.cpp): the
+// functions found, not yet initialised. Called once, by LoadCurl.
+errors::Result<const CurlLibrary*> FindCurl();
 
 }  // namespace sdk::http

@@ -1,6 +1,5 @@
 #include <dlfcn.h>
 
-#include <mutex>
 #include <string>
 
 #include "sdk/halvex/http/curl_library.h"
@@ -22,7 +21,9 @@ bool Bind(void* handle, const char* name, F& slot, std::string& missing) {
   return true;
 }
 
-errors::Result<const CurlLibrary*> Load() {
+}  // namespace
+
+errors::Result<const CurlLibrary*> FindCurl() {
   static CurlLibrary library;
   void* handle = ::dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
@@ -45,21 +46,8 @@ errors::Result<const CurlLibrary*> Load() {
     return {nullptr,
             errors::New(std::string("the HTTP library ") + kLibraryName + " lacks " + missing)};
   }
-  if (CURLcode code = library.global_init(CURL_GLOBAL_DEFAULT); code != CURLE_OK) {
-    return {nullptr, errors::New(std::string("cannot initialise the HTTP library: ") +
-                                 library.easy_strerror(code))};
-  }
   // The library stays loaded until the process ends.
   return {&library, nullptr};
-}
-
-}  // namespace
-
-errors::Result<const CurlLibrary*> LoadCurl() {
-  static std::once_flag once;
-  static errors::Result<const CurlLibrary*> loaded;
-  std::call_once(once, [] { loaded = Load(); });
-  return loaded;
 }
 
 }  // namespace sdk::http

@@ -1,6 +1,3 @@
-#include <mutex>
-#include <string>
-
 #include "sdk/halvex/http/curl_library.h"
 
 // On Windows libcurl (with Schannel) is linked into the executable: there is
@@ -8,9 +5,7 @@
 
 namespace sdk::http {
 
-namespace {
-
-errors::Result<const CurlLibrary*> Load() {
+errors::Result<const CurlLibrary*> FindCurl() {
   static const CurlLibrary library{
       .global_init = &curl_global_init,
       .easy_init = &curl_easy_init,
@@ -23,20 +18,7 @@ errors::Result<const CurlLibrary*> Load() {
       .slist_append = &curl_slist_append,
       .slist_free_all = &curl_slist_free_all,
   };
-  if (CURLcode code = library.global_init(CURL_GLOBAL_DEFAULT); code != CURLE_OK) {
-    return {nullptr, errors::New(std::string("cannot initialise the HTTP library: ") +
-                                 library.easy_strerror(code))};
-  }
   return {&library, nullptr};
-}
-
-}  // namespace
-
-errors::Result<const CurlLibrary*> LoadCurl() {
-  static std::once_flag once;
-  static errors::Result<const CurlLibrary*> loaded;
-  std::call_once(once, [] { loaded = Load(); });
-  return loaded;
 }
 
 }  // namespace sdk::http
