@@ -70,7 +70,7 @@ unset DISPLAY
 mkdir -p "$WINEPREFIX"
 /usr/lib/wine/wineserver64 -p30 || true  # already running for this prefix: it serves
 if [[ ! -f $WINEPREFIX/system.reg ]]; then
-  step "wine prefix" "$ORBIQ_WINE64" wineboot --init >/dev/null 2>&1 || true
+  step "wine prefix" "$ORBIQ_WINE64" wineboot --init 2>/dev/null || true
 fi
 
 # The Linux simulator over TLS for the transport tests, a certificate of
