@@ -3,7 +3,8 @@
 # UndefinedBehaviorSanitizer, runs every test in both builds, runs each fuzz
 # target briefly (ORBIQ_FUZZ_SECONDS, default 15), and checks the tree's
 # habits (formatting, layering, and clang-tidy on what changed since the
-# merge base with main: scripts/check.sh).
+# merge base with main: scripts/check.sh), then cross-builds the Windows
+# executables and runs the x64 one's tests under wine64 (scripts/windows.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,3 +37,6 @@ for step in '$ nimbo login' '"name": "demo-hub"' '$ nimbo tg gateways' '"name": 
     exit 1
   fi
 done
+
+echo "== Windows (x86 and x64 cross-built, the x64 tests under wine64)"
+bash scripts/windows.sh

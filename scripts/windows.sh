@@ -91,6 +91,14 @@ openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost \
 ORBIQ_TEST_CLOSED_PORT=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 export ORBIQ_TEST_TLS_PORT ORBIQ_TEST_TLS_CA ORBIQ_TEST_OTHER_CA ORBIQ_TEST_CLOSED_PORT
 
+# A Windows process waiting on its input keeps wine's own processes (device
+# drivers and services) up for the whole run. Otherwise each test's program
+# starts them again, seconds each, and they hold the test's output pipes open
+# until they end.
+mkfifo "$sim/hold"
+"$ORBIQ_WINE64" cmd.exe <"$sim/hold" >/dev/null 2>&1 &
+exec 9>"$sim/hold"
+
 echo "== tests (Windows x64 build under wine64)"
 step "x64 unit tests" ctest --test-dir build-windows/x64 --output-on-failure
 

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "tests/e2e/expected_help.h"
 #include "tests/support/fake_http_server.h"
 #include "tests/support/process.h"
 #include "tests/support/sandbox.h"
@@ -200,15 +201,7 @@ TEST(GatewayCommands, EndToEnd) {
       {"show: wrong number of arguments",
        {"gateway"},
        {},
-       "NAME:\n"
-       "    gateway, gw - View details of a Gateway\n"
-       "\n"
-       "USAGE:\n"
-       "    nimbo tg gateway GATEWAY_ID [--output json]\n"
-       "\n"
-       "OPTIONS:\n"
-       "   --output value  Specify output format, only 'json' supported\n"
-       "\n",
+       e2e_expected::kGatewayHelp,
        "FAILED\nIncorrect Usage: GATEWAY_ID is required.\n\n",
        2,
        {}},

@@ -3,11 +3,13 @@
 // binary with a configuration directory of its own.
 #include <gtest/gtest.h>
 
+#include "tests/e2e/expected_help.h"
 #include "tests/support/process.h"
 #include "tests/support/sandbox.h"
 
 namespace {
 
+using e2e_expected::kGatewayHelp;
 using testing_support::ProcessOptions;
 using testing_support::ProcessResult;
 using testing_support::RunOrbiq;
@@ -38,17 +40,6 @@ const char* kAppHelp =
     "   help, h                 Show help\n"
     "   \n"
     "Enter 'nimbo tg help [command]' for more information about a command.\n"
-    "\n";
-
-const char* kGatewayHelp =
-    "NAME:\n"
-    "    gateway, gw - View details of a Gateway\n"
-    "\n"
-    "USAGE:\n"
-    "    nimbo tg gateway GATEWAY_ID [--output json]\n"
-    "\n"
-    "OPTIONS:\n"
-    "   --output value  Specify output format, only 'json' supported\n"
     "\n";
 
 const char* kDeleteHelp =
