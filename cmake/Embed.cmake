@@ -25,3 +25,27 @@ function(orbiq_embed)
     VERBATIM)
   target_sources(${ARG_TARGET} PRIVATE ${output})
 endfunction()
+
+# orbiq_compile_catalogues(TARGET <library> NAMESPACE <ns> FILES <locale>.all.json...)
+#
+# Compiles the messages of each catalogue file into TARGET as literal texts,
+# so that a start neither inflates nor parses them:
+#   namespace <ns> { extern const sdk::i18n::CompiledCatalogue kCompiledCatalogues[];
+#                    extern const std::size_t kCompiledCatalogueCount; }
+# CMake itself reads the files, so this works alike when cross-compiling.
+function(orbiq_compile_catalogues)
+  cmake_parse_arguments(ARG "" "TARGET;NAMESPACE" "FILES" ${ARGN})
+  string(REPLACE "::" "_" file_stem ${ARG_NAMESPACE})
+  set(output ${CMAKE_BINARY_DIR}/embedded/${file_stem}_catalogues.cpp)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND}
+      -DOUTPUT=${output}
+      -DNAMESPACE=${ARG_NAMESPACE}
+      "-DFILES=${ARG_FILES}"
+      -P ${PROJECT_SOURCE_DIR}/cmake/CatalogueGenerate.cmake
+    DEPENDS ${ARG_FILES} ${PROJECT_SOURCE_DIR}/cmake/CatalogueGenerate.cmake
+    COMMENT "Compiling ${ARG_NAMESPACE} catalogues"
+    VERBATIM)
+  target_sources(${ARG_TARGET} PRIVATE ${output})
+endfunction()

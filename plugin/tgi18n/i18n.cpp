@@ -38,9 +38,13 @@ void Init(const std::function<std::string()>& configured_locale) {
   auto detector = detection::NewSystemDetector();
   std::string locale = detection::ChooseLocale(configured_locale ? configured_locale() : "",
                                                *detector, SUPPORTED_LOCALES);
-  auto content = Asset(kResourcePath + "/" + locale + ".all.json");
-  if (!content.ok()) Stop(content.err->Text());
-  if (auto err = sdk::i18n::AddTranslations(locale, content.value)) Stop(err->Text());
+  if (const auto* compiled = tgresources::CompiledCatalogue(locale)) {
+    sdk::i18n::AddMessages(locale, compiled->messages);
+  } else {
+    auto content = Asset(kResourcePath + "/" + locale + ".all.json");
+    if (!content.ok()) Stop(content.err->Text());
+    if (auto err = sdk::i18n::AddTranslations(locale, content.value)) Stop(err->Text());
+  }
   Translate() = sdk::i18n::BundleFunc(locale);
 }
 

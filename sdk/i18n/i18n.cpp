@@ -335,19 +335,36 @@ TranslateFunc Tfunc(const std::vector<std::string>& sources) {
   return fallback;
 }
 
+namespace {
+
+// A later message of an id replaces an earlier one only with a non-empty text.
+void AddMessage(Messages& messages, std::string id, std::string translation) {
+  auto found = messages.find(id);
+  if (found == messages.end()) {
+    messages.emplace(std::move(id), std::move(translation));
+  } else if (!translation.empty()) {
+    found->second = std::move(translation);
+  }
+}
+
+}  // namespace
+
 errors::Err AddTranslations(std::string_view language, std::string_view catalogue) {
   auto parsed = ParseCatalogue(catalogue);
   if (!parsed.ok()) return parsed.err;
   auto& messages = Bundle()[NormalizeLocale(language)];
   for (auto& [id, translation] : parsed.value) {
-    auto found = messages.find(id);
-    if (found == messages.end()) {
-      messages.emplace(std::move(id), std::move(translation));
-    } else if (!translation.empty()) {
-      found->second = std::move(translation);
-    }
+    AddMessage(messages, std::move(id), std::move(translation));
   }
   return nullptr;
+}
+
+void AddMessages(std::string_view language, std::span<const Message> compiled) {
+  auto& messages = Bundle()[NormalizeLocale(language)];
+  messages.reserve(messages.size() + compiled.size());
+  for (const Message& message : compiled) {
+    AddMessage(messages, std::string(message.id), std::string(message.translation));
+  }
 }
 
 TranslateFunc BundleFunc(std::string_view language) {

@@ -4,7 +4,9 @@
 // sets it for the user's locale with Tfunc.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +46,24 @@ std::string NormalizeLocale(std::string_view locale);
 // Adds the messages of a catalogue file (a JSON array of {"id", "translation"})
 // under the language tag; a non-empty translation replaces an earlier one.
 errors::Err AddTranslations(std::string_view language, std::string_view catalogue);
+
+// A message of a catalogue compiled into the program at build time
+// (cmake/CatalogueGenerate.cmake), so that a start needs neither to inflate
+// nor to parse the catalogue file.
+struct Message {
+  std::string_view id;
+  std::string_view translation;
+};
+
+// The messages of <locale>.all.json, in file order.
+struct CompiledCatalogue {
+  std::string_view locale;
+  std::span<const Message> messages;
+};
+
+// Adds compiled messages under the language tag, as AddTranslations adds
+// those of a catalogue file.
+void AddMessages(std::string_view language, std::span<const Message> messages);
 
 // The messages of a catalogue file, in file order.
 errors::Result<std::vector<std::pair<std::string, std::string>>> ParseCatalogue(

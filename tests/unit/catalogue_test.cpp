@@ -10,6 +10,7 @@
 #include "plugin/tgi18n/i18n.h"
 #include "plugin/tgresources/resources.h"
 #include "sdk/common/embed/embed.h"
+#include "sdk/i18n/i18n.h"
 #include "sdk/resources/resources.h"
 
 namespace {
@@ -425,6 +426,30 @@ TEST(PluginCatalogue, HoldsItsEntriesInOrder) {
                                                          : kPluginIds[i];
     EXPECT_EQ(entries[i].second, want) << "entry " << i + 1;
   }
+}
+
+// The tables compiled at build time must say what the run-time reader makes
+// of the same files, so that neither can drift from the other.
+TEST(PluginCatalogue, CompiledTablesMatchTheReaderOfEveryFile) {
+  ASSERT_EQ(plugin::tgresources::kCompiledCatalogueCount, plugin::tgresources::kEmbeddedFileCount);
+  for (std::size_t i = 0; i < plugin::tgresources::kEmbeddedFileCount; ++i) {
+    std::string name = plugin::tgresources::kEmbeddedFiles[i].name;
+    SCOPED_TRACE(name);
+    std::string file = name.substr(name.rfind('/') + 1);
+    const auto* compiled =
+        plugin::tgresources::CompiledCatalogue(file.substr(0, file.find(".all.json")));
+    ASSERT_NE(compiled, nullptr);
+    auto content = plugin::tgi18n::Asset(name);
+    ASSERT_TRUE(content.ok()) << content.err->Text();
+    auto parsed = sdk::i18n::ParseCatalogue(content.value);
+    ASSERT_TRUE(parsed.ok()) << parsed.err->Text();
+    std::vector<std::pair<std::string, std::string>> tabled;
+    for (const auto& message : compiled->messages) {
+      tabled.emplace_back(message.id, message.translation);
+    }
+    EXPECT_EQ(tabled, parsed.value);
+  }
+  EXPECT_EQ(plugin::tgresources::CompiledCatalogue("fr_FR"), nullptr);
 }
 
 TEST(Assets, LookUpAndErrors) {

@@ -135,6 +135,12 @@ TEST(Catalogue, LaterNonEmptyTextsReplaceEarlierOnes) {
   EXPECT_EQ(translate("a", nullptr), "3");
   EXPECT_EQ(translate("b", nullptr), "2");
   EXPECT_EQ(translate("c", nullptr), "c");
+  // Compiled messages follow the same rule.
+  const sdk::i18n::Message compiled[] = {{"a", "4"}, {"b", ""}, {"c", "5"}, {"c", ""}};
+  sdk::i18n::AddMessages("Xx_Test", compiled);
+  EXPECT_EQ(translate("a", nullptr), "4");
+  EXPECT_EQ(translate("b", nullptr), "2");
+  EXPECT_EQ(translate("c", nullptr), "5");
 }
 
 TEST(PluginT, TranslatesFromItsCatalogue) {
