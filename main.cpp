@@ -5,6 +5,7 @@
 
 #include "plugin/commands/commands.h"
 #include "plugin/metadata/metadata.h"
+#include "plugin/metadata/rendered.h"
 #include "plugin/tgi18n/i18n.h"
 #include "plugin/transit_cli_plugin.h"
 #include "sdk/halvex/configuration/core_config/repository.h"
@@ -23,16 +24,25 @@ std::string ConfiguredLocale() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
   // The runtime's texts are English until the entry knows the user's locale.
   sdk::i18n::Init();
   // The output streams and the colour decision, before any configuration.
   sdk::terminal::Init();
+  // The plugin's locale; a metadata request is answered in it from the text
+  // the build rendered, without building the command table.
+  const std::string locale = plugin::tgi18n::ChooseLocale(ConfiguredLocale);
+  if (sdk::plugin_runtime::IsMetadataRequest(args)) {
+    if (auto rendered = plugin::metadata::RenderedMetadata(locale); !rendered.empty()) {
+      sdk::plugin_runtime::WriteMetadata(rendered);
+      return 0;
+    }
+  }
   // The plugin's catalogue, then the command table translated by it.
-  plugin::tgi18n::Init(ConfiguredLocale);
+  plugin::tgi18n::Load(locale);
   plugin::metadata::Init();
   plugin::commands::InitLabels();
 
   plugin::TransitCliPlugin plugin;
-  return sdk::plugin_runtime::StartWithArgs(plugin,
-                                            std::vector<std::string>(argv + 1, argv + argc));
+  return sdk::plugin_runtime::StartWithArgs(plugin, args);
 }

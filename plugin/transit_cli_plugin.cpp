@@ -21,6 +21,10 @@ sdk::plugin_runtime::PluginMetadata TransitCliPlugin::GetMetadata() {
   };
 }
 
+std::string TransitCliPlugin::Name() {
+  return sdk::constants::kPluginName;
+}
+
 int TransitCliPlugin::Run(sdk::plugin_runtime::PluginContext& context,
                           const std::vector<std::string>& args) {
   if (!ui_) ui_ = sdk::terminal::NewStdUI();

@@ -11,6 +11,7 @@ namespace plugin {
 class TransitCliPlugin : public sdk::plugin_runtime::Plugin {
  public:
   sdk::plugin_runtime::PluginMetadata GetMetadata() override;
+  std::string Name() override;
   int Run(sdk::plugin_runtime::PluginContext& context,
           const std::vector<std::string>& args) override;
 

@@ -34,10 +34,13 @@ sdk::i18n::TranslateFunc& Translate() {
 
 }  // namespace
 
-void Init(const std::function<std::string()>& configured_locale) {
+std::string ChooseLocale(const std::function<std::string()>& configured_locale) {
   auto detector = detection::NewSystemDetector();
-  std::string locale = detection::ChooseLocale(configured_locale ? configured_locale() : "",
-                                               *detector, SUPPORTED_LOCALES);
+  return detection::ChooseLocale(configured_locale ? configured_locale() : "", *detector,
+                                 SUPPORTED_LOCALES);
+}
+
+void Load(const std::string& locale) {
   if (const auto* compiled = tgresources::CompiledCatalogue(locale)) {
     sdk::i18n::AddMessages(locale, compiled->messages);
   } else {
@@ -46,6 +49,10 @@ void Init(const std::function<std::string()>& configured_locale) {
     if (auto err = sdk::i18n::AddTranslations(locale, content.value)) Stop(err->Text());
   }
   Translate() = sdk::i18n::BundleFunc(locale);
+}
+
+void Init(const std::function<std::string()>& configured_locale) {
+  Load(ChooseLocale(configured_locale));
 }
 
 std::string T(std::string_view id, const TemplateData& data) {

@@ -20,10 +20,16 @@ using TemplateData = nlohmann::json;
 // The locales that have a catalogue.
 extern const std::vector<std::string> SUPPORTED_LOCALES;
 
-// Chooses the locale (configured_locale returns the Locale of the host's
-// configuration, "" when none is set or it cannot be read; then the system's
-// locale; then en_US), loads its catalogue and sets T. Runs once, early in
-// the process, before the command table is built.
+// The locale of the plugin's texts: configured_locale returns the Locale of
+// the host's configuration ("" when none is set or it cannot be read); then
+// the system's locale; then en_US.
+std::string ChooseLocale(const std::function<std::string()>& configured_locale);
+
+// Loads the catalogue of a locale that ChooseLocale gave and sets T. Runs
+// once, early in the process, before the command table is built.
+void Load(const std::string& locale);
+
+// Load(ChooseLocale(configured_locale)).
 void Init(const std::function<std::string()>& configured_locale);
 
 std::string T(std::string_view id, const TemplateData& data = nullptr);

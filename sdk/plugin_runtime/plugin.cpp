@@ -7,26 +7,22 @@
 
 namespace sdk::plugin_runtime {
 
-namespace {
-
 bool IsMetadataRequest(const std::vector<std::string>& args) {
   return args.size() == 1 && args[0] == "SendMetadata";
 }
 
 // One write of the whole document; a failed or short write is the host's
 // problem, not ours, so it is not reported.
-void WriteAll(int fd, const std::string& bytes) {
-  const char* data = bytes.data();
-  std::size_t left = bytes.size();
+void WriteMetadata(std::string_view document) {
+  const char* data = document.data();
+  std::size_t left = document.size();
   while (left > 0) {
-    ssize_t written = ::write(fd, data, left);
+    ssize_t written = ::write(STDOUT_FILENO, data, left);
     if (written <= 0) return;
     data += written;
     left -= static_cast<std::size_t>(written);
   }
 }
-
-}  // namespace
 
 std::string EncodeMetadata(PluginMetadata metadata) {
   metadata.SDKVersion = {halvex::Version.Major, halvex::Version.Minor, halvex::Version.Build};
@@ -35,10 +31,10 @@ std::string EncodeMetadata(PluginMetadata metadata) {
 
 int StartWithArgs(Plugin& plugin, const std::vector<std::string>& args) {
   if (IsMetadataRequest(args)) {
-    WriteAll(STDOUT_FILENO, EncodeMetadata(plugin.GetMetadata()));
+    WriteMetadata(EncodeMetadata(plugin.GetMetadata()));
     return 0;
   }
-  auto context = InitPluginContext(plugin.GetMetadata().Name);
+  auto context = InitPluginContext(plugin.Name());
   i18n::SetT(i18n::Tfunc({context->Locale()}));
   return plugin.Run(*context, args);
 }

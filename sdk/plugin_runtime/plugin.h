@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sdk/plugin_runtime/metadata.h"
@@ -14,6 +15,9 @@ class Plugin {
  public:
   virtual ~Plugin() = default;
   virtual PluginMetadata GetMetadata() = 0;
+  // The plugin's name, as GetMetadata gives it; a plugin whose metadata is
+  // costly to build gives it alone.
+  virtual std::string Name() { return GetMetadata().Name; }
   // args: the command name as the host passes it (without the namespace),
   // then its arguments and options. Returns the process's exit status.
   virtual int Run(PluginContext& context, const std::vector<std::string>& args) = 0;
@@ -23,6 +27,13 @@ class Plugin {
 // own path): the single argument "SendMetadata" asks for the metadata
 // document; anything else is a command. Returns the exit status.
 int StartWithArgs(Plugin& plugin, const std::vector<std::string>& args);
+
+// A metadata request: exactly the one argument "SendMetadata" (case-sensitive).
+bool IsMetadataRequest(const std::vector<std::string>& args);
+
+// Writes a metadata document to standard output as StartWithArgs does: in one
+// write where the pipe takes it, a failed or short write left unreported.
+void WriteMetadata(std::string_view document);
 
 // The metadata document exactly as the host receives it: SDKVersion set to
 // the runtime library's version, compact JSON, no line break.
