@@ -36,7 +36,7 @@ std::string ParserMessage(const std::exception& e) {
 
 }  // namespace
 
-sdk::errors::Err Parse(std::string_view data, Node& out) {
+sdk::errors::Err ParseDocument(std::string_view data, nlohmann::json& out) {
   // The API's records nest a few levels. An answer nested millions of levels
   // deep would cost some forty times its size to build: refused unread.
   if (auto err = sdk::json::CheckDepth(data)) {
@@ -44,9 +44,9 @@ sdk::errors::Err Parse(std::string_view data, Node& out) {
   }
   try {
     if (sdk::utf8::Valid(data)) {
-      out = Node::parse(data);
+      out = nlohmann::json::parse(data);
     } else {
-      out = Node::parse(ReplaceInvalidUTF8(data));
+      out = nlohmann::json::parse(ReplaceInvalidUTF8(data));
     }
   } catch (const std::exception& e) {
     return sdk::errors::Make<DecodeError>("invalid JSON: " + ParserMessage(e));
@@ -63,27 +63,26 @@ sdk::errors::Err TypeError(const Node& node, std::string_view where, std::string
 sdk::errors::Err String(const Node& node, std::string_view where, std::string& out) {
   if (node.is_null()) return nullptr;
   if (!node.is_string()) return TypeError(node, where, "string");
-  out = node.get_ref<const std::string&>();
+  out = node.Text();
   return nullptr;
 }
 
 sdk::errors::Err Bool(const Node& node, std::string_view where, bool& out) {
   if (node.is_null()) return nullptr;
   if (!node.is_boolean()) return TypeError(node, where, "bool");
-  out = node.get<bool>();
+  out = node.Boolean();
   return nullptr;
 }
 
 sdk::errors::Err Int64(const Node& node, std::string_view where, std::int64_t& out) {
   if (node.is_null()) return nullptr;
   if (node.is_number_integer() && !node.is_number_unsigned()) {
-    out = node.get<std::int64_t>();
+    out = node.Int();
     return nullptr;
   }
   if (node.is_number_unsigned() &&
-      node.get<std::uint64_t>() <=
-          static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-    out = static_cast<std::int64_t>(node.get<std::uint64_t>());
+      node.Uint() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+    out = static_cast<std::int64_t>(node.Uint());
     return nullptr;
   }
   return TypeError(node, where, "int64");
@@ -92,7 +91,7 @@ sdk::errors::Err Int64(const Node& node, std::string_view where, std::int64_t& o
 sdk::errors::Err Time(const Node& node, std::string_view where, DateTime& out) {
   if (node.is_null()) return nullptr;
   if (!node.is_string()) return TypeError(node, where, "date-time");
-  auto parsed = DateTime::Parse(node.get_ref<const std::string&>());
+  auto parsed = DateTime::Parse(node.Text());
   if (!parsed.ok()) return sdk::errors::Make<DecodeError>(sdk::errors::TextOf(parsed.err));
   out = parsed.value;
   return nullptr;
@@ -103,8 +102,8 @@ sdk::errors::Err Object(const Node& node, std::string_view where, std::string_vi
   if (node.is_null()) return nullptr;
   if (!node.is_object()) return TypeError(node, where, type);
   for (const auto& m : members) {
-    const Node* member = sdk::json::Member(node, m.key);
-    if (member == nullptr) continue;
+    const std::optional<Node> member = node.Member(m.key);
+    if (!member) continue;
     if (auto err = m.read(*member)) return err;
   }
   return nullptr;

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "models/date_time.h"
+#include "models/json_tree.h"
 #include "sdk/common/errors/error.h"
 #include "sdk/common/json/writer.h"
 
@@ -34,12 +35,10 @@ class DecodeError : public sdk::errors::Error {
 
 namespace decode {
 
-// Read documents use nlohmann's map-based objects: their members never get
-// copied while the document is built, however deep it is.
-using Node = nlohmann::json;
-
-// Parses a whole document. Invalid UTF-8 inside strings is read as U+FFFD.
-sdk::errors::Err Parse(std::string_view data, Node& out);
+// Parses a whole document into nlohmann's tree, whose map-based objects
+// never copy their members while it is built, however deep it is. Invalid
+// UTF-8 inside strings is read as U+FFFD.
+sdk::errors::Err ParseDocument(std::string_view data, nlohmann::json& out);
 
 // "json: cannot unmarshal <kind> into field <where> of type <type>".
 sdk::errors::Err TypeError(const Node& node, std::string_view where, std::string_view type);
@@ -97,10 +96,10 @@ sdk::errors::Err List(const Node& node, std::string_view where, std::string_view
 // Reads a whole document into a fresh record; out changes only on success.
 template <class T>
 sdk::errors::Err Document(std::string_view data, std::string_view type, T& out) {
-  Node node;
-  if (auto err = Parse(data, node)) return err;
+  Tree tree;
+  if (auto err = ParseTree(data, tree)) return err;
   T fresh;
-  if (auto err = fresh.Read(node, type)) return err;
+  if (auto err = fresh.Read(tree.Root(), type)) return err;
   out = std::move(fresh);
   return nullptr;
 }

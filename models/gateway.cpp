@@ -5,7 +5,7 @@ namespace models {
 sdk::errors::Err GatewayResourceGroup::Validate(const Formats&) const {
   Failures failures;
   if (!Href.empty()) {
-    failures.Add(validate::Pattern("resource_group.href", "body", Href, kLinkPattern));
+    failures.Add(validate::Link("resource_group.href", "body", Href));
   }
   return failures.Result();
 }

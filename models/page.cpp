@@ -7,7 +7,7 @@ sdk::errors::Err PageLink::Validate(const Formats&) const {
   if (auto err = validate::Required("href", "body", Href.has_value())) {
     failures.Add(err);
   } else {
-    failures.Add(validate::Pattern("href", "body", *Href, kLinkPattern));
+    failures.Add(validate::Link("href", "body", *Href));
   }
   return failures.Result();
 }

@@ -63,7 +63,7 @@ sdk::errors::Err TgerrorErrorsItems0::Validate(const Formats& formats) const {
   Failures failures;
   if (!Code.empty()) failures.Add(validate::Pattern("code", "body", Code, "^[a-z]+(_[a-z]+)*$"));
   if (!MoreInfo.empty()) {
-    failures.Add(validate::Pattern("more_info", "body", MoreInfo, kLinkPattern));
+    failures.Add(validate::Link("more_info", "body", MoreInfo));
   }
   if (Target) failures.Add(Target->Validate(formats));
   return failures.Result();

@@ -1,6 +1,7 @@
 #include "models/validation.h"
 
 #include <re2/re2.h>
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -87,6 +88,15 @@ sdk::errors::Err Pattern(std::string_view name, std::string_view in, std::string
     return nullptr;
   }
   return Fail(name, in, Where(name, in) + " should match '" + std::string(pattern) + "'");
+}
+
+sdk::errors::Err Link(std::string_view name, std::string_view in, std::string_view value) {
+  const bool scheme = value.starts_with("http://") || value.starts_with("https://");
+  if (scheme && std::all_of(value.begin(), value.end(),
+                            [](char c) { return c >= 0x20 && c < 0x7F; })) {
+    return nullptr;
+  }
+  return Pattern(name, in, value, kLinkPattern);
 }
 
 sdk::errors::Err Enum(std::string_view name, std::string_view in, std::string_view value,

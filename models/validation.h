@@ -79,6 +79,10 @@ sdk::errors::Err Required(std::string_view name, std::string_view in, bool prese
 sdk::errors::Err RequiredString(std::string_view name, std::string_view in, std::string_view value);
 sdk::errors::Err Pattern(std::string_view name, std::string_view in, std::string_view value,
                          std::string_view pattern);
+
+// Pattern with kLinkPattern: an http or https link of printable ASCII is
+// checked by hand, since it always matches; anything else by the pattern.
+sdk::errors::Err Link(std::string_view name, std::string_view in, std::string_view value);
 sdk::errors::Err Enum(std::string_view name, std::string_view in, std::string_view value,
                       const std::vector<std::string>& allowed);
 sdk::errors::Err FormatOf(std::string_view name, std::string_view in, std::string_view format,

@@ -10,6 +10,15 @@
 #include "tools/tgsim/store.h"
 
 namespace tgsim {
+namespace {
+
+// A stored record, read as the service's answers are read.
+template <class Record>
+sdk::errors::Err ReadRecord(const nlohmann::json& value, std::string_view where, Record& out) {
+  return models::decode::Document(value.dump(), where, out);
+}
+
+}  // namespace
 
 std::string Store::Save() const {
   std::lock_guard<std::mutex> lock(mu_);
@@ -40,14 +49,14 @@ std::string Store::Save(const std::vector<StoredGateway>& gateways) const {
 }
 
 sdk::errors::Err Store::Load(std::string_view document) {
-  models::decode::Node doc;
-  if (auto err = models::decode::Parse(document, doc)) return err;
+  nlohmann::json doc;
+  if (auto err = models::decode::ParseDocument(document, doc)) return err;
   auto shape = [](const std::string& what) { return sdk::errors::New("state file: " + what); };
   const auto version = doc.is_object() ? doc.find("version") : doc.end();
   if (!doc.is_object() || version == doc.end() || *version != 1) {
     return shape("not a version 1 state document");
   }
-  auto number = [](const models::decode::Node& n, const char* key) -> std::optional<std::uint64_t> {
+  auto number = [](const nlohmann::json& n, const char* key) -> std::optional<std::uint64_t> {
     auto it = n.find(key);
     if (it == n.end() || !it->is_number_unsigned()) return std::nullopt;
     return it->get<std::uint64_t>();
@@ -60,7 +69,7 @@ sdk::errors::Err Store::Load(std::string_view document) {
     if (!entry.is_object() || !entry.contains("gateway"))
       return shape("a gateway entry is malformed");
     StoredGateway g;
-    if (auto err = g.record.Read(entry["gateway"], "gateway")) return err;
+    if (auto err = ReadRecord(entry["gateway"], "gateway", g.record)) return err;
     auto seq = number(entry, "seq");
     if (!seq || g.record.ID.empty()) return shape("a gateway entry has no id or seq");
     g.seq = *seq;
@@ -73,7 +82,7 @@ sdk::errors::Err Store::Load(std::string_view document) {
           return shape("a connection entry is malformed");
         }
         StoredConnection c;
-        if (auto err = c.record.Read(ce["connection"], "connection")) return err;
+        if (auto err = ReadRecord(ce["connection"], "connection", c.record)) return err;
         auto cseq = number(ce, "seq");
         if (!cseq || c.record.ID.empty()) return shape("a connection entry has no id or seq");
         c.seq = *cseq;
