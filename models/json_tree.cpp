@@ -194,7 +194,8 @@ class Builder {
       ++at_;
       return true;
     }
-    const auto rune = sdk::utf8::DecodeRune(std::string_view(at_, static_cast<std::size_t>(end_ - at_)));
+    const auto rune =
+        sdk::utf8::DecodeRune(std::string_view(at_, static_cast<std::size_t>(end_ - at_)));
     if (!rune.valid) return false;
     at_ += rune.size;
     return true;

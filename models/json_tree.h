@@ -21,10 +21,10 @@ namespace tree {
 
 // One value of the list; a container's members or items follow it.
 struct Entry {
-  std::string_view key;   // the member's name when the value is an object member
-  std::string_view text;  // a string's characters
-  std::uint64_t bits = 0;  // a boolean, or an integer's two's complement bits
-  std::uint32_t span = 1;  // this value and everything inside it
+  std::string_view key;     // the member's name when the value is an object member
+  std::string_view text;    // a string's characters
+  std::uint64_t bits = 0;   // a boolean, or an integer's two's complement bits
+  std::uint32_t span = 1;   // this value and everything inside it
   std::uint32_t count = 0;  // a container's members or items
   nlohmann::json::value_t kind = nlohmann::json::value_t::null;
 };

@@ -92,8 +92,8 @@ sdk::errors::Err Pattern(std::string_view name, std::string_view in, std::string
 
 sdk::errors::Err Link(std::string_view name, std::string_view in, std::string_view value) {
   const bool scheme = value.starts_with("http://") || value.starts_with("https://");
-  if (scheme && std::all_of(value.begin(), value.end(),
-                            [](char c) { return c >= 0x20 && c < 0x7F; })) {
+  if (scheme &&
+      std::all_of(value.begin(), value.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
     return nullptr;
   }
   return Pattern(name, in, value, kLinkPattern);
