@@ -25,17 +25,24 @@ sdk::errors::Err Connection::UnmarshalBinary(std::string_view data) {
 }
 
 sdk::errors::Err Connection::Read(const decode::Node& node, std::string_view where) {
-  const std::string w(where);
+  const std::string_view w = where;
   return decode::Object(
       node, where, "Connection",
-      {{"id", [&](const decode::Node& v) { return decode::String(v, w + ".id", ID); }},
-       {"name", [&](const decode::Node& v) { return decode::String(v, w + ".name", Name); }},
+      {{"id",
+        [&](const decode::Node& v) { return decode::String(v, decode::Where(w, ".id"), ID); }},
+       {"name",
+        [&](const decode::Node& v) { return decode::String(v, decode::Where(w, ".name"), Name); }},
        {"network_id",
-        [&](const decode::Node& v) { return decode::String(v, w + ".network_id", NetworkID); }},
+        [&](const decode::Node& v) {
+          return decode::String(v, decode::Where(w, ".network_id"), NetworkID);
+        }},
        {"network_type",
-        [&](const decode::Node& v) { return decode::String(v, w + ".network_type", NetworkType); }},
-       {"status",
-        [&](const decode::Node& v) { return decode::String(v, w + ".status", Status); }}});
+        [&](const decode::Node& v) {
+          return decode::String(v, decode::Where(w, ".network_type"), NetworkType);
+        }},
+       {"status", [&](const decode::Node& v) {
+          return decode::String(v, decode::Where(w, ".status"), Status);
+        }}});
 }
 
 }  // namespace models

@@ -54,27 +54,27 @@ sdk::errors::Err ParseDocument(std::string_view data, nlohmann::json& out) {
   return nullptr;
 }
 
-sdk::errors::Err TypeError(const Node& node, std::string_view where, std::string_view type) {
+sdk::errors::Err TypeError(const Node& node, const Where& where, std::string_view type) {
   return sdk::errors::Make<DecodeError>("json: cannot unmarshal " + sdk::json::KindOf(node) +
-                                        " into field " + std::string(where) + " of type " +
+                                        " into field " + where.Text() + " of type " +
                                         std::string(type));
 }
 
-sdk::errors::Err String(const Node& node, std::string_view where, std::string& out) {
+sdk::errors::Err String(const Node& node, const Where& where, std::string& out) {
   if (node.is_null()) return nullptr;
   if (!node.is_string()) return TypeError(node, where, "string");
   out = node.Text();
   return nullptr;
 }
 
-sdk::errors::Err Bool(const Node& node, std::string_view where, bool& out) {
+sdk::errors::Err Bool(const Node& node, const Where& where, bool& out) {
   if (node.is_null()) return nullptr;
   if (!node.is_boolean()) return TypeError(node, where, "bool");
   out = node.Boolean();
   return nullptr;
 }
 
-sdk::errors::Err Int64(const Node& node, std::string_view where, std::int64_t& out) {
+sdk::errors::Err Int64(const Node& node, const Where& where, std::int64_t& out) {
   if (node.is_null()) return nullptr;
   if (node.is_number_integer() && !node.is_number_unsigned()) {
     out = node.Int();
@@ -88,7 +88,7 @@ sdk::errors::Err Int64(const Node& node, std::string_view where, std::int64_t& o
   return TypeError(node, where, "int64");
 }
 
-sdk::errors::Err Time(const Node& node, std::string_view where, DateTime& out) {
+sdk::errors::Err Time(const Node& node, const Where& where, DateTime& out) {
   if (node.is_null()) return nullptr;
   if (!node.is_string()) return TypeError(node, where, "date-time");
   auto parsed = DateTime::Parse(node.Text());

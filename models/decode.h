@@ -35,18 +35,44 @@ class DecodeError : public sdk::errors::Error {
 
 namespace decode {
 
+// Where a value sits, for the error texts: the place of its record and the
+// member's name, joined only when an error is made.
+class Where {
+ public:
+  Where(std::string_view place) : place_(place) {}    // NOLINT: a whole place
+  Where(const std::string& place) : place_(place) {}  // NOLINT: a whole place
+  Where(const char* place) : place_(place) {}         // NOLINT: a whole place
+  Where(std::string_view place, std::string_view member) : place_(place), member_(member) {}
+
+  std::string Text() const {
+    std::string text(place_);
+    text += member_;
+    return text;
+  }
+  // The same, as a view of the place when there is no member to join.
+  std::string_view View(std::string& storage) const {
+    if (member_.empty()) return place_;
+    storage = Text();
+    return storage;
+  }
+
+ private:
+  std::string_view place_;
+  std::string_view member_;
+};
+
 // Parses a whole document into nlohmann's tree, whose map-based objects
 // never copy their members while it is built, however deep it is. Invalid
 // UTF-8 inside strings is read as U+FFFD.
 sdk::errors::Err ParseDocument(std::string_view data, nlohmann::json& out);
 
 // "json: cannot unmarshal <kind> into field <where> of type <type>".
-sdk::errors::Err TypeError(const Node& node, std::string_view where, std::string_view type);
+sdk::errors::Err TypeError(const Node& node, const Where& where, std::string_view type);
 
-sdk::errors::Err String(const Node& node, std::string_view where, std::string& out);
-sdk::errors::Err Bool(const Node& node, std::string_view where, bool& out);
-sdk::errors::Err Int64(const Node& node, std::string_view where, std::int64_t& out);
-sdk::errors::Err Time(const Node& node, std::string_view where, DateTime& out);
+sdk::errors::Err String(const Node& node, const Where& where, std::string& out);
+sdk::errors::Err Bool(const Node& node, const Where& where, bool& out);
+sdk::errors::Err Int64(const Node& node, const Where& where, std::int64_t& out);
+sdk::errors::Err Time(const Node& node, const Where& where, DateTime& out);
 
 using MemberReader = std::function<sdk::errors::Err(const Node&)>;
 struct Member {
@@ -61,13 +87,14 @@ sdk::errors::Err Object(const Node& node, std::string_view where, std::string_vi
 
 // A nested record: null makes it absent; otherwise a fresh record is read.
 template <class T>
-sdk::errors::Err Record(const Node& node, std::string_view where, std::optional<T>& out) {
+sdk::errors::Err Record(const Node& node, const Where& where, std::optional<T>& out) {
   if (node.is_null()) {
     out.reset();
     return nullptr;
   }
   T fresh;
-  if (auto err = fresh.Read(node, where)) return err;
+  std::string storage;
+  if (auto err = fresh.Read(node, where.View(storage))) return err;
   out = std::move(fresh);
   return nullptr;
 }
@@ -75,7 +102,7 @@ sdk::errors::Err Record(const Node& node, std::string_view where, std::optional<
 // A list of nullable records: null makes the list absent; a null item stays
 // an absent item.
 template <class T>
-sdk::errors::Err List(const Node& node, std::string_view where, std::string_view type,
+sdk::errors::Err List(const Node& node, const Where& where, std::string_view type,
                       std::optional<std::vector<std::optional<T>>>& out) {
   if (node.is_null()) {
     out.reset();
@@ -84,9 +111,11 @@ sdk::errors::Err List(const Node& node, std::string_view where, std::string_view
   if (!node.is_array()) return TypeError(node, where, type);
   std::vector<std::optional<T>> items;
   items.reserve(node.size());
+  std::string storage;
+  const std::string_view place = where.View(storage);
   for (const auto& item : node) {
     std::optional<T> value;
-    if (auto err = Record(item, where, value)) return err;
+    if (auto err = Record(item, place, value)) return err;
     items.push_back(std::move(value));
   }
   out = std::move(items);

@@ -26,11 +26,13 @@ sdk::errors::Err GatewayResourceGroup::UnmarshalBinary(std::string_view data) {
 }
 
 sdk::errors::Err GatewayResourceGroup::Read(const decode::Node& node, std::string_view where) {
-  const std::string w(where);
+  const std::string_view w = where;
   return decode::Object(
       node, where, "GatewayResourceGroup",
-      {{"href", [&](const decode::Node& v) { return decode::String(v, w + ".href", Href); }},
-       {"id", [&](const decode::Node& v) { return decode::String(v, w + ".id", ID); }}});
+      {{"href",
+        [&](const decode::Node& v) { return decode::String(v, decode::Where(w, ".href"), Href); }},
+       {"id",
+        [&](const decode::Node& v) { return decode::String(v, decode::Where(w, ".id"), ID); }}});
 }
 
 sdk::errors::Err Gateway::Validate(const Formats& formats) const {
@@ -65,23 +67,34 @@ sdk::errors::Err Gateway::UnmarshalBinary(std::string_view data) {
 }
 
 sdk::errors::Err Gateway::Read(const decode::Node& node, std::string_view where) {
-  const std::string w(where);
+  const std::string_view w = where;
   return decode::Object(
       node, where, "Gateway",
       {{"created_at",
-        [&](const decode::Node& v) { return decode::Time(v, w + ".created_at", CreatedAt); }},
-       {"crn", [&](const decode::Node& v) { return decode::String(v, w + ".crn", Crn); }},
-       {"global", [&](const decode::Node& v) { return decode::Bool(v, w + ".global", Global); }},
-       {"id", [&](const decode::Node& v) { return decode::String(v, w + ".id", ID); }},
+        [&](const decode::Node& v) {
+          return decode::Time(v, decode::Where(w, ".created_at"), CreatedAt);
+        }},
+       {"crn",
+        [&](const decode::Node& v) { return decode::String(v, decode::Where(w, ".crn"), Crn); }},
+       {"global",
+        [&](const decode::Node& v) {
+          return decode::Bool(v, decode::Where(w, ".global"), Global);
+        }},
+       {"id",
+        [&](const decode::Node& v) { return decode::String(v, decode::Where(w, ".id"), ID); }},
        {"location",
-        [&](const decode::Node& v) { return decode::String(v, w + ".location", Location); }},
-       {"name", [&](const decode::Node& v) { return decode::String(v, w + ".name", Name); }},
+        [&](const decode::Node& v) {
+          return decode::String(v, decode::Where(w, ".location"), Location);
+        }},
+       {"name",
+        [&](const decode::Node& v) { return decode::String(v, decode::Where(w, ".name"), Name); }},
        {"resource_group",
         [&](const decode::Node& v) {
-          return decode::Record(v, w + ".resource_group", ResourceGroup);
+          return decode::Record(v, decode::Where(w, ".resource_group"), ResourceGroup);
         }},
-       {"status",
-        [&](const decode::Node& v) { return decode::String(v, w + ".status", Status); }}});
+       {"status", [&](const decode::Node& v) {
+          return decode::String(v, decode::Where(w, ".status"), Status);
+        }}});
 }
 
 }  // namespace models

@@ -26,11 +26,14 @@ sdk::json::Value NameAndType(const std::string& name, const std::string& type) {
 
 sdk::errors::Err ReadNameAndType(const decode::Node& node, std::string_view where,
                                  std::string_view type_name, std::string& name, std::string& type) {
-  const std::string w(where);
+  const std::string_view w = where;
   return decode::Object(
       node, where, type_name,
-      {{"name", [&](const decode::Node& v) { return decode::String(v, w + ".name", name); }},
-       {"type", [&](const decode::Node& v) { return decode::String(v, w + ".type", type); }}});
+      {{"name",
+        [&](const decode::Node& v) { return decode::String(v, decode::Where(w, ".name"), name); }},
+       {"type", [&](const decode::Node& v) {
+          return decode::String(v, decode::Where(w, ".type"), type);
+        }}});
 }
 
 }  // namespace
@@ -119,17 +122,20 @@ sdk::errors::Err LocationDetail::UnmarshalBinary(std::string_view data) {
 }
 
 sdk::errors::Err LocationDetail::Read(const decode::Node& node, std::string_view where) {
-  const std::string w(where);
+  const std::string_view w = where;
   return decode::Object(
       node, where, "LocationDetail",
       {{"local_connection_locations",
         [&](const decode::Node& v) {
-          return decode::List(v, w + ".local_connection_locations",
+          return decode::List(v, decode::Where(w, ".local_connection_locations"),
                               "[]LocationDetailLocalConnectionLocationsItems0",
                               LocalConnectionLocations);
         }},
-       {"name", [&](const decode::Node& v) { return decode::String(v, w + ".name", Name); }},
-       {"type", [&](const decode::Node& v) { return decode::String(v, w + ".type", Type); }}});
+       {"name",
+        [&](const decode::Node& v) { return decode::String(v, decode::Where(w, ".name"), Name); }},
+       {"type", [&](const decode::Node& v) {
+          return decode::String(v, decode::Where(w, ".type"), Type);
+        }}});
 }
 
 }  // namespace models

@@ -27,15 +27,15 @@ sdk::errors::Err PageLink::UnmarshalBinary(std::string_view data) {
 }
 
 sdk::errors::Err PageLink::Read(const decode::Node& node, std::string_view where) {
-  const std::string w(where);
+  const std::string_view w = where;
   return decode::Object(node, where, "PageLink", {{"href", [&](const decode::Node& v) {
                                                      if (v.is_null()) {
                                                        Href.reset();
                                                        return sdk::errors::Err();
                                                      }
                                                      std::string text;
-                                                     auto err =
-                                                         decode::String(v, w + ".href", text);
+                                                     auto err = decode::String(
+                                                         v, decode::Where(w, ".href"), text);
                                                      if (!err) Href = std::move(text);
                                                      return err;
                                                    }}});
@@ -85,7 +85,7 @@ void ValidateTotalCount(Failures& failures, const std::string& body,
   failures.Add(validate::MinimumInt(body + ".total_count", "body", *total, 0));
 }
 
-sdk::errors::Err OptionalInt64(const decode::Node& node, std::string_view where,
+sdk::errors::Err OptionalInt64(const decode::Node& node, const decode::Where& where,
                                std::optional<std::int64_t>& out) {
   if (node.is_null()) return nullptr;
   std::int64_t value = 0;

@@ -57,7 +57,7 @@ void ValidateItems(Failures& failures, const std::string& body, std::string_view
 }
 
 // Reads an optional 64-bit integer; null leaves it as it is.
-sdk::errors::Err OptionalInt64(const decode::Node& node, std::string_view where,
+sdk::errors::Err OptionalInt64(const decode::Node& node, const decode::Where& where,
                                std::optional<std::int64_t>& out);
 
 }  // namespace page

@@ -38,11 +38,14 @@ sdk::errors::Err TgerrorErrorsItems0Target::UnmarshalBinary(std::string_view dat
 }
 
 sdk::errors::Err TgerrorErrorsItems0Target::Read(const decode::Node& node, std::string_view where) {
-  const std::string w(where);
+  const std::string_view w = where;
   return decode::Object(
       node, where, "TgerrorErrorsItems0Target",
-      {{"name", [&](const decode::Node& v) { return decode::String(v, w + ".name", Name); }},
-       {"type", [&](const decode::Node& v) { return decode::String(v, w + ".type", Type); }}});
+      {{"name",
+        [&](const decode::Node& v) { return decode::String(v, decode::Where(w, ".name"), Name); }},
+       {"type", [&](const decode::Node& v) {
+          return decode::String(v, decode::Where(w, ".type"), Type);
+        }}});
 }
 
 std::string TgerrorErrorsItems0::Text() const {
@@ -87,16 +90,22 @@ sdk::errors::Err TgerrorErrorsItems0::UnmarshalBinary(std::string_view data) {
 }
 
 sdk::errors::Err TgerrorErrorsItems0::Read(const decode::Node& node, std::string_view where) {
-  const std::string w(where);
+  const std::string_view w = where;
   return decode::Object(
       node, where, "TgerrorErrorsItems0",
-      {{"code", [&](const decode::Node& v) { return decode::String(v, w + ".code", Code); }},
+      {{"code",
+        [&](const decode::Node& v) { return decode::String(v, decode::Where(w, ".code"), Code); }},
        {"message",
-        [&](const decode::Node& v) { return decode::String(v, w + ".message", Message); }},
+        [&](const decode::Node& v) {
+          return decode::String(v, decode::Where(w, ".message"), Message);
+        }},
        {"more_info",
-        [&](const decode::Node& v) { return decode::String(v, w + ".more_info", MoreInfo); }},
-       {"target",
-        [&](const decode::Node& v) { return decode::Record(v, w + ".target", Target); }}});
+        [&](const decode::Node& v) {
+          return decode::String(v, decode::Where(w, ".more_info"), MoreInfo);
+        }},
+       {"target", [&](const decode::Node& v) {
+          return decode::Record(v, decode::Where(w, ".target"), Target);
+        }}});
 }
 
 std::string Tgerror::Text() const {
@@ -141,14 +150,16 @@ sdk::errors::Err Tgerror::UnmarshalBinary(std::string_view data) {
 }
 
 sdk::errors::Err Tgerror::Read(const decode::Node& node, std::string_view where) {
-  const std::string w(where);
-  return decode::Object(
-      node, where, "Tgerror",
-      {{"errors",
-        [&](const decode::Node& v) {
-          return decode::List(v, w + ".errors", "[]TgerrorErrorsItems0", Errors);
-        }},
-       {"trace", [&](const decode::Node& v) { return decode::String(v, w + ".trace", Trace); }}});
+  const std::string_view w = where;
+  return decode::Object(node, where, "Tgerror",
+                        {{"errors",
+                          [&](const decode::Node& v) {
+                            return decode::List(v, decode::Where(w, ".errors"),
+                                                "[]TgerrorErrorsItems0", Errors);
+                          }},
+                         {"trace", [&](const decode::Node& v) {
+                            return decode::String(v, decode::Where(w, ".trace"), Trace);
+                          }}});
 }
 
 }  // namespace models

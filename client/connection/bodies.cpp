@@ -28,14 +28,17 @@ sdk::errors::Err PostTransitGatewaysGatewayIDConnectionsBody::UnmarshalBinary(
 
 sdk::errors::Err PostTransitGatewaysGatewayIDConnectionsBody::Read(const decode::Node& node,
                                                                    std::string_view where) {
-  const std::string w(where);
+  const std::string_view w = where;
   return decode::Object(
       node, where, "PostTransitGatewaysGatewayIDConnectionsBody",
-      {{"name", [&](const decode::Node& v) { return decode::String(v, w + ".name", Name); }},
+      {{"name",
+        [&](const decode::Node& v) { return decode::String(v, decode::Where(w, ".name"), Name); }},
        {"network_id",
-        [&](const decode::Node& v) { return decode::String(v, w + ".network_id", NetworkID); }},
+        [&](const decode::Node& v) {
+          return decode::String(v, decode::Where(w, ".network_id"), NetworkID);
+        }},
        {"network_type", [&](const decode::Node& v) {
-          return decode::String(v, w + ".network_type", NetworkType);
+          return decode::String(v, decode::Where(w, ".network_type"), NetworkType);
         }}});
 }
 
@@ -61,10 +64,11 @@ sdk::errors::Err PatchTransitGatewaysGatewayIDConnectionsIDBody::UnmarshalBinary
 
 sdk::errors::Err PatchTransitGatewaysGatewayIDConnectionsIDBody::Read(const decode::Node& node,
                                                                       std::string_view where) {
-  const std::string w(where);
-  return decode::Object(
-      node, where, "PatchTransitGatewaysGatewayIDConnectionsIDBody",
-      {{"name", [&](const decode::Node& v) { return decode::String(v, w + ".name", Name); }}});
+  const std::string_view w = where;
+  return decode::Object(node, where, "PatchTransitGatewaysGatewayIDConnectionsIDBody",
+                        {{"name", [&](const decode::Node& v) {
+                            return decode::String(v, decode::Where(w, ".name"), Name);
+                          }}});
 }
 
 }  // namespace client::connection

@@ -42,18 +42,23 @@ sdk::errors::Err GetTransitGatewaysGatewayIDConnectionsOKBody::UnmarshalBinary(
 
 sdk::errors::Err GetTransitGatewaysGatewayIDConnectionsOKBody::Read(const decode::Node& node,
                                                                     std::string_view where) {
-  const std::string w(where);
+  const std::string_view w = where;
   return decode::Object(
       node, where, "GetTransitGatewaysGatewayIDConnectionsOKBody",
       {{"connections",
         [&](const decode::Node& v) {
-          return decode::List(v, w + ".connections", "[]Connection", Connections);
+          return decode::List(v, decode::Where(w, ".connections"), "[]Connection", Connections);
         }},
-       {"first", [&](const decode::Node& v) { return decode::Record(v, w + ".first", First); }},
-       {"limit", [&](const decode::Node& v) { return decode::Int64(v, w + ".limit", Limit); }},
-       {"next", [&](const decode::Node& v) { return decode::Record(v, w + ".next", Next); }},
+       {"first",
+        [&](const decode::Node& v) {
+          return decode::Record(v, decode::Where(w, ".first"), First);
+        }},
+       {"limit",
+        [&](const decode::Node& v) { return decode::Int64(v, decode::Where(w, ".limit"), Limit); }},
+       {"next",
+        [&](const decode::Node& v) { return decode::Record(v, decode::Where(w, ".next"), Next); }},
        {"total_count", [&](const decode::Node& v) {
-          return models::page::OptionalInt64(v, w + ".total_count", TotalCount);
+          return models::page::OptionalInt64(v, decode::Where(w, ".total_count"), TotalCount);
         }}});
 }
 

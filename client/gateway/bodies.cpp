@@ -10,7 +10,7 @@ constexpr std::string_view kUUIDPattern =
     "^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$";
 
 // A boolean that may be absent; null leaves it as it is.
-sdk::errors::Err OptionalBool(const decode::Node& node, std::string_view where,
+sdk::errors::Err OptionalBool(const decode::Node& node, const decode::Where& where,
                               std::optional<bool>& out) {
   if (node.is_null()) return nullptr;
   bool value = false;
@@ -47,10 +47,11 @@ sdk::errors::Err PostTransitGatewaysParamsBodyResourceGroup::UnmarshalBinary(
 
 sdk::errors::Err PostTransitGatewaysParamsBodyResourceGroup::Read(const decode::Node& node,
                                                                   std::string_view where) {
-  const std::string w(where);
-  return decode::Object(
-      node, where, "PostTransitGatewaysParamsBodyResourceGroup",
-      {{"id", [&](const decode::Node& v) { return decode::String(v, w + ".id", ID); }}});
+  const std::string_view w = where;
+  return decode::Object(node, where, "PostTransitGatewaysParamsBodyResourceGroup",
+                        {{"id", [&](const decode::Node& v) {
+                            return decode::String(v, decode::Where(w, ".id"), ID);
+                          }}});
 }
 
 sdk::errors::Err PostTransitGatewaysBody::Validate(const models::Formats& formats) const {
@@ -77,15 +78,21 @@ sdk::errors::Err PostTransitGatewaysBody::UnmarshalBinary(std::string_view data)
 }
 
 sdk::errors::Err PostTransitGatewaysBody::Read(const decode::Node& node, std::string_view where) {
-  const std::string w(where);
+  const std::string_view w = where;
   return decode::Object(
       node, where, "PostTransitGatewaysBody",
-      {{"global", [&](const decode::Node& v) { return OptionalBool(v, w + ".global", Global); }},
+      {{"global",
+        [&](const decode::Node& v) {
+          return OptionalBool(v, decode::Where(w, ".global"), Global);
+        }},
        {"location",
-        [&](const decode::Node& v) { return decode::String(v, w + ".location", Location); }},
-       {"name", [&](const decode::Node& v) { return decode::String(v, w + ".name", Name); }},
+        [&](const decode::Node& v) {
+          return decode::String(v, decode::Where(w, ".location"), Location);
+        }},
+       {"name",
+        [&](const decode::Node& v) { return decode::String(v, decode::Where(w, ".name"), Name); }},
        {"resource_group", [&](const decode::Node& v) {
-          return decode::Record(v, w + ".resource_group", ResourceGroup);
+          return decode::Record(v, decode::Where(w, ".resource_group"), ResourceGroup);
         }}});
 }
 
@@ -110,11 +117,15 @@ sdk::errors::Err PatchTransitGatewaysIDBody::UnmarshalBinary(std::string_view da
 
 sdk::errors::Err PatchTransitGatewaysIDBody::Read(const decode::Node& node,
                                                   std::string_view where) {
-  const std::string w(where);
-  return decode::Object(
-      node, where, "PatchTransitGatewaysIDBody",
-      {{"global", [&](const decode::Node& v) { return OptionalBool(v, w + ".global", Global); }},
-       {"name", [&](const decode::Node& v) { return decode::String(v, w + ".name", Name); }}});
+  const std::string_view w = where;
+  return decode::Object(node, where, "PatchTransitGatewaysIDBody",
+                        {{"global",
+                          [&](const decode::Node& v) {
+                            return OptionalBool(v, decode::Where(w, ".global"), Global);
+                          }},
+                         {"name", [&](const decode::Node& v) {
+                            return decode::String(v, decode::Where(w, ".name"), Name);
+                          }}});
 }
 
 }  // namespace client::gateway

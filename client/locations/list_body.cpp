@@ -38,18 +38,23 @@ sdk::errors::Err GetLocationsOKBody::UnmarshalBinary(std::string_view data) {
 }
 
 sdk::errors::Err GetLocationsOKBody::Read(const decode::Node& node, std::string_view where) {
-  const std::string w(where);
+  const std::string_view w = where;
   return decode::Object(
       node, where, "GetLocationsOKBody",
-      {{"first", [&](const decode::Node& v) { return decode::Record(v, w + ".first", First); }},
-       {"limit", [&](const decode::Node& v) { return decode::Int64(v, w + ".limit", Limit); }},
+      {{"first",
+        [&](const decode::Node& v) {
+          return decode::Record(v, decode::Where(w, ".first"), First);
+        }},
+       {"limit",
+        [&](const decode::Node& v) { return decode::Int64(v, decode::Where(w, ".limit"), Limit); }},
        {"locations",
         [&](const decode::Node& v) {
-          return decode::List(v, w + ".locations", "[]Locations", Locations);
+          return decode::List(v, decode::Where(w, ".locations"), "[]Locations", Locations);
         }},
-       {"next", [&](const decode::Node& v) { return decode::Record(v, w + ".next", Next); }},
+       {"next",
+        [&](const decode::Node& v) { return decode::Record(v, decode::Where(w, ".next"), Next); }},
        {"total_count", [&](const decode::Node& v) {
-          return models::page::OptionalInt64(v, w + ".total_count", TotalCount);
+          return models::page::OptionalInt64(v, decode::Where(w, ".total_count"), TotalCount);
         }}});
 }
 

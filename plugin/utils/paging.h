@@ -57,9 +57,7 @@ Page<Item> PageOf(const Body& body, Items& items) {
 // The records as a JSON list (null for an absent one): the text WriteJSON
 // writes for the whole list, made one record at a time into a buffer that is
 // written whenever it fills, so neither the whole document nor its whole
-// text is ever held. A record nested one level down is its own text with
-// every line break followed by one more indent; strings hold no raw line
-// break (the writer escapes it), so every line break is the layout's.
+// text is ever held. Each record is written as it reads one level down.
 template <class Item>
 void WriteJSONList(const std::vector<std::optional<Item>>& items, sdk::terminal::UI& ui) {
   if (items.empty()) return WriteJSON(sdk::json::Value::array(), ui);
@@ -75,14 +73,7 @@ void WriteJSONList(const std::vector<std::optional<Item>>& items, sdk::terminal:
     if (!items[i]) {
       buffer += "null";
     } else {
-      const std::string record = sdk::json::Encode(items[i]->ToJSON(), kIndent);
-      for (char c : record) {
-        if (c == '\n') {
-          buffer += nested_break;
-        } else {
-          buffer += c;
-        }
-      }
+      sdk::json::AppendEncoded(buffer, items[i]->ToJSON(), kIndent, 1);
     }
     if (buffer.size() >= kFlushAt) {
       ui.Writer() << buffer;

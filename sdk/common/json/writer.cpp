@@ -1,5 +1,7 @@
 #include "sdk/common/json/writer.h"
 
+#include <array>
+
 #include "sdk/common/strconv/strconv.h"
 #include "sdk/common/utf8/utf8.h"
 
@@ -9,9 +11,17 @@ namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
 
+// The bytes copied as they are, looked up rather than compared one by one.
+constexpr std::array<bool, 256> kNoEscape = [] {
+  std::array<bool, 256> table{};
+  for (unsigned byte = 0x20; byte < 0x80; ++byte) {
+    table[byte] = byte != '"' && byte != '\\' && byte != '<' && byte != '>' && byte != '&';
+  }
+  return table;
+}();
+
 bool NeedsNoEscape(unsigned char byte) {
-  return byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\' && byte != '<' && byte != '>' &&
-         byte != '&';
+  return kNoEscape[byte];
 }
 
 void AppendUnicodeEscape(std::string& out, unsigned code) {
@@ -145,6 +155,10 @@ void AppendQuoted(std::string& out, std::string_view text) {
     text.remove_prefix(rune.size);
   }
   out += '"';
+}
+
+void AppendEncoded(std::string& out, const Value& value, int indent, int depth) {
+  AppendValue(out, value, indent, depth);
 }
 
 std::string Encode(const Value& value, int indent) {

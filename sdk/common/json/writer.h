@@ -20,6 +20,10 @@ using Value = nlohmann::ordered_json;
 // spaces, with ": " after a key; empty lists and objects stay [] and {}.
 std::string Encode(const Value& value, int indent = 0);
 
+// Appends the text Encode gives, as it reads depth levels down in an
+// indented document: every line break followed by depth more indents.
+void AppendEncoded(std::string& out, const Value& value, int indent, int depth);
+
 // Appends text as a quoted JSON string with the escapes described above.
 void AppendQuoted(std::string& out, std::string_view text);
 

@@ -43,14 +43,24 @@ std::size_t OwnColorCode(std::string_view text) {
   return 0;
 }
 
+// A byte Escape copies as it is: a line break, a tab, printable ASCII, and
+// every byte of a character past ASCII save a C1 control's first.
+bool Plain(unsigned char c) {
+  return c == '\n' || c == '\t' || (c >= 0x20 && c != 0x7f && c != 0xc2);
+}
+
 std::string Escape(std::string_view text, bool keep_colors) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t run = i;
+    while (run < text.size() && Plain(static_cast<unsigned char>(text[run]))) ++run;
+    out.append(text.substr(i, run - i));
+    if (run == text.size()) break;
+    i = run;
     const auto c = static_cast<unsigned char>(text[i]);
-    if (c == '\n' || c == '\t' || (c >= 0x20 && c < 0x7f) || c > 0xc2) {
-      out += text[i];
-    } else if (c == 0xc2) {
+    if (c == 0xc2) {
       // U+0080 to U+009F are C1 controls (CSI, OSC, ...) in UTF-8.
       const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
       if (next >= 0x80 && next <= 0x9f) {
@@ -58,17 +68,16 @@ std::string Escape(std::string_view text, bool keep_colors) {
         out += "\\u00";
         out += kHex[next >> 4];
         out += kHex[next & 15];
-        ++i;
+        i += 2;
       } else {
-        out += text[i];
+        out += text[i++];
       }
-    } else if (c >= 0x80) {
-      out += text[i];  // part of a longer character, or invalid: not a control
     } else if (std::size_t code = keep_colors && c == 0x1b ? OwnColorCode(text.substr(i)) : 0) {
       out.append(text.substr(i, code));
-      i += code - 1;
+      i += code;
     } else {
       AppendEscape(out, c);
+      ++i;
     }
   }
   return out;

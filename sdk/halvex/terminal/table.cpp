@@ -38,12 +38,23 @@ std::unique_ptr<Table> NewTable(std::ostream& writer, std::vector<std::string> h
 
 void PrintableTable::Add(const std::vector<std::string>& row) {
   std::size_t cells = std::min(row.size(), headers_.size());
+  // Cells hold data from outside: no control character reaches the
+  // terminal raw, save the line breaks split here and the tabs.
+  std::vector<std::string> printable;
+  printable.reserve(cells);
+  bool breaks = false;
+  for (std::size_t k = 0; k < cells; ++k) {
+    printable.push_back(PrintableKeepingColors(row[k]));
+    breaks = breaks || printable.back().find('\n') != std::string::npos;
+  }
+  if (!breaks) {
+    if (cells > 0) rows_.push_back(std::move(printable));
+    return;
+  }
   std::vector<std::vector<std::string>> split;
   std::size_t height = 0;
-  for (std::size_t k = 0; k < cells; ++k) {
-    // Cells hold data from outside: no control character reaches the
-    // terminal raw, save the line breaks split here and the tabs.
-    split.push_back(Lines(PrintableKeepingColors(row[k])));
+  for (const auto& cell : printable) {
+    split.push_back(Lines(cell));
     height = std::max(height, split.back().size());
   }
   for (std::size_t line = 0; line < height; ++line) {
@@ -80,17 +91,18 @@ void PrintableTable::Print() {
 }
 
 void PrintableTable::AppendRow(std::string& text, const std::vector<std::string>& row) const {
-  for (std::size_t k = 0; k < row.size(); ++k) text += Cell(k, row[k]);
+  for (std::size_t k = 0; k < row.size(); ++k) AppendCell(text, k, row[k]);
   text += '\n';
 }
 
-std::string PrintableTable::Cell(std::size_t column, const std::string& text) const {
-  std::string cell = text;
+void PrintableTable::AppendCell(std::string& text, std::size_t column,
+                                const std::string& cell) const {
+  text += cell;
   if (column + 1 < headers_.size()) {
-    std::size_t width = PlainWidth(text);
-    if (width < max_sizes_[column]) cell.append(max_sizes_[column] - width, ' ');
+    std::size_t width = PlainWidth(cell);
+    if (width < max_sizes_[column]) text.append(max_sizes_[column] - width, ' ');
   }
-  return cell + "   ";
+  text += "   ";
 }
 
 }  // namespace sdk::terminal

@@ -31,7 +31,7 @@ class PrintableTable : public Table {
 
  private:
   void AppendRow(std::string& text, const std::vector<std::string>& row) const;
-  std::string Cell(std::size_t column, const std::string& text) const;
+  void AppendCell(std::string& text, std::size_t column, const std::string& cell) const;
 
   std::ostream& writer_;
   std::vector<std::string> headers_;
