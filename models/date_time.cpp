@@ -1,7 +1,5 @@
 #include "models/date_time.h"
 
-#include <cstdio>
-
 namespace models {
 namespace {
 
@@ -40,6 +38,21 @@ bool IsLeap(std::int64_t y) {
 unsigned DaysIn(std::int64_t y, unsigned m) {
   static constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   return m == 2 && IsLeap(y) ? 29 : kDays[m - 1];
+}
+
+// value in decimal with at least width digits, as printf's %0*lld writes it
+// (a minus sign counts towards the width).
+void AppendPadded(std::string& out, long long value, int width) {
+  const std::string digits = std::to_string(value < 0 ? -static_cast<unsigned long long>(value)
+                                                      : static_cast<unsigned long long>(value));
+  if (value < 0) {
+    out += '-';
+    --width;
+  }
+  if (digits.size() < static_cast<std::size_t>(width)) {
+    out.append(static_cast<std::size_t>(width) - digits.size(), '0');
+  }
+  out += digits;
 }
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
@@ -164,24 +177,29 @@ std::string DateTime::String() const {
   const std::int64_t rest = local - days * 86400;
   const Civil c = CivilFromDays(days);
   std::string out;
-  char buf[64];
-  if (c.year < 0) {
-    std::snprintf(buf, sizeof buf, "-%04lld", static_cast<long long>(-c.year));
-  } else {
-    std::snprintf(buf, sizeof buf, "%04lld", static_cast<long long>(c.year));
-  }
-  out += buf;
-  std::snprintf(buf, sizeof buf, "-%02u-%02uT%02d:%02d:%02d.%03d", c.month, c.day,
-                static_cast<int>(rest / 3600), static_cast<int>(rest / 60 % 60),
-                static_cast<int>(rest % 60), static_cast<int>(nanos_ / 1000000));
-  out += buf;
+  out.reserve(32);
+  if (c.year < 0) out += '-';
+  AppendPadded(out, c.year < 0 ? -c.year : c.year, 4);
+  out += '-';
+  AppendPadded(out, c.month, 2);
+  out += '-';
+  AppendPadded(out, c.day, 2);
+  out += 'T';
+  AppendPadded(out, rest / 3600, 2);
+  out += ':';
+  AppendPadded(out, rest / 60 % 60, 2);
+  out += ':';
+  AppendPadded(out, rest % 60, 2);
+  out += '.';
+  AppendPadded(out, nanos_ / 1000000, 3);
   if (offset_ == 0) {
     out += 'Z';
   } else {
     const int abs = offset_ < 0 ? -offset_ : offset_;
-    std::snprintf(buf, sizeof buf, "%c%02d:%02d", offset_ < 0 ? '-' : '+', abs / 3600,
-                  abs / 60 % 60);
-    out += buf;
+    out += offset_ < 0 ? '-' : '+';
+    AppendPadded(out, abs / 3600, 2);
+    out += ':';
+    AppendPadded(out, abs / 60 % 60, 2);
   }
   return out;
 }

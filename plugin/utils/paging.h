@@ -57,9 +57,17 @@ Page<Item> PageOf(const Body& body, Items& items) {
 // The records as a JSON list (null for an absent one): the text WriteJSON
 // writes for the whole list, made one record at a time into a buffer that is
 // written whenever it fills, so neither the whole document nor its whole
-// text is ever held. Each record is written as it reads one level down.
+// text is ever held. Each record is written as it reads one level down, by
+// append_record(buffer, record, indent, depth) when given, which must write
+// what AppendEncoded writes for the record's ToJSON.
 template <class Item>
-void WriteJSONList(const std::vector<std::optional<Item>>& items, sdk::terminal::UI& ui) {
+void AppendEncodedRecord(std::string& out, const Item& item, int indent, int depth) {
+  sdk::json::AppendEncoded(out, item.ToJSON(), indent, depth);
+}
+
+template <class Item, class AppendRecord = void (*)(std::string&, const Item&, int, int)>
+void WriteJSONList(const std::vector<std::optional<Item>>& items, sdk::terminal::UI& ui,
+                   AppendRecord append_record = AppendEncodedRecord<Item>) {
   if (items.empty()) return WriteJSON(sdk::json::Value::array(), ui);
   constexpr int kIndent = 4;
   constexpr std::size_t kFlushAt = 64 * 1024;
@@ -73,7 +81,7 @@ void WriteJSONList(const std::vector<std::optional<Item>>& items, sdk::terminal:
     if (!items[i]) {
       buffer += "null";
     } else {
-      sdk::json::AppendEncoded(buffer, items[i]->ToJSON(), kIndent, 1);
+      append_record(buffer, *items[i], kIndent, 1);
     }
     if (buffer.size() >= kFlushAt) {
       ui.Writer() << buffer;

@@ -1,5 +1,6 @@
 #include "plugin/commands/gateways/gateways.h"
 
+#include "models/gateway_json.h"
 #include "plugin/tgerrors/errors.h"
 #include "plugin/tgi18n/i18n.h"
 #include "plugin/utils/paging.h"
@@ -83,7 +84,7 @@ sdk::errors::Err Gateway::List(cli::Context& c) {
     return err;
   }
   if (json_output) {
-    utils::WriteJSONList(collected, UI);
+    utils::WriteJSONList(collected, UI, models::AppendGatewayJSON);
   } else if (collected.empty()) {
     UI.Say(T("No Gateways were found."));
   } else {

@@ -1,0 +1,64 @@
+// One JSON object written member by member, the text Encode gives for the
+// same members, without building the document first: for records written
+// by the thousand.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "sdk/common/json/writer.h"
+
+namespace sdk::json {
+
+class ObjectWriter {
+ public:
+  // Indented by indent spaces a level (compact when 0), depth levels down.
+  ObjectWriter(std::string& out, int indent, int depth)
+      : out_(out), indent_(indent), depth_(depth) {}
+
+  void String(std::string_view key, std::string_view value) {
+    Key(key);
+    AppendQuoted(out_, value);
+  }
+  void Bool(std::string_view key, bool value) {
+    Key(key);
+    out_ += value ? "true" : "false";
+  }
+  // A member that is an object: the returned writer writes it, and must end
+  // it before this one writes its next member.
+  ObjectWriter Object(std::string_view key) {
+    Key(key);
+    return ObjectWriter(out_, indent_, depth_ + 1);
+  }
+  // Closes the object; one without members is {}.
+  void End() {
+    if (empty_) {
+      out_ += "{}";
+      return;
+    }
+    Break(depth_);
+    out_ += '}';
+  }
+
+ private:
+  void Key(std::string_view key) {
+    out_ += empty_ ? '{' : ',';
+    empty_ = false;
+    Break(depth_ + 1);
+    AppendQuoted(out_, key);
+    out_ += indent_ > 0 ? ": " : ":";
+  }
+  void Break(int depth) {
+    if (indent_ == 0) return;
+    out_ += '\n';
+    out_.append(static_cast<std::size_t>(indent_) * static_cast<std::size_t>(depth), ' ');
+  }
+
+  std::string& out_;
+  int indent_;
+  int depth_;
+  bool empty_ = true;
+};
+
+}  // namespace sdk::json

@@ -1,0 +1,79 @@
+// The gateway listing writes each record's JSON straight from the record:
+// the text must be the one its ToJSON document encodes to, at every level.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "models/date_time.h"
+#include "models/gateway.h"
+#include "models/gateway_json.h"
+#include "sdk/common/json/writer.h"
+
+namespace {
+
+models::Gateway Full() {
+  models::Gateway gw;
+  gw.CreatedAt = models::DateTime::FromUnix(1700000000, 250000000, 3600);
+  gw.Crn = "crn:v1:quarrix:public:transit:qx-central:a/1::gateway:r010-1";
+  gw.Global = true;
+  gw.ID = "r010-1";
+  gw.Location = "qx-central";
+  gw.Name = "hub \"one\" <a&b> \\ line\nbreak\ttab \u00e9 \u2028 bad\xff\x01";
+  gw.ResourceGroup = models::GatewayResourceGroup{"https://qx.example/v2/groups/g1", "g1"};
+  gw.Status = "available";
+  return gw;
+}
+
+TEST(GatewayJSON, WritesWhatItsDocumentEncodesTo) {
+  std::vector<models::Gateway> gateways;
+  gateways.push_back(models::Gateway());
+  gateways.push_back(Full());
+  models::Gateway empty_group = Full();
+  empty_group.ResourceGroup = models::GatewayResourceGroup{};
+  gateways.push_back(empty_group);
+  models::Gateway href_only = Full();
+  href_only.ResourceGroup = models::GatewayResourceGroup{"https://qx.example/g", ""};
+  href_only.Global = false;
+  href_only.Crn.clear();
+  gateways.push_back(href_only);
+  models::Gateway no_group = Full();
+  no_group.ResourceGroup.reset();
+  no_group.Status.clear();
+  gateways.push_back(no_group);
+
+  struct Layout {
+    int indent;
+    int depth;
+  };
+  for (const Layout layout : {Layout{0, 0}, Layout{4, 0}, Layout{4, 1}, Layout{2, 3}}) {
+    for (std::size_t i = 0; i < gateways.size(); ++i) {
+      std::string expected = "[";
+      sdk::json::AppendEncoded(expected, gateways[i].ToJSON(), layout.indent, layout.depth);
+      std::string written = "[";
+      models::AppendGatewayJSON(written, gateways[i], layout.indent, layout.depth);
+      EXPECT_EQ(written, expected)
+          << "gateway " << i << ", indent " << layout.indent << ", depth " << layout.depth;
+    }
+  }
+}
+
+// Dates as printf's %04lld, %02d and %03d wrote them, past the common range too.
+TEST(DateTime, WritesEveryYearAndOffset) {
+  struct Case {
+    models::DateTime time;
+    const char* written;
+  };
+  const Case cases[] = {
+      {models::DateTime::FromUnix(253402300799, 999000000), "9999-12-31T23:59:59.999Z"},
+      {models::DateTime::FromUnix(253402300800), "10000-01-01T00:00:00.000Z"},
+      {models::DateTime::FromUnix(-62167219200), "0000-01-01T00:00:00.000Z"},
+      {models::DateTime::FromUnix(-62198755200), "-0001-01-01T00:00:00.000Z"},
+      {models::DateTime::FromUnix(0, 7000000, 360000), "1970-01-05T04:00:00.007+100:00"},
+      {models::DateTime::FromUnix(0, 0, -(9 * 3600 + 45 * 60)), "1969-12-31T14:15:00.000-09:45"},
+      {models::DateTime::FromUnix(86399, 10000000), "1970-01-01T23:59:59.010Z"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.time.String(), c.written);
+}
+
+}  // namespace
