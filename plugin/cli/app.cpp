@@ -1,12 +1,12 @@
 #include "plugin/cli/app.h"
 
-#include <iostream>
 #include <optional>
 #include <sstream>
 
 #include "sdk/common/strconv/strconv.h"
 #include "sdk/common/text_template/template.h"
 #include "sdk/halvex/terminal/printable.h"
+#include "sdk/halvex/terminal/streams.h"
 
 namespace plugin::cli {
 
@@ -166,7 +166,7 @@ bool Context::Bool(const std::string& name) const {
   return String(name) == "true";
 }
 
-App::App() : Writer(&std::cout), ErrWriter(&std::cerr) {}
+App::App() : Writer(&sdk::terminal::Output()), ErrWriter(&sdk::terminal::ErrOutput()) {}
 
 const Command* App::FindCommand(const std::string& name) const {
   for (const auto& command : Commands) {

@@ -65,7 +65,7 @@ std::optional<bool> ToBool(const json::Value& value) {
 
 std::optional<std::int64_t> ToInt(const json::Value& value, int bit_size) {
   // Only values the integer can hold: [-2^(bits-1), 2^(bits-1)).
-  const double limit = std::ldexp(1.0, bit_size - 1);
+  const double limit = static_cast<double>(std::uint64_t{1} << (bit_size - 1));
   const std::uint64_t max = (std::uint64_t{1} << (bit_size - 1)) - 1;
   auto fits = [&](std::int64_t v) -> std::optional<std::int64_t> {
     if (v < -static_cast<std::int64_t>(max) - 1 || (v > 0 && static_cast<std::uint64_t>(v) > max)) {
