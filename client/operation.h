@@ -114,8 +114,9 @@ class Reader : public ResponseReader {
     return UnknownStatusError(response);
   }
 
-  // The result once Read succeeded.
-  const ResultType& Result() const { return result_; }
+  // The result once Read succeeded, moved out: a page of a list may hold
+  // tens of megabytes of records.
+  ResultType TakeResult() { return std::move(result_); }
 
  private:
   ResultType result_;
@@ -145,7 +146,7 @@ sdk::errors::Result<OperationResult<Operation>> Call(APIClient& api, const Param
   Reader<Operation> reader;
   auto sent = (api.*Operation::kForm)(Operation::kPath, Builder<Params>(params), &reader);
   if (!sent.ok()) return {{}, sent.err};
-  return {reader.Result(), nullptr};
+  return {reader.TakeResult(), nullptr};
 }
 
 // Every "{name}" of the template replaced by the value, percent-encoded as one

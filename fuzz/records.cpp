@@ -51,6 +51,18 @@ void ReadersAgree(std::string_view data) {
   if (!ours_err && !Same(ours.Root(), reference.Root())) std::abort();
 }
 
+// A list page read item by item (its own decoder) and read whole must come
+// to the same record or the same error text.
+template <class Page>
+void PageReadersAgree(std::string_view data, std::string_view type) {
+  Page items;
+  Page whole;
+  const auto items_err = items.UnmarshalBinary(data);
+  const auto whole_err = models::decode::Document(data, type, whole);
+  if (sdk::errors::TextOf(items_err) != sdk::errors::TextOf(whole_err)) std::abort();
+  if (!items_err && items.MarshalBinary() != whole.MarshalBinary()) std::abort();
+}
+
 // Decodes, checks and writes back one kind of answer.
 template <class Record>
 void RoundTrip(std::string_view data) {
@@ -73,6 +85,10 @@ int Records(std::string_view data) {
   RoundTrip<client::gateway::GetTransitGatewaysOKBody>(data);
   RoundTrip<client::connection::GetTransitGatewaysGatewayIDConnectionsOKBody>(data);
   RoundTrip<client::locations::GetLocationsOKBody>(data);
+  PageReadersAgree<client::gateway::GetTransitGatewaysOKBody>(data, "GetTransitGatewaysOKBody");
+  PageReadersAgree<client::connection::GetTransitGatewaysGatewayIDConnectionsOKBody>(
+      data, "GetTransitGatewaysGatewayIDConnectionsOKBody");
+  PageReadersAgree<client::locations::GetLocationsOKBody>(data, "GetLocationsOKBody");
   models::Tgerror error;
   if (!error.UnmarshalBinary(data)) {
     (void)error.Validate(models::Formats::Default());

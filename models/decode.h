@@ -5,6 +5,7 @@
 // wrong JSON type is a DecodeError.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -131,6 +132,52 @@ sdk::errors::Err Document(std::string_view data, std::string_view type, T& out) 
   if (auto err = fresh.Read(tree.Root(), type)) return err;
   out = std::move(fresh);
   return nullptr;
+}
+
+// ListDocument's own way; false, with out unchanged, where it gives way.
+template <class T, class Item>
+bool ReadItemByItem(std::string_view data, std::string_view type, std::string_view key,
+                    std::optional<std::vector<std::optional<Item>>> T::*list, T& out) {
+  T fresh;
+  {
+    Tree rest;
+    SkippedList skipped;
+    if (!ParsePlainTreeWithout(data, key, rest, skipped) || fresh.Read(rest.Root(), type)) {
+      return false;
+    }
+    if (skipped.text.empty()) {
+      out = std::move(fresh);
+      return true;
+    }
+    // The passed-over array was read as an empty list: its items follow.
+    // The count is trusted as far as items of at least 16 bytes go.
+    if (!(fresh.*list)) return false;
+    auto& items = *(fresh.*list);
+    items.reserve(std::min(skipped.count, skipped.text.size() / 16));
+    ArrayItems reader(skipped.text, 2);
+    Tree item;
+    while (reader.Next(item)) {
+      std::optional<Item> value;
+      if (Record(item.Root(), type, value)) return false;
+      items.push_back(std::move(value));
+    }
+    if (reader.Failed()) return false;
+  }
+  out = std::move(fresh);
+  return true;
+}
+
+// Reads a list page into a fresh record as Document does, but the items of
+// its list member key one at a time, each into its record, so that the
+// values of the whole list never exist at once: list is the record's member
+// that key reads. Anything this does not take plainly (an error of any kind,
+// text that is not plain JSON, the member twice) is read again by Document,
+// whose result and error text it then is.
+template <class T, class Item>
+sdk::errors::Err ListDocument(std::string_view data, std::string_view type, std::string_view key,
+                              std::optional<std::vector<std::optional<Item>>> T::*list, T& out) {
+  if (ReadItemByItem(data, type, key, list, out)) return nullptr;
+  return Document(data, type, out);
 }
 
 }  // namespace decode

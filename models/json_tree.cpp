@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "models/decode.h"
@@ -35,14 +36,29 @@ std::optional<Node> Node::Member(std::string_view name) const {
 // plain JSON, leaving the verdict to nlohmann's parser.
 class Builder {
  public:
-  Builder(std::string_view data, Tree& out)
-      : at_(data.data()), end_(data.data() + data.size()), out_(out) {}
+  // depth: the levels the text is nested in its document.
+  Builder(std::string_view data, Tree& out, int depth = 0)
+      : at_(data.data()), end_(data.data() + data.size()), out_(out), depth_(depth) {}
 
   bool Document() {
     out_.entries_.reserve(static_cast<std::size_t>(end_ - at_) / 32 + 1);
+    return Value({}) && AtEnd();
+  }
+
+  // The document without the array of the root object's member key, which
+  // stays in the tree as an empty array; its text and items go to list. A
+  // second member of that name is left to the whole document's reading.
+  bool DocumentWithout(std::string_view key, SkippedList& list) {
+    skip_key_ = key;
+    list_ = &list;
+    return Value({}) && AtEnd();
+  }
+
+  // One value, as the next item of an array: the text continues after it.
+  bool Item(const char*& next) {
     if (!Value({})) return false;
-    SkipSpace();
-    return at_ == end_;
+    next = at_;
+    return true;
   }
 
   // nlohmann's tree as entries: its strings stay where they are.
@@ -78,6 +94,11 @@ class Builder {
 
  private:
   using Kind = nlohmann::json::value_t;
+
+  bool AtEnd() {
+    SkipSpace();
+    return at_ == end_;
+  }
 
   void SkipSpace() {
     while (at_ != end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) ++at_;
@@ -150,7 +171,11 @@ class Builder {
           SkipSpace();
           if (at_ == end_ || *at_ != '"' || !String(name) || !Take(':')) return false;
         }
-        if (!Value(name)) return false;
+        if (kind == Kind::object && depth_ == 1 && list_ != nullptr && name == skip_key_) {
+          if (!SkipList(name)) return false;
+        } else if (!Value(name)) {
+          return false;
+        }
         ++count;
         SkipSpace();
         if (at_ == end_) return false;
@@ -168,6 +193,75 @@ class Builder {
     entry.count = count;
     --depth_;
     return true;
+  }
+
+  // The skipped member's value: an array is passed over to its closing
+  // bracket, its items counted; any other value is read as usual.
+  bool SkipList(std::string_view key) {
+    if (key_seen_) return false;
+    key_seen_ = true;
+    SkipSpace();
+    if (at_ == end_ || *at_ != '[') return Value(key);
+    const char* start = at_;
+    if (!PassArray(list_->count)) return false;
+    list_->text = std::string_view(start, static_cast<std::size_t>(at_ - start));
+    Add(key, Kind::array);
+    return true;
+  }
+
+  // From an opening bracket past its closing one, counting the array's
+  // items by its commas. Brackets and braces are only counted, not matched:
+  // the items' own reading finds any fault.
+  bool PassArray(std::size_t& items) {
+    std::size_t commas = 0;
+    bool empty = true;
+    std::size_t level = 0;
+    while (at_ != end_) {
+      const char c = *at_++;
+      switch (c) {
+        case '"': {
+          if (!PassString()) return false;
+          empty = false;
+          break;
+        }
+        case '[':
+        case '{':
+          if (level++ == 1) empty = false;
+          break;
+        case ']':
+        case '}':
+          if (--level == 0) {
+            items = empty ? 0 : commas + 1;
+            return true;
+          }
+          break;
+        case ',':
+          if (level == 1) ++commas;
+          break;
+        case ' ':
+        case '\n':
+        case '\r':
+        case '\t':
+          break;
+        default:
+          if (level == 1) empty = false;
+          break;
+      }
+    }
+    return false;
+  }
+
+  // Past the closing quote of a string whose opening quote was passed.
+  bool PassString() {
+    for (;;) {
+      const void* quote = std::memchr(at_, '"', static_cast<std::size_t>(end_ - at_));
+      if (quote == nullptr) return false;
+      const char* close = static_cast<const char*>(quote);
+      std::size_t backslashes = 0;
+      for (const char* b = close; b != at_ && b[-1] == '\\'; --b) ++backslashes;
+      at_ = close + 1;
+      if (backslashes % 2 == 0) return true;
+    }
   }
 
   // A string at the opening quote: a view of the text itself when it has no
@@ -338,21 +432,62 @@ class Builder {
   const char* end_;
   Tree& out_;
   int depth_ = 0;
+  std::string_view skip_key_;
+  SkippedList* list_ = nullptr;
+  bool key_seen_ = false;
 };
 
 sdk::errors::Err ParseTreeByReference(std::string_view data, Tree& out) {
-  out.entries_.clear();
-  out.unescaped_.clear();
+  out.Clear();
   if (auto err = ParseDocument(data, out.source_)) return err;
   Builder(data, out).Copy(out.source_, {});
   return nullptr;
 }
 
 sdk::errors::Err ParseTree(std::string_view data, Tree& out) {
-  out.entries_.clear();
-  out.unescaped_.clear();
+  out.Clear();
   if (Builder(data, out).Document()) return nullptr;
   return ParseTreeByReference(data, out);
+}
+
+bool ParsePlainTreeWithout(std::string_view data, std::string_view key, Tree& out,
+                           SkippedList& list) {
+  out.Clear();
+  list = {};
+  return Builder(data, out).DocumentWithout(key, list);
+}
+
+ArrayItems::ArrayItems(std::string_view text, int depth)
+    : at_(text.data() + 1), end_(text.data() + text.size()), depth_(depth) {}
+
+void ArrayItems::SkipSpace() {
+  while (at_ != end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) ++at_;
+}
+
+bool ArrayItems::Next(Tree& item) {
+  if (done_) return false;
+  SkipSpace();
+  if (at_ != end_ && *at_ == ']') {
+    // The closing bracket must end the text.
+    done_ = true;
+    failed_ = at_ + 1 != end_;
+    return false;
+  }
+  if (!first_) {
+    if (at_ == end_ || *at_ != ',') return Fail();
+    ++at_;
+  }
+  first_ = false;
+  item.Clear();
+  Builder builder(std::string_view(at_, static_cast<std::size_t>(end_ - at_)), item, depth_);
+  if (!builder.Item(at_)) return Fail();
+  return true;
+}
+
+bool ArrayItems::Fail() {
+  done_ = true;
+  failed_ = true;
+  return false;
 }
 
 }  // namespace models::decode

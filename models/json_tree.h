@@ -31,6 +31,14 @@ struct Entry {
 
 }  // namespace tree
 
+// The array a reading passed over: its text from the opening to the closing
+// bracket (empty when there was none) and the number of its items, counted
+// by commas only, so right for a plain array alone.
+struct SkippedList {
+  std::string_view text;
+  std::size_t count = 0;
+};
+
 // One value of a Tree. The kinds are nlohmann's: a number without fraction
 // or exponent is an integer (number_unsigned when it has no sign) while it
 // fits 64 bits, else a float.
@@ -101,6 +109,15 @@ class Tree {
   friend class Builder;
   friend sdk::errors::Err ParseTree(std::string_view data, Tree& out);
   friend sdk::errors::Err ParseTreeByReference(std::string_view data, Tree& out);
+  friend class ArrayItems;
+  friend bool ParsePlainTreeWithout(std::string_view data, std::string_view key, Tree& out,
+                                    SkippedList& list);
+
+  // Empty again, keeping the room of its list for the next document.
+  void Clear() {
+    entries_.clear();
+    unescaped_.clear();
+  }
 
   static const tree::Entry kNull;
   std::vector<tree::Entry> entries_;
@@ -115,6 +132,39 @@ class Tree {
 // byte order mark, a number past a double) is left to nlohmann's parser,
 // so that both read every text alike.
 sdk::errors::Err ParseTree(std::string_view data, Tree& out);
+
+// The first part of reading a list page item by item: reads a plain
+// document as ParseTree does, except that the array value of the root
+// object's member key (exactly that name) is passed over and left in the
+// tree as an empty array. False for anything else than plain JSON and for a
+// document with that member twice: the whole document's reading takes those.
+bool ParsePlainTreeWithout(std::string_view data, std::string_view key, Tree& out,
+                           SkippedList& list);
+
+// The items of a passed-over array, read one at a time into a reused Tree,
+// each as ParseTree would read it inside the whole document.
+class ArrayItems {
+ public:
+  // text from the opening to the closing bracket; depth: the levels of
+  // the array itself in its document.
+  ArrayItems(std::string_view text, int depth);
+
+  // Reads the next item into item; false after the last one or where the
+  // text is not plain JSON, which Failed() then tells.
+  bool Next(Tree& item);
+  bool Failed() const { return failed_; }
+
+ private:
+  void SkipSpace();
+  bool Fail();
+
+  const char* at_;
+  const char* end_;
+  int depth_;
+  bool first_ = true;
+  bool done_ = false;
+  bool failed_ = false;
+};
 
 // The same through nlohmann's parser alone: what ParseTree must agree with.
 sdk::errors::Err ParseTreeByReference(std::string_view data, Tree& out);

@@ -37,7 +37,8 @@ std::string GetTransitGatewaysGatewayIDConnectionsOKBody::MarshalBinary() const 
 
 sdk::errors::Err GetTransitGatewaysGatewayIDConnectionsOKBody::UnmarshalBinary(
     std::string_view data) {
-  return decode::Document(data, "GetTransitGatewaysGatewayIDConnectionsOKBody", *this);
+  return decode::ListDocument(data, "GetTransitGatewaysGatewayIDConnectionsOKBody", "connections",
+                              &GetTransitGatewaysGatewayIDConnectionsOKBody::Connections, *this);
 }
 
 sdk::errors::Err GetTransitGatewaysGatewayIDConnectionsOKBody::Read(const decode::Node& node,

@@ -30,7 +30,8 @@ std::string GetTransitGatewaysOKBody::MarshalBinary() const {
 }
 
 sdk::errors::Err GetTransitGatewaysOKBody::UnmarshalBinary(std::string_view data) {
-  return decode::Document(data, "GetTransitGatewaysOKBody", *this);
+  return decode::ListDocument(data, "GetTransitGatewaysOKBody", "transit_gateways",
+                              &GetTransitGatewaysOKBody::TransitGateways, *this);
 }
 
 sdk::errors::Err GetTransitGatewaysOKBody::Read(const decode::Node& node, std::string_view where) {

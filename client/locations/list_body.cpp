@@ -34,7 +34,8 @@ std::string GetLocationsOKBody::MarshalBinary() const {
 }
 
 sdk::errors::Err GetLocationsOKBody::UnmarshalBinary(std::string_view data) {
-  return decode::Document(data, "GetLocationsOKBody", *this);
+  return decode::ListDocument(data, "GetLocationsOKBody", "locations",
+                              &GetLocationsOKBody::Locations, *this);
 }
 
 sdk::errors::Err GetLocationsOKBody::Read(const decode::Node& node, std::string_view where) {

@@ -6,6 +6,8 @@
 #include "client/connection/list_body.h"
 #include "client/gateway/list_body.h"
 #include "client/locations/list_body.h"
+#include "models/decode.h"
+#include "sdk/common/json/depth.h"
 #include "tests/support/record_codec.h"
 
 namespace {
@@ -87,6 +89,90 @@ TEST(ListBodies, Validate) {
        kList + kList + "getLocationsOK.locations.1.type in body should be one of [mzr]"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.check(c.input), c.result) << c.name;
+}
+
+// A page read whole, as the result or the error text.
+template <class T>
+std::string Whole(const std::string& input, const char* type) {
+  T record;
+  if (auto err = models::decode::Document(input, type, record)) return "error: " + err->Text();
+  return record.MarshalBinary();
+}
+
+// Pages are read item by item where they are plain, and whole otherwise:
+// either way to the same result or error text as a whole reading.
+TEST(ListBodies, ItemByItemAsWhole) {
+  const auto nested = [](int depth) {
+    return std::string(static_cast<std::size_t>(depth), '[') +
+           std::string(static_cast<std::size_t>(depth), ']');
+  };
+  // The levels of an item's member inside a page: the page, the list, the item.
+  const int deepest = sdk::json::kMaxDepth - 3;
+  struct Case {
+    const char* name;
+    std::string input;
+    bool item_by_item;
+  };
+  const std::vector<Case> cases = {
+      {"plain page, brackets and quotes inside strings",
+       R"({"limit":2,"transit_gateways":[{"name":"a]\"}{[,","id":"\\"},null,)"
+       R"({"name":"caf\u00e9","resource_group":{"id":"g"}},{"crn":"x\\\"]"}],)"
+       R"("next":{"href":"https://h/x"}})",
+       true},
+      {"blanks everywhere", " {\n \"transit_gateways\" :\t[ {} ,\r\n null ] } ", true},
+      {"empty list", R"({"transit_gateways":[ ]})", true},
+      {"no list", R"({"limit":1})", true},
+      {"null list", R"({"transit_gateways":null})", true},
+      {"list under another case only", R"({"Transit_Gateways":[{"name":"a"}]})", true},
+      {"exact name beside another case",
+       R"({"TRANSIT_GATEWAYS":[{"name":"x"}],"transit_gateways":[{"name":"a"}]})", true},
+      {"list nested deepest", R"({"transit_gateways":[{"x":)" + nested(deepest) + "}]}", true},
+      {"list nested too deep", R"({"transit_gateways":[{"x":)" + nested(deepest + 1) + "}]}",
+       false},
+      {"list twice", R"({"transit_gateways":[{"name":"a"}],"transit_gateways":[{"name":"b"}]})",
+       false},
+      {"null, then a list", R"({"transit_gateways":null,"transit_gateways":[{"name":"b"}]})",
+       false},
+      {"item of the wrong type", R"({"transit_gateways":[{},{"name":1}]})", false},
+      {"item not a record", R"({"transit_gateways":[{},1]})", false},
+      {"item with a bad date", R"({"transit_gateways":[{"created_at":"yesterday"}]})", false},
+      {"error before the list wins", R"({"limit":"x","transit_gateways":[{"name":1}]})", false},
+      {"items without a comma", R"({"transit_gateways":[{}{}]})", false},
+      {"comma after the last item", R"({"transit_gateways":[{},]})", false},
+      {"comma before the first item", R"({"transit_gateways":[,{}]})", false},
+      {"list closed by a brace", R"({"transit_gateways":[{}},"a":1]})", false},
+      {"list not closed", R"({"transit_gateways":[{})", false},
+      {"string not closed", R"({"transit_gateways":[{"name":"a]}]})", false},
+      {"syntax error after the list", R"({"transit_gateways":[{}],})", false},
+      {"invalid UTF-8 in an item", "{\"transit_gateways\":[{\"name\":\"a\xff\"}]}", false},
+  };
+  using Gateways = client::gateway::GetTransitGatewaysOKBody;
+  for (const auto& c : cases) {
+    const std::string whole = Whole<Gateways>(c.input, "GetTransitGatewaysOKBody");
+    EXPECT_EQ(Rewrite<Gateways>(c.input), whole) << c.name;
+    Gateways record;
+    const bool item_by_item =
+        models::decode::ReadItemByItem(c.input, "GetTransitGatewaysOKBody", "transit_gateways",
+                                       &Gateways::TransitGateways, record);
+    EXPECT_EQ(item_by_item, c.item_by_item) << c.name;
+    if (item_by_item) {
+      EXPECT_EQ(record.MarshalBinary(), whole) << c.name;
+    }
+  }
+
+  // The other list pages take the same way.
+  const std::string connections = R"({"connections":[{"id":"c"},null],"limit":2})";
+  Connections connection_page;
+  EXPECT_TRUE(
+      models::decode::ReadItemByItem(connections, "GetTransitGatewaysGatewayIDConnectionsOKBody",
+                                     "connections", &Connections::Connections, connection_page));
+  EXPECT_EQ(connection_page.MarshalBinary(),
+            Whole<Connections>(connections, "GetTransitGatewaysGatewayIDConnectionsOKBody"));
+  const std::string locations = R"({"locations":[{"name":"l"},{"name":"m"}]})";
+  Locations location_page;
+  EXPECT_TRUE(models::decode::ReadItemByItem(locations, "GetLocationsOKBody", "locations",
+                                             &Locations::Locations, location_page));
+  EXPECT_EQ(location_page.MarshalBinary(), Whole<Locations>(locations, "GetLocationsOKBody"));
 }
 
 }  // namespace
