@@ -63,6 +63,23 @@ void PageReadersAgree(std::string_view data, std::string_view type) {
   if (!items_err && items.MarshalBinary() != whole.MarshalBinary()) std::abort();
 }
 
+// The listing's reading of a gateway page, its left items read afterwards,
+// must come to the same page or error text as the whole reading.
+void ListingReadsAsWhole(std::string_view data) {
+  client::gateway::ListedGatewaysPage listed;
+  client::gateway::GetTransitGatewaysOKBody whole;
+  const auto listed_err = listed.UnmarshalBinary(data);
+  const auto whole_err = models::decode::Document(data, "GetTransitGatewaysOKBody", whole);
+  if (sdk::errors::TextOf(listed_err) != sdk::errors::TextOf(whole_err)) std::abort();
+  if (listed_err) return;
+  if (listed.Left.size != 0) {
+    auto read = models::decode::ReadLeftItems<models::Gateway>(std::string(data), listed.Left);
+    std::optional<models::Gateway> item;
+    while (read(item)) listed.Body.TransitGateways->push_back(item);
+  }
+  if (listed.Body.MarshalBinary() != whole.MarshalBinary()) std::abort();
+}
+
 // Decodes, checks and writes back one kind of answer.
 template <class Record>
 void RoundTrip(std::string_view data) {
@@ -89,6 +106,7 @@ int Records(std::string_view data) {
   PageReadersAgree<client::connection::GetTransitGatewaysGatewayIDConnectionsOKBody>(
       data, "GetTransitGatewaysGatewayIDConnectionsOKBody");
   PageReadersAgree<client::locations::GetLocationsOKBody>(data, "GetLocationsOKBody");
+  ListingReadsAsWhole(data);
   models::Tgerror error;
   if (!error.UnmarshalBinary(data)) {
     (void)error.Validate(models::Formats::Default());

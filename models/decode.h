@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -134,10 +135,23 @@ sdk::errors::Err Document(std::string_view data, std::string_view type, T& out) 
   return nullptr;
 }
 
+// Where a page's items were left in its text, all of them read once:
+// the array's place from its opening to its closing bracket, and how many
+// items it holds. size 0: none left.
+struct LeftItems {
+  std::size_t at = 0;
+  std::size_t size = 0;
+  std::size_t count = 0;
+};
+
 // ListDocument's own way; false, with out unchanged, where it gives way.
-template <class T, class Item>
+// With left, when leave(record) says so once the rest is read, the items
+// are only read, one into the other, and left in data: the list stays
+// empty and left tells where they are.
+template <class T, class Item, class Leave = bool (*)(const T&)>
 bool ReadItemByItem(std::string_view data, std::string_view type, std::string_view key,
-                    std::optional<std::vector<std::optional<Item>>> T::*list, T& out) {
+                    std::optional<std::vector<std::optional<Item>>> T::*list, T& out,
+                    LeftItems* left = nullptr, Leave leave = nullptr) {
   T fresh;
   {
     Tree rest;
@@ -150,18 +164,25 @@ bool ReadItemByItem(std::string_view data, std::string_view type, std::string_vi
       return true;
     }
     // The passed-over array was read as an empty list: its items follow.
-    // The count is trusted as far as items of at least 16 bytes go.
     if (!(fresh.*list)) return false;
     auto& items = *(fresh.*list);
-    items.reserve(std::min(skipped.count, skipped.text.size() / 16));
+    const bool leaving = left != nullptr && leave(static_cast<const T&>(fresh));
+    // The count is trusted as far as items of at least 16 bytes go.
+    if (!leaving) items.reserve(std::min(skipped.count, skipped.text.size() / 16));
     ArrayItems reader(skipped.text, 2);
     Tree item;
+    std::size_t count = 0;
     while (reader.Next(item)) {
       std::optional<Item> value;
       if (Record(item.Root(), type, value)) return false;
-      items.push_back(std::move(value));
+      ++count;
+      if (!leaving) items.push_back(std::move(value));
     }
     if (reader.Failed()) return false;
+    if (leaving) {
+      *left = {static_cast<std::size_t>(skipped.text.data() - data.data()), skipped.text.size(),
+               count};
+    }
   }
   out = std::move(fresh);
   return true;
@@ -178,6 +199,43 @@ sdk::errors::Err ListDocument(std::string_view data, std::string_view type, std:
                               std::optional<std::vector<std::optional<Item>>> T::*list, T& out) {
   if (ReadItemByItem(data, type, key, list, out)) return nullptr;
   return Document(data, type, out);
+}
+
+// ListDocument, but where leave(record) says so the items are left in data
+// once all of them were read without error (see ReadItemByItem); left says
+// where, and is empty when they were not left.
+template <class T, class Item, class Leave>
+sdk::errors::Err ListDocumentLeaving(std::string_view data, std::string_view type,
+                                     std::string_view key,
+                                     std::optional<std::vector<std::optional<Item>>> T::*list,
+                                     T& out, LeftItems& left, Leave leave) {
+  LeftItems place;
+  if (ReadItemByItem(data, type, key, list, out, &place, leave)) {
+    left = place;
+    return nullptr;
+  }
+  left = {};
+  return Document(data, type, out);
+}
+
+// The items left in text, read one at a time: each call reads the next into
+// item, false after the last. text is kept by the reader.
+template <class Item>
+std::function<bool(std::optional<Item>&)> ReadLeftItems(std::string text, LeftItems left) {
+  struct State {
+    State(std::string from, LeftItems place)
+        : text(std::move(from)), items(std::string_view(text).substr(place.at, place.size), 2) {}
+    std::string text;
+    ArrayItems items;
+    Tree item;
+  };
+  auto state = std::make_shared<State>(std::move(text), left);
+  return [state](std::optional<Item>& item) {
+    if (!state->items.Next(state->item)) return false;
+    item.reset();
+    // Read once already: an error cannot come back.
+    return !Record(state->item.Root(), "", item);
+  };
 }
 
 }  // namespace decode

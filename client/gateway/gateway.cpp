@@ -41,6 +41,19 @@ sdk::errors::Result<GetTransitGatewaysOK> GatewayClient::GetTransitGateways(
   return client::Call<GetTransitGatewaysOperation>(client_, params);
 }
 
+sdk::errors::Result<ListedGatewaysPage> GatewayClient::ListTransitGateways(
+    const GetTransitGatewaysParams& params) {
+  using Operation = ListTransitGatewaysOperation;
+  client::Reader<Operation> reader;
+  auto sent = (client_.*Operation::kForm)(
+      Operation::kPath, client::Builder<GetTransitGatewaysParams>(params), &reader);
+  if (!sent.ok()) return {{}, sent.err};
+  ListedGatewaysPage page = std::move(reader.TakeResult().Payload);
+  // The places of the left items are counted from the start of the body.
+  if (page.Left.size != 0) page.Text = std::move(sent.value.body);
+  return {std::move(page), nullptr};
+}
+
 sdk::errors::Result<GetTransitGatewaysIDOK> GatewayClient::GetTransitGatewaysID(
     const GetTransitGatewaysIDParams& params) {
   return client::Call<GetTransitGatewaysIDOperation>(client_, params);

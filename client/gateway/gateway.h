@@ -66,6 +66,12 @@ struct GetTransitGatewaysOperation {
   using Payload = GetTransitGatewaysOKBody;
 };
 
+// The same call as the listing reads it: the last page's items left in
+// the answer until they are shown.
+struct ListTransitGatewaysOperation : GetTransitGatewaysOperation {
+  using Payload = ListedGatewaysPage;
+};
+
 struct GetTransitGatewaysIDOperation {
   static constexpr auto kForm = &client::APIClient::Get;
   static constexpr const char* kPath = "/transit_gateways/{id}";
@@ -140,6 +146,10 @@ class GatewayClient {
   sdk::errors::Result<DeleteTransitGatewaysIDNoContent> DeleteTransitGatewaysID(
       const DeleteTransitGatewaysIDParams& params);
   sdk::errors::Result<GetTransitGatewaysOK> GetTransitGateways(
+      const GetTransitGatewaysParams& params);
+  // GetTransitGateways for the listing: the page keeps the answer's text
+  // when its items were left in it.
+  sdk::errors::Result<ListedGatewaysPage> ListTransitGateways(
       const GetTransitGatewaysParams& params);
   sdk::errors::Result<GetTransitGatewaysIDOK> GetTransitGatewaysID(
       const GetTransitGatewaysIDParams& params);

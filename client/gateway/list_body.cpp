@@ -34,6 +34,13 @@ sdk::errors::Err GetTransitGatewaysOKBody::UnmarshalBinary(std::string_view data
                               &GetTransitGatewaysOKBody::TransitGateways, *this);
 }
 
+sdk::errors::Err ListedGatewaysPage::UnmarshalBinary(std::string_view data) {
+  return decode::ListDocumentLeaving(
+      data, "GetTransitGatewaysOKBody", "transit_gateways",
+      &GetTransitGatewaysOKBody::TransitGateways, Body, Left,
+      [](const GetTransitGatewaysOKBody& page) { return !page.Next.has_value(); });
+}
+
 sdk::errors::Err GetTransitGatewaysOKBody::Read(const decode::Node& node, std::string_view where) {
   const std::string_view w = where;
   return decode::Object(

@@ -32,4 +32,18 @@ struct GetTransitGatewaysOKBody {
   sdk::errors::Err Read(const models::decode::Node& node, std::string_view where);
 };
 
+// A page of the list as the listing reads it: on a page without a next
+// link the items, once all read without error, stay in the answer's text
+// and are read again one at a time as they are shown, so that a large
+// answer is never held as text and records at once.
+struct ListedGatewaysPage {
+  // The page; its list is empty when the items were left in Text.
+  GetTransitGatewaysOKBody Body;
+  // The answer, when items were left in it.
+  std::string Text;
+  models::decode::LeftItems Left;
+
+  sdk::errors::Err UnmarshalBinary(std::string_view data);
+};
+
 }  // namespace client::gateway

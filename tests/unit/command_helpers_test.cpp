@@ -17,6 +17,18 @@
 
 namespace {
 
+// Reads the given items one at a time.
+plugin::utils::ItemSource<models::Gateway> Source(
+    std::vector<std::optional<models::Gateway>> items) {
+  auto left = std::make_shared<std::vector<std::optional<models::Gateway>>>(std::move(items));
+  auto next = std::make_shared<std::size_t>(0);
+  return [left, next](std::optional<models::Gateway>& item) {
+    if (*next == left->size()) return false;
+    item = (*left)[(*next)++];
+    return true;
+  };
+}
+
 TEST(UsageErrors, ReadAsTheUserSeesThem) {
   struct Case {
     sdk::errors::Err err;
@@ -170,7 +182,53 @@ TEST(WriteJSONList, WritesTheTextOfTheWholeList) {
     auto ui = sdk::terminal::NewUI(in, out, err);
     plugin::utils::WriteJSONList(items, *ui);
     EXPECT_EQ(out.str(), sdk::json::Encode(whole, 4)) << count << " records";
+
+    // The same records, the second half of them read only as they are written.
+    plugin::utils::Listing<models::Gateway> listing;
+    listing.items.assign(items.begin(), items.begin() + count / 2);
+    listing.rest = Source(std::vector(items.begin() + count / 2, items.end()));
+    listing.rest_count = items.size() - listing.items.size();
+    std::ostringstream listed;
+    auto listing_ui = sdk::terminal::NewUI(in, listed, err);
+    plugin::utils::WriteJSONList(listing, *listing_ui);
+    EXPECT_EQ(listed.str(), out.str()) << count << " records, half left";
   }
+}
+
+// Items a page left unread are read in their place: at once when more pages
+// follow, when they are shown when the page is the last.
+TEST(CollectPages, ReadsLeftItemsInOrder) {
+  auto named = [](std::initializer_list<const char*> ids) {
+    std::vector<std::optional<models::Gateway>> items;
+    for (const char* id : ids) {
+      models::Gateway g;
+      g.ID = id;
+      items.push_back(g);
+    }
+    return items;
+  };
+  using Page = plugin::utils::Page<models::Gateway>;
+  std::vector<Page> pages(3);
+  pages[0] = {named({"a"}), "https://qx.example/v1/transit_gateways?start=p2", Source(named({"b"})),
+              1};
+  pages[1] = {named({"c"}), "https://qx.example/v1/transit_gateways?start=p3", {}, 0};
+  pages[2] = {named({"d", "e"}), std::nullopt, Source(named({"f", "g"})), 2};
+  std::vector<std::string> asked;
+  auto fetch = [&](const std::string& start) -> sdk::errors::Result<Page> {
+    asked.push_back(start);
+    return {std::move(pages[asked.size() - 1]), nullptr};
+  };
+  sdk::terminal::StringReader in("");
+  std::ostringstream out, err;
+  auto ui = sdk::terminal::NewUI(in, out, err);
+  plugin::utils::Listing<models::Gateway> listing;
+  ASSERT_FALSE(plugin::utils::CollectPages(*ui, "failed", fetch, listing));
+  EXPECT_EQ(asked, (std::vector<std::string>{"", "p2", "p3"}));
+  EXPECT_EQ(listing.items.size(), 5u);  // a, b, c, d, e: the last page's rest still unread
+  EXPECT_FALSE(listing.empty());
+  std::string shown;
+  listing.ForEach([&](const std::optional<models::Gateway>& g) { shown += g->ID; });
+  EXPECT_EQ(shown, "abcdefg");
 }
 
 }  // namespace

@@ -112,6 +112,7 @@ TEST(ListBodies, ItemByItemAsWhole) {
     const char* name;
     std::string input;
     bool item_by_item;
+    bool left = false;  // left in the text by the listing: the last page's items
   };
   const std::vector<Case> cases = {
       {"plain page, brackets and quotes inside strings",
@@ -119,14 +120,15 @@ TEST(ListBodies, ItemByItemAsWhole) {
        R"({"name":"caf\u00e9","resource_group":{"id":"g"}},{"crn":"x\\\"]"}],)"
        R"("next":{"href":"https://h/x"}})",
        true},
-      {"blanks everywhere", " {\n \"transit_gateways\" :\t[ {} ,\r\n null ] } ", true},
-      {"empty list", R"({"transit_gateways":[ ]})", true},
+      {"blanks everywhere", " {\n \"transit_gateways\" :\t[ {} ,\r\n null ] } ", true, true},
+      {"empty list", R"({"transit_gateways":[ ]})", true, true},
       {"no list", R"({"limit":1})", true},
       {"null list", R"({"transit_gateways":null})", true},
       {"list under another case only", R"({"Transit_Gateways":[{"name":"a"}]})", true},
       {"exact name beside another case",
-       R"({"TRANSIT_GATEWAYS":[{"name":"x"}],"transit_gateways":[{"name":"a"}]})", true},
-      {"list nested deepest", R"({"transit_gateways":[{"x":)" + nested(deepest) + "}]}", true},
+       R"({"TRANSIT_GATEWAYS":[{"name":"x"}],"transit_gateways":[{"name":"a"}]})", true, true},
+      {"list nested deepest", R"({"transit_gateways":[{"x":)" + nested(deepest) + "}]}", true,
+       true},
       {"list nested too deep", R"({"transit_gateways":[{"x":)" + nested(deepest + 1) + "}]}",
        false},
       {"list twice", R"({"transit_gateways":[{"name":"a"}],"transit_gateways":[{"name":"b"}]})",
@@ -158,6 +160,21 @@ TEST(ListBodies, ItemByItemAsWhole) {
     if (item_by_item) {
       EXPECT_EQ(record.MarshalBinary(), whole) << c.name;
     }
+
+    // As the listing reads it: items left in the text and read afterwards.
+    client::gateway::ListedGatewaysPage listed;
+    if (auto err = listed.UnmarshalBinary(c.input)) {
+      EXPECT_EQ("error: " + err->Text(), whole) << c.name;
+      continue;
+    }
+    EXPECT_EQ(listed.Left.size != 0, c.left) << c.name;
+    if (listed.Left.size != 0) {
+      auto read = models::decode::ReadLeftItems<models::Gateway>(c.input, listed.Left);
+      std::optional<models::Gateway> item;
+      while (read(item)) listed.Body.TransitGateways->push_back(item);
+      EXPECT_EQ(listed.Body.TransitGateways->size(), listed.Left.count) << c.name;
+    }
+    EXPECT_EQ(listed.Body.MarshalBinary(), whole) << c.name;
   }
 
   // The other list pages take the same way.

@@ -71,14 +71,20 @@ sdk::errors::Err Gateway::List(cli::Context& c) {
     UI.Say(T("Listing Gateways under account {{.AccountName}} as user {{.Username}}...",
              utils::WhoData(Context)));
   }
-  std::vector<std::optional<models::Gateway>> collected;
+  utils::Listing<models::Gateway> collected;
   auto fetch =
       [this](const std::string& start) -> sdk::errors::Result<utils::Page<models::Gateway>> {
     // Every page asks with a present limit of 0: the service's default size.
-    auto result = Client->GetTransitGateways({.Limit = 0, .Start = start});
+    auto result = Client->ListTransitGateways({.Limit = 0, .Start = start});
     if (!result.ok()) return {{}, result.err};
-    auto& body = result.value.Payload;
-    return {utils::PageOf<models::Gateway>(body, body.TransitGateways), nullptr};
+    auto& listed = result.value;
+    auto page = utils::PageOf<models::Gateway>(listed.Body, listed.Body.TransitGateways);
+    if (listed.Left.size != 0) {
+      page.rest_count = listed.Left.count;
+      page.rest =
+          models::decode::ReadLeftItems<models::Gateway>(std::move(listed.Text), listed.Left);
+    }
+    return {std::move(page), nullptr};
   };
   if (auto err = utils::CollectPages(UI, T("Failed to List Gateways."), fetch, collected)) {
     return err;
@@ -88,9 +94,9 @@ sdk::errors::Err Gateway::List(cli::Context& c) {
   } else if (collected.empty()) {
     UI.Say(T("No Gateways were found."));
   } else {
-    for (const auto& gw : collected) {
+    collected.ForEach([this](const std::optional<models::Gateway>& gw) {
       if (gw) print(*gw);
-    }
+    });
   }
   return nullptr;
 }
