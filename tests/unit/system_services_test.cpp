@@ -63,9 +63,8 @@ TEST(MapProgramEagerly, MapsAllOfTheProgramsCode) {
   if (!KernelMapsOnAdvice()) GTEST_SKIP() << "the kernel maps pages only on faults";
   const CodeMapping before = ProgramCode();
   ASSERT_GT(before.size_kb, 0) << "no code mapping of the program found";
-  // A test program has run only a small part of its code by now, unless the
-  // system maps whole files at once.
-  if (before.rss_kb == before.size_kb) GTEST_SKIP() << "the code is already all mapped";
+  // A test program runs only a small part of its code before this point.
+  ASSERT_LT(before.rss_kb, before.size_kb);
   sdk::system_services::MapProgramEagerly();
   const CodeMapping after = ProgramCode();
   EXPECT_EQ(after.rss_kb, after.size_kb);
