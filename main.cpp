@@ -8,7 +8,6 @@
 #include "plugin/metadata/rendered.h"
 #include "plugin/tgi18n/i18n.h"
 #include "plugin/transit_cli_plugin.h"
-#include "sdk/common/system_services/system_services.h"
 #include "sdk/halvex/configuration/core_config/repository.h"
 #include "sdk/halvex/terminal/ui.h"
 #include "sdk/i18n/i18n.h"
@@ -25,7 +24,6 @@ std::string ConfiguredLocale() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  sdk::system_services::MapProgramEagerly();
   const std::vector<std::string> args(argv + 1, argv + argc);
   // The runtime's texts are English until the entry knows the user's locale.
   sdk::i18n::Init();

@@ -28,9 +28,4 @@ struct LocalTime {
 };
 std::optional<LocalTime> ToLocalTime(std::time_t moment);
 
-// Maps the program's read-only pages (code and constants) at once. A run is
-// short and touches code all over the image: one call costs less than a page
-// fault for each page touched. Nothing happens where the system cannot.
-void MapProgramEagerly();
-
 }  // namespace sdk::system_services

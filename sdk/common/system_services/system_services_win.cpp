@@ -42,7 +42,4 @@ std::optional<LocalTime> ToLocalTime(std::time_t moment) {
   return local;
 }
 
-// Windows maps the image itself; there is nothing to gain here.
-void MapProgramEagerly() {}
-
 }  // namespace sdk::system_services
