@@ -8,7 +8,8 @@ find_package(PkgConfig REQUIRED)
 find_package(nlohmann_json 3.10 REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(Threads REQUIRED)
-pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+set(ORBIQ_CURL_PREFIX "" CACHE PATH
+  "A libcurl built by scripts/curl-deps.sh, linked in; empty: the system's, opened at run time")
 pkg_check_modules(UTF8PROC REQUIRED IMPORTED_TARGET libutf8proc)
 
 # RE2's soname changes between releases: link it statically.
@@ -21,9 +22,23 @@ find_library(ZLIB_STATIC NAMES libz.a REQUIRED)
 find_library(UTF8PROC_STATIC NAMES libutf8proc.a REQUIRED)
 
 add_library(orbiq_deps INTERFACE)
-# libcurl is opened with dlopen at its first use (sdk/halvex/http): its headers
-# are needed, its library is not linked, so starts that send nothing do not pay
-# for loading it.
+if(ORBIQ_CURL_PREFIX)
+  # libcurl of HTTP and HTTPS only with Debian's OpenSSL, both linked
+  # statically: a request loads no shared library, and a start that sends
+  # nothing maps none of their pages.
+  find_path(CURL_INCLUDE_DIRS curl/curl.h PATHS ${ORBIQ_CURL_PREFIX}/include NO_DEFAULT_PATH
+    REQUIRED)
+  find_library(CURL_STATIC NAMES libcurl.a PATHS ${ORBIQ_CURL_PREFIX}/lib NO_DEFAULT_PATH
+    REQUIRED)
+  find_library(SSL_STATIC NAMES libssl.a REQUIRED)
+  find_library(CRYPTO_STATIC NAMES libcrypto.a REQUIRED)
+  target_compile_definitions(orbiq_deps INTERFACE CURL_STATICLIB)
+  target_link_libraries(orbiq_deps INTERFACE ${CURL_STATIC} ${SSL_STATIC} ${CRYPTO_STATIC})
+else()
+  # The system's libcurl is opened with dlopen at its first use: its headers
+  # are needed, its library is not linked.
+  pkg_check_modules(CURL REQUIRED libcurl)
+endif()
 target_include_directories(orbiq_deps INTERFACE ${RE2_INCLUDE} ${CURL_INCLUDE_DIRS}
   ${ZLIB_INCLUDE_DIRS} ${UTF8PROC_INCLUDE_DIRS})
 target_compile_definitions(orbiq_deps INTERFACE UTF8PROC_STATIC)

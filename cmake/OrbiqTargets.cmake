@@ -25,7 +25,9 @@ endif()
 
 # orbiq_layer(NAME DIR DEPS ...): a static library of every .cpp below DIR.
 # A platform unit has a _posix.cpp and a _win.cpp side; only the target's side
-# is built. A layer without sources yet is an interface library.
+# is built. The HTTP library is linked (a _linked.cpp side) on Windows and
+# where ORBIQ_CURL_PREFIX names a built libcurl, else opened at run time (a
+# _loaded.cpp side). A layer without sources yet is an interface library.
 function(orbiq_layer name dir)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
@@ -33,6 +35,11 @@ function(orbiq_layer name dir)
     list(FILTER sources EXCLUDE REGEX "_posix\\.cpp$")
   else()
     list(FILTER sources EXCLUDE REGEX "_win\\.cpp$")
+  endif()
+  if(WIN32 OR ORBIQ_CURL_PREFIX)
+    list(FILTER sources EXCLUDE REGEX "_loaded\\.cpp$")
+  else()
+    list(FILTER sources EXCLUDE REGEX "_linked\\.cpp$")
   endif()
   if(sources)
     add_library(${name} STATIC ${sources})

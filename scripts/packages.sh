@@ -17,3 +17,29 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
     "${missing[@]}" >/dev/null
 }
+
+# fetch_sources DIR PACKAGE...: unpacks Debian's source packages (with
+# Debian's patches applied) into DIR, through a private apt state so that the
+# machine's own source lists stay untouched.
+fetch_sources() {
+  local dir=$1
+  shift
+  mkdir -p "$dir/lists/partial" "$dir/cache/archives/partial"
+  sed -n '/^Types:/,/^$/p' /etc/apt/sources.list.d/debian.sources 2>/dev/null |
+    sed 's/^Types:.*/Types: deb-src/' >"$dir/debian-src.sources"
+  if [[ ! -s $dir/debian-src.sources ]]; then
+    grep -h '^deb ' /etc/apt/sources.list 2>/dev/null | grep -i debian |
+      sed 's/^deb /deb-src /' >"$dir/debian-src.list"
+  fi
+  local apt_private=(-o "Dir::Etc::SourceParts=$dir" -o "Dir::Etc::SourceList=/dev/null"
+    -o "Dir::State::Lists=$dir/lists" -o "Dir::Cache=$dir/cache"
+    -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache=" -o "APT::Sandbox::User=root")
+  apt-get "${apt_private[@]}" -qq update
+  (cd "$dir" && apt-get "${apt_private[@]}" -qq source "$@" >/dev/null)
+}
+
+# source_version PACKAGE: the archive's candidate version of a binary package,
+# fit for a file name.
+source_version() {
+  apt-cache policy "$1" | awk '/Candidate:/ {print $2}' | tr ':~+' '__.'
+}

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that orbiq needs and builds it.
+# Installs the Debian packages that orbiq needs, builds the libcurl it links
+# (scripts/curl-deps.sh, once) and builds orbiq.
 #   scripts/setup.sh             install, then build ./build
 #   scripts/setup.sh --sanitize  install, then build ./build and ./build-asan
 #   scripts/setup.sh --install   install only
@@ -11,7 +12,7 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake ninja-build pkg-config clang-format clang-tidy
   libcurl4-openssl-dev nlohmann-json3-dev libre2-dev zlib1g-dev libutf8proc-dev
-  libcpp-httplib-dev libssl-dev openssl
+  libcpp-httplib-dev libssl-dev openssl dpkg-dev
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine
   clang libclang-rt-dev
 )
@@ -23,14 +24,20 @@ install_missing setup "${PACKAGES[@]}"
 
 [[ "${1:-}" == "--install" ]] && exit 0
 
+# The libcurl that the builds link, built once from Debian's source and kept
+# outside the clone (ORBIQ_DEPS_CACHE), under a name that holds its versions.
+deps_cache=${ORBIQ_DEPS_CACHE:-/var/cache/orbiq-deps}
+scripts/curl-deps.sh "$deps_cache"
+curl_prefix=$(scripts/curl-deps.sh "$deps_cache" --prefix)
+
 build() {  # build PRESET (CMakePresets.json: release in build/, sanitize in build-asan/)
-  cmake --preset "$1" >/dev/null
+  cmake --preset "$1" -DORBIQ_CURL_PREFIX="$curl_prefix" >/dev/null
   cmake --build --preset "$1"
 }
 
 if [[ "${1:-}" == "--targets" ]]; then
   shift
-  cmake --preset release >/dev/null
+  cmake --preset release -DORBIQ_CURL_PREFIX="$curl_prefix" >/dev/null
   cmake --build --preset release --target "$@"
   exit 0
 fi

@@ -8,15 +8,13 @@
 # same key reuses it. Architectures are built concurrently.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+source "$here/scripts/packages.sh"
 cache_root=$1
 shift
 
 # Bump when the recipe below changes what ends up in the prefix.
 recipe=1
-version_of() {  # the archive's candidate version of a binary package
-  apt-cache policy "$1" | awk '/Candidate:/ {print $2}' | tr ':~+' '__.'
-}
-key="re2-$(version_of libre2-dev)_utf8proc-$(version_of libutf8proc-dev)_curl-$(version_of libcurl4-openssl-dev)_r$recipe"
+key="re2-$(source_version libre2-dev)_utf8proc-$(source_version libutf8proc-dev)_curl-$(source_version libcurl4-openssl-dev)_r$recipe"
 
 triple_of() {
   case $1 in
@@ -38,23 +36,10 @@ for arch in "$@"; do
 done
 ((${#missing[@]})) || exit 0
 
-# Debian's source packages, fetched through a private apt state so the
-# machine's own source lists stay untouched.
 mkdir -p "$cache_root"
 sources=$(mktemp -d "$cache_root/sources.XXXXXX")
 trap 'rm -rf "$sources"' EXIT
-mkdir -p "$sources/lists/partial" "$sources/cache/archives/partial"
-sed -n '/^Types:/,/^$/p' /etc/apt/sources.list.d/debian.sources 2>/dev/null |
-  sed 's/^Types:.*/Types: deb-src/' >"$sources/debian-src.sources"
-if [[ ! -s $sources/debian-src.sources ]]; then
-  grep -h '^deb ' /etc/apt/sources.list 2>/dev/null | grep -i debian |
-    sed 's/^deb /deb-src /' >"$sources/debian-src.list"
-fi
-apt_private=(-o "Dir::Etc::SourceParts=$sources" -o "Dir::Etc::SourceList=/dev/null"
-  -o "Dir::State::Lists=$sources/lists" -o "Dir::Cache=$sources/cache"
-  -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache=" -o "APT::Sandbox::User=root")
-apt-get "${apt_private[@]}" -qq update
-(cd "$sources" && apt-get "${apt_private[@]}" -qq source re2 utf8proc curl >/dev/null)
+fetch_sources "$sources" re2 utf8proc curl
 
 re2_src=$(find "$sources" -maxdepth 1 -type d -name 're2-*' | head -1)
 utf8proc_src=$(find "$sources" -maxdepth 1 -type d -name 'utf8proc-*' | head -1)

@@ -1,6 +1,8 @@
-// libcurl, loaded on first use. The plugin starts once per request and most
-// starts (the metadata answer) send nothing, so the executable does not link
-// libcurl: the library is opened with dlopen when the first exchange needs it.
+// libcurl, as the build reaches it. The release builds link a libcurl of
+// HTTP and HTTPS only (scripts/curl-deps.sh), so that a request loads no
+// shared library; a build without it opens the system's libcurl with dlopen
+// when the first exchange needs it, so that starts that send nothing (the
+// metadata answer) do not pay for loading about thirty libraries.
 #pragma once
 
 #include <curl/curl.h>
@@ -27,7 +29,7 @@ struct CurlLibrary {
 // cannot be opened, lacks one of the functions or fails to initialise.
 errors::Result<const CurlLibrary*> LoadCurl();
 
-// The platform's side (curl_library_posix.cpp, curl_library_win.cpp): the
+// The build's side (curl_library_linked.cpp, curl_library_loaded.cpp): the
 // functions found, not yet initialised. Called once, by LoadCurl.
 errors::Result<const CurlLibrary*> FindCurl();
 

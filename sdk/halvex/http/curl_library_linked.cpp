@@ -1,7 +1,8 @@
 #include "sdk/halvex/http/curl_library.h"
 
-// On Windows libcurl (with Schannel) is linked into the executable: there is
-// no shared library to find, and the functions are taken as they are.
+// libcurl is linked into the executable (on Windows with Schannel, on Linux
+// with OpenSSL): there is no shared library to find, and the functions are
+// taken as they are.
 
 namespace sdk::http {
 

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds the libcurl that the Linux build links: Debian's own curl source,
+# static, with HTTP and HTTPS only over Debian's OpenSSL, so that a request
+# loads no shared library at all (Debian's libcurl brings about thirty, whose
+# loading costs more than the request itself). Prints nothing on success.
+#   scripts/curl-deps.sh CACHE_ROOT           build unless already built
+#   scripts/curl-deps.sh CACHE_ROOT --prefix  print where it is installed
+# The prefix's name holds the versions of curl and OpenSSL and this recipe's
+# revision: a run with the same name reuses it.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+source "$here/scripts/packages.sh"
+cache_root=$1
+
+# Bump when the recipe below changes what ends up in the prefix.
+recipe=1
+prefix="$cache_root/linux-curl-$(source_version libcurl4-openssl-dev)_openssl-$(source_version libssl-dev)_r$recipe"
+if [[ ${2:-} == --prefix ]]; then
+  echo "$prefix"
+  exit 0
+fi
+[[ -f $prefix/.complete ]] && exit 0
+
+mkdir -p "$cache_root"
+sources=$(mktemp -d "$cache_root/sources.XXXXXX")
+trap 'rm -rf "$sources"' EXIT
+fetch_sources "$sources" curl
+curl_src=$(find "$sources" -maxdepth 1 -type d -name 'curl-*' | head -1)
+
+rm -rf "$prefix"
+# Debian's own choices where they matter to a client: the threaded resolver
+# and the system's certificate bundle and directory.
+cmake -S "$curl_src" -B "$sources/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF -DBUILD_CURL_EXE=OFF \
+  -DBUILD_TESTING=OFF -DENABLE_MANUAL=OFF -DCMAKE_C_COMPILER_LAUNCHER= \
+  -DCURL_USE_OPENSSL=ON -DHTTP_ONLY=ON -DCURL_DISABLE_LDAP=ON -DCURL_ZLIB=ON \
+  -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DUSE_NGHTTP2=OFF -DUSE_LIBIDN2=OFF \
+  -DCURL_USE_LIBPSL=OFF -DCURL_USE_LIBSSH2=OFF -DCURL_USE_LIBSSH=OFF -DCURL_USE_GSSAPI=OFF \
+  -DENABLE_THREADED_RESOLVER=ON -DCURL_CA_BUNDLE=/etc/ssl/certs/ca-certificates.crt \
+  -DCURL_CA_PATH=/etc/ssl/certs >/dev/null
+cmake --build "$sources/build" -j 2 >/dev/null
+cmake --install "$sources/build" >/dev/null
+mkdir -p "$prefix/share/licenses"
+cp "$curl_src/COPYING" "$prefix/share/licenses/curl.txt"
+touch "$prefix/.complete"
