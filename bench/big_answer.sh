@@ -44,4 +44,4 @@ trap 'kill $server_pid 2>/dev/null; bench_cleanup' EXIT
 for _ in $(seq 100); do grep -q port "$bench_work/server.log" && break; sleep 0.1; done
 export NIMBO_TG_API_ENDPOINT="http://127.0.0.1:$(awk '/port/ {print $2}' "$bench_work/server.log")"
 floor=(curl --silent --show-error --fail -o /dev/null "$NIMBO_TG_API_ENDPOINT/v1/transit_gateways")
-bench_pairs "$runs" "${floor[@]}" -- "$build/orbiq" gateways --output json
+bench_pairs "$runs" "${floor[@]}" -- "$(bench_install "$build/orbiq")" gateways --output json

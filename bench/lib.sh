@@ -54,6 +54,20 @@ while url:
 PY
 }
 
+# bench_install FILE: copies an executable into the work folder, as an
+# installation would, and prints the copy's path. Every timed program runs
+# from such a copy: a file just written by the linker can sit in the page
+# cache in smaller pieces than a copied one, which makes its start measurably
+# slower (8% for orbiq) and would tilt a comparison of two builds.
+bench_install() {
+  mkdir -p "$bench_work/bin"
+  local copy
+  copy=$(mktemp -p "$bench_work/bin" "$(basename "$1").XXXXXX")
+  cp "$1" "$copy"
+  chmod +x "$copy"
+  echo "$copy"
+}
+
 # bench_pairs RUNS A-ARGS... -- B-ARGS...: runs A and B alternately RUNS
 # times as whole processes (bench/pairs.c) and prints the medians of wall and
 # CPU time and peak memory of each, and the medians of the ratios B/A.
@@ -79,7 +93,8 @@ bench_floor_program() {
     echo "  return $status;"
     echo '}'
   } >"$bench_work/$name.c"
-  cc -O2 -o "$bench_work/$name" "$bench_work/$name.c"
+  cc -O2 -o "$bench_work/$name.built" "$bench_work/$name.c"
+  cp "$bench_work/$name.built" "$bench_work/$name"
 }
 
 # bench_same_as CMD...: runs the floor and CMD once each and fails unless

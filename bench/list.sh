@@ -21,6 +21,7 @@ floor=(curl --silent --show-error --fail --insecure --http1.1 -H "Authorization:
 "${floor[@]}"
 
 echo "== $count gateways ($pages pages), --output json"
-bench_pairs "$runs" "${floor[@]}" -- "$build/orbiq" gateways --output json
+orbiq=$(bench_install "$build/orbiq")
+bench_pairs "$runs" "${floor[@]}" -- "$orbiq" gateways --output json
 echo "== $count gateways ($pages pages), tables"
-bench_pairs "$runs" "${floor[@]}" -- "$build/orbiq" gateways
+bench_pairs "$runs" "${floor[@]}" -- "$orbiq" gateways

@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/lib.sh
-orbiq=$(realpath "${1:-build/orbiq}")
+orbiq=$(bench_install "$(realpath "${1:-build/orbiq}")")
 runs=${2:-400}
 
 "$orbiq" SendMetadata >"$bench_work/out" 2>"$bench_work/err"

@@ -14,4 +14,4 @@ id=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["gateways"]
 floor=(curl --silent --show-error --fail --insecure --http1.1 -H "Authorization: $bench_token"
   -o /dev/null "$bench_url/v1/transit_gateways/$id")
 "${floor[@]}"
-bench_pairs "$runs" "${floor[@]}" -- "$build/orbiq" gateway "$id"
+bench_pairs "$runs" "${floor[@]}" -- "$(bench_install "$build/orbiq")" gateway "$id"

@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/lib.sh
 build=$(realpath "${1:-build}")
-orbiq=$build/orbiq
+orbiq=$(bench_install "$build/orbiq")
 runs=${2:-400}
 
 bench_start_sim "$build" 1
