@@ -12,6 +12,14 @@ scripts/setup.sh --sanitize
 
 echo "== tests (release build)"
 ctest --preset release
+# Every start pays for each shared library the loader maps: orbiq maps libc
+# only (the rest, libcurl and OpenSSL included, is linked in).
+needed=$(readelf -d build/orbiq | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p' |
+  grep -v '^ld-linux' | tr '\n' ' ')
+if [[ $needed != "libc.so.6 " ]]; then
+  echo "build/orbiq loads shared libraries besides libc: $needed" >&2
+  exit 1
+fi
 echo "== tests (sanitizer build)"
 ctest --preset sanitize
 # Each fuzz target briefly, so that a change that breaks a parser on hostile
