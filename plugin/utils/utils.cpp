@@ -60,7 +60,7 @@ std::string HumanizeDate(const models::DateTime& the_date) {
     Logf("returning as usual %s", "parsing time \"" + written + "\": not a UTC date-time");
     return written;
   }
-  const auto converted = sdk::system_services::ToLocalTime(static_cast<std::time_t>(seconds));
+  const auto converted = sdk::system_services::ToLocalTime(seconds);
   if (!converted) return the_date.String();
   const std::tm& local = converted->fields;
 

@@ -191,6 +191,9 @@ TEST(CurlTransport, AnswersPastTheLimitAreRefused) {
        "HTTP/1.1 200 OK\r\nContent-Length: 1001\r\n\r\n" + std::string(1001, 'x'), true},
       {"announced far past it, never sent",
        "HTTP/1.1 200 OK\r\nContent-Length: 99999999999\r\n\r\n", true},
+      // 2^32 + 100: read in 32 bits it would be 100.
+      {"announced past 4 GiB, 100 bytes sent",
+       "HTTP/1.1 200 OK\r\nContent-Length: 4294967396\r\n\r\n" + std::string(100, 'x'), true},
       {"unannounced past the limit",
        "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + std::string(5000, 'x'), true},
       {"chunked past the limit",
@@ -216,6 +219,27 @@ TEST(CurlTransport, AnswersPastTheLimitAreRefused) {
       ASSERT_TRUE(result.ok()) << result.err->Text();
       EXPECT_EQ(result.value.body.size(), kLimit);
     }
+  }
+}
+
+// libcurl takes its time limits in a long, which has 32 bits on Windows and
+// 32-bit systems: a longer limit becomes the longest a long holds, never a
+// cut one (49.7 days of milliseconds would otherwise become 704 ms).
+TEST(CurlTransport, TimeLimitsKeepTheirSizeInALong) {
+  constexpr long kLongest = std::numeric_limits<long>::max();
+  const struct {
+    std::int64_t value;
+    long expected;
+  } cases[] = {
+      {0, 0},
+      {704, 704},
+      {2147483647, 2147483647},
+      {4294968000, kLongest > 4294968000 ? 4294968000 : kLongest},
+      {std::numeric_limits<std::int64_t>::max(), kLongest},
+      {-5, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(sdk::http::CurlLong(c.value), c.expected) << c.value;
   }
 }
 

@@ -2,6 +2,7 @@
 // offers in its own way: the process environment and local time.
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <optional>
@@ -26,6 +27,9 @@ struct LocalTime {
   std::tm fields;
   long offset_seconds;
 };
-std::optional<LocalTime> ToLocalTime(std::time_t moment);
+// The moment is seconds since 1970 in 64 bits whatever the width of the
+// platform's time_t (32 bits on Windows x86 and on 32-bit glibc by default),
+// so that dates before 1901 and after 2038 convert too.
+std::optional<LocalTime> ToLocalTime(std::int64_t moment);
 
 }  // namespace sdk::system_services

@@ -1,3 +1,12 @@
+// 32-bit glibc converts 64-bit seconds only when asked for them; 64-bit
+// systems have them anyway.
+#ifndef _FILE_OFFSET_BITS
+#define _FILE_OFFSET_BITS 64
+#endif
+#ifndef _TIME_BITS
+#define _TIME_BITS 64
+#endif
+
 #include <cerrno>
 #include <cstdlib>
 
@@ -18,9 +27,11 @@ int UnsetEnv(const char* name) {
   return ::unsetenv(name) == 0 ? 0 : errno;
 }
 
-std::optional<LocalTime> ToLocalTime(std::time_t moment) {
+std::optional<LocalTime> ToLocalTime(std::int64_t moment) {
+  static_assert(sizeof(std::time_t) == sizeof(std::int64_t));
+  const auto seconds = static_cast<std::time_t>(moment);
   LocalTime local{};
-  if (::localtime_r(&moment, &local.fields) == nullptr) return std::nullopt;
+  if (::localtime_r(&seconds, &local.fields) == nullptr) return std::nullopt;
   local.offset_seconds = local.fields.tm_gmtoff;
   return local;
 }

@@ -1,7 +1,10 @@
 #include "sdk/halvex/http/curl_transport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -13,6 +16,10 @@
 #include "sdk/halvex/http/verification_failure.h"
 
 namespace sdk::http {
+
+long CurlLong(std::int64_t value) {
+  return static_cast<long>(std::clamp<std::int64_t>(value, 0, std::numeric_limits<long>::max()));
+}
 
 namespace {
 
@@ -33,13 +40,14 @@ struct Exchange {
 };
 
 // The value of a Content-Length header, or nothing when it is not a plain
-// number that fits.
-std::optional<std::size_t> ContentLength(std::string_view value) {
+// number that fits. Read in 64 bits: a length past 4 GiB must not wrap
+// around into a small one where size_t has 32.
+std::optional<std::uint64_t> ContentLength(std::string_view value) {
   if (value.empty() || value.size() > 18) return std::nullopt;
-  std::size_t length = 0;
+  std::uint64_t length = 0;
   for (char c : value) {
     if (c < '0' || c > '9') return std::nullopt;
-    length = length * 10 + static_cast<std::size_t>(c - '0');
+    length = length * 10 + static_cast<std::uint64_t>(c - '0');
   }
   return length;
 }
@@ -89,7 +97,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
         exchange->too_large = true;
         return 0;
       }
-      response.body.reserve(*announced);
+      response.body.reserve(static_cast<std::size_t>(*announced));
     }
   }
   HeaderAdd(response.header, line.substr(0, colon), std::string(value));
@@ -218,11 +226,11 @@ void SetConnection(const OptionSetter& set, const TransportOptions& options, con
   set(CURLOPT_FOLLOWLOCATION, 0L);
   set(CURLOPT_PROXY, proxy.c_str());  // "" connects directly, whatever the environment
   set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-  set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connect_timeout.count()));
-  if (remaining) set(CURLOPT_TIMEOUT_MS, static_cast<long>(remaining->count()));
+  set(CURLOPT_CONNECTTIMEOUT_MS, CurlLong(options.connect_timeout.count()));
+  if (remaining) set(CURLOPT_TIMEOUT_MS, CurlLong(remaining->count()));
   set(CURLOPT_TCP_KEEPALIVE, 1L);
-  set(CURLOPT_TCP_KEEPIDLE, static_cast<long>(options.keep_alive.count()));
-  set(CURLOPT_TCP_KEEPINTVL, static_cast<long>(options.keep_alive.count()));
+  set(CURLOPT_TCP_KEEPIDLE, CurlLong(options.keep_alive.count()));
+  set(CURLOPT_TCP_KEEPINTVL, CurlLong(options.keep_alive.count()));
   const long verify = options.insecure_skip_verify ? 0L : 1L;
   set(CURLOPT_SSL_VERIFYPEER, verify);
   set(CURLOPT_SSL_VERIFYHOST, verify * 2);

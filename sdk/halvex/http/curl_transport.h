@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,6 +18,11 @@ namespace sdk::http {
 // The largest answer body that a transport takes in: far above any page of
 // the services (a few hundred records), far below what would strain memory.
 inline constexpr std::size_t kMaxResponseBody = std::size_t{32} << 20;
+
+// A count (milliseconds, seconds) as libcurl takes it, in a long: the
+// largest long for a longer one, since a long has 32 bits on Windows and on
+// 32-bit systems and a cut value would end a request at once.
+long CurlLong(std::int64_t value);
 
 struct TransportOptions {
   // Certificates are not verified at all when set.

@@ -76,9 +76,9 @@ errors::Result<std::string> DumpResponse(const http::Response& response) {
 }
 
 std::string FormatRFC3339Local(std::chrono::system_clock::time_point t) {
-  const time_t seconds =
-      std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(t));
-  const auto local = system_services::ToLocalTime(seconds);
+  // Whole seconds in 64 bits: time_t has 32 in some builds.
+  const auto seconds = std::chrono::floor<std::chrono::seconds>(t.time_since_epoch()).count();
+  const auto local = system_services::ToLocalTime(static_cast<std::int64_t>(seconds));
   if (!local) return "";
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &local->fields);
