@@ -12,9 +12,15 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 source "$here/scripts/packages.sh"
 cache_root=$1
 
+# ORBIQ_CURL_TOOLCHAIN names a CMake toolchain file to cross-build with
+# (scripts/i686.sh); the prefix is then named after it.
+toolchain=${ORBIQ_CURL_TOOLCHAIN:-}
+target=linux
+[[ -n $toolchain ]] && target=$(basename "$toolchain" .cmake)
+
 # Bump when the recipe below changes what ends up in the prefix.
 recipe=1
-prefix="$cache_root/linux-curl-$(source_version libcurl4-openssl-dev)_openssl-$(source_version libssl-dev)_r$recipe"
+prefix="$cache_root/$target-curl-$(source_version libcurl4-openssl-dev)_openssl-$(source_version libssl-dev)_r$recipe"
 if [[ ${2:-} == --prefix ]]; then
   echo "$prefix"
   exit 0
@@ -31,6 +37,7 @@ rm -rf "$prefix"
 # Debian's own choices where they matter to a client: the threaded resolver
 # and the system's certificate bundle and directory.
 cmake -S "$curl_src" -B "$sources/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  ${toolchain:+-DCMAKE_TOOLCHAIN_FILE="$toolchain"} \
   -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF -DBUILD_CURL_EXE=OFF \
   -DBUILD_TESTING=OFF -DENABLE_MANUAL=OFF -DCMAKE_C_COMPILER_LAUNCHER= \
   -DCURL_USE_OPENSSL=ON -DHTTP_ONLY=ON -DCURL_DISABLE_LDAP=ON -DCURL_ZLIB=ON \

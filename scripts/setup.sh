@@ -3,6 +3,8 @@
 # (scripts/curl-deps.sh, once) and builds orbiq.
 #   scripts/setup.sh             install, then build ./build
 #   scripts/setup.sh --sanitize  install, then build ./build and ./build-asan
+#   scripts/setup.sh --sanitize-only
+#                                install, then build ./build-asan
 #   scripts/setup.sh --install   install only
 #   scripts/setup.sh --targets orbiq tgsim nimbo
 #                                install, then build only those targets of ./build
@@ -42,6 +44,10 @@ if [[ "${1:-}" == "--targets" ]]; then
   exit 0
 fi
 
+if [[ "${1:-}" == "--sanitize-only" ]]; then
+  build sanitize
+  exit 0
+fi
 build release
 if [[ "${1:-}" == "--sanitize" ]]; then
   build sanitize

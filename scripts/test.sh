@@ -1,50 +1,104 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds orbiq normally and with AddressSanitizer and
-# UndefinedBehaviorSanitizer, runs every test in both builds, runs each fuzz
-# target briefly (ORBIQ_FUZZ_SECONDS, default 15), and checks the tree's
-# habits (formatting, layering, and clang-tidy on what changed since the
-# merge base with main: scripts/check.sh), then cross-builds the Windows
-# executables and runs the x64 one's tests under wine64 (scripts/windows.sh).
+# Installs what is missing, builds, and runs every test, stage by stage:
+#   release   the optimised build in build/ and its tests
+#   sanitize  the AddressSanitizer and UndefinedBehaviorSanitizer build in
+#             build-asan/ and its tests
+#   fuzz      each fuzz target briefly (ORBIQ_FUZZ_SECONDS, default 15)
+#   checks    the tree's habits: formatting, layering, and clang-tidy on what
+#             changed since the merge base with main (scripts/check.sh)
+#   demo      the demo session, its log checked
+#   windows   the Windows x86 and x64 cross builds, the x64 tests under wine64
+#             (scripts/windows.sh)
+#   i686      the 32-bit x86 Linux build and its tests under qemu-i386-static
+#             (scripts/i686.sh)
+#   scripts/test.sh              every stage, in this order
+#   scripts/test.sh STAGE...     those stages only (the later ones build what
+#                                they need of build/ first)
+# Each stage prints its time, and the run ends with a table of them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh --sanitize
-
-echo "== tests (release build)"
-ctest --preset release
-# Every start pays for each shared library the loader maps: orbiq maps libc
-# only (the rest, libcurl and OpenSSL included, is linked in).
-needed=$(readelf -d build/orbiq | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p' |
-  grep -v '^ld-linux' | tr '\n' ' ')
-if [[ $needed != "libc.so.6 " ]]; then
-  echo "build/orbiq loads shared libraries besides libc: $needed" >&2
-  exit 1
-fi
-echo "== tests (sanitizer build)"
-ctest --preset sanitize
-# Each fuzz target briefly, so that a change that breaks a parser on hostile
-# input is caught here; scripts/fuzz.sh runs them for as long as one likes.
-fuzz_seconds=${ORBIQ_FUZZ_SECONDS:-15}
-echo "== fuzzing (each target for $fuzz_seconds s)"
-scripts/fuzz.sh "$fuzz_seconds"
-echo "== checks"
-scripts/check.sh --tidy --since auto
-
-echo "== demo, its output sent to a file"
-demo_log=build/demo.log
-bash scripts/demo.sh >"$demo_log" 2>&1 || { cat "$demo_log"; exit 1; }
-if ! tr -d '\000' <"$demo_log" | cmp -s - "$demo_log"; then
-  echo "the demo log holds NUL bytes" >&2
-  exit 1
-fi
-for step in '$ nimbo login' '"name": "demo-hub"' '$ nimbo tg gateways' '"name": "demo-vpc"' \
-  '$ nimbo tg connections' '$ nimbo tg location qx-central' 'is deleted.' 'That was orbiq'; do
-  if ! grep -qF -- "$step" "$demo_log"; then
-    echo "the demo log lacks: $step" >&2
-    cat "$demo_log" >&2
-    exit 1
-  fi
+all_stages=(release sanitize fuzz checks demo windows i686)
+stages=("$@")
+((${#stages[@]})) || stages=("${all_stages[@]}")
+for stage in "${stages[@]}"; do
+  [[ " ${all_stages[*]} " == *" $stage "* ]] || {
+    echo "test.sh: no stage $stage (stages: ${all_stages[*]})" >&2
+    exit 2
+  }
 done
 
-echo "== Windows (x86 and x64 cross-built, the x64 tests under wine64)"
-bash scripts/windows.sh
+stage_release() {
+  scripts/setup.sh
+  ctest --preset release
+  # Every start pays for each shared library the loader maps: orbiq maps libc
+  # only (the rest, libcurl and OpenSSL included, is linked in).
+  local needed
+  needed=$(readelf -d build/orbiq | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p' |
+    grep -v '^ld-linux' | tr '\n' ' ')
+  if [[ $needed != "libc.so.6 " ]]; then
+    echo "build/orbiq loads shared libraries besides libc: $needed" >&2
+    return 1
+  fi
+}
+
+stage_sanitize() {
+  scripts/setup.sh --sanitize-only
+  ctest --preset sanitize
+}
+
+# Each fuzz target briefly, so that a change that breaks a parser on hostile
+# input is caught here; scripts/fuzz.sh runs them for as long as one likes.
+stage_fuzz() {
+  scripts/fuzz.sh "${ORBIQ_FUZZ_SECONDS:-15}"
+}
+
+stage_checks() {
+  scripts/setup.sh --install
+  scripts/check.sh --tidy --since auto
+}
+
+stage_demo() {
+  local demo_log=build/demo.log step
+  mkdir -p build
+  bash scripts/demo.sh >"$demo_log" 2>&1 || { cat "$demo_log"; return 1; }
+  if ! tr -d '\000' <"$demo_log" | cmp -s - "$demo_log"; then
+    echo "the demo log holds NUL bytes" >&2
+    return 1
+  fi
+  for step in '$ nimbo login' '"name": "demo-hub"' '$ nimbo tg gateways' '"name": "demo-vpc"' \
+    '$ nimbo tg connections' '$ nimbo tg location qx-central' 'is deleted.' 'That was orbiq'; do
+    if ! grep -qF -- "$step" "$demo_log"; then
+      echo "the demo log lacks: $step" >&2
+      cat "$demo_log" >&2
+      return 1
+    fi
+  done
+}
+
+# The cross builds' end-to-end tests are driven by the Linux build's test
+# programs, against its tgsim.
+linux_drivers() {
+  scripts/setup.sh --targets orbiq tgsim orbiq_e2e_tests
+}
+
+stage_windows() {
+  linux_drivers
+  bash scripts/windows.sh
+}
+
+stage_i686() {
+  linux_drivers
+  bash scripts/i686.sh
+}
+
+times=()
+for stage in "${stages[@]}"; do
+  echo "== stage $stage"
+  start=$SECONDS
+  "stage_$stage"
+  times+=("$(printf '%-9s %5d s' "$stage" $((SECONDS - start)))")
+  echo "== stage $stage took $((SECONDS - start)) s"
+done
+echo "== stage times"
+printf '%s\n' "${times[@]}"

@@ -42,7 +42,8 @@ build() {  # build ARCH TARGET...
   cmake --build "$dir" --target "$@"
 }
 step "x64 build" build x64 orbiq orbiq_unit_tests
-step "x86 build" build x86 orbiq orbiq_unit_tests
+# Nothing of the x86 build can run here: the executable only.
+step "x86 build" build x86 orbiq
 
 # Only system DLLs may be imported.
 for arch in x64 x86; do
@@ -98,15 +99,36 @@ export ORBIQ_TEST_TLS_PORT ORBIQ_TEST_TLS_CA ORBIQ_TEST_OTHER_CA ORBIQ_TEST_CLOS
 mkfifo "$sim/hold"
 "$ORBIQ_WINE64" cmd.exe <"$sim/hold" >/dev/null 2>&1 &
 exec 9>"$sim/hold"
+# The first tests wait until Wine answers: on a busy machine its services
+# take seconds to come up.
+wine_ready() {
+  local _
+  for _ in $(seq 60); do
+    [[ $("$ORBIQ_WINE64" cmd.exe /c echo ready 2>/dev/null | tr -d '\r') == ready ]] && return 0
+    sleep 1
+  done
+  echo "windows: Wine did not answer within a minute" >&2
+  return 1
+}
+step "wine start" wine_ready
+# A start that fails inside Wine itself is retried once by the tests'
+# wrapper and noted here; an answer of orbiq.exe is never retried.
+export ORBIQ_EMULATOR_LOG=$root/build-windows/wine-starts.log
+: >"$ORBIQ_EMULATOR_LOG"
 
 echo "== tests (Windows x64 build under wine64)"
 step "x64 unit tests" ctest --test-dir build-windows/x64 --output-on-failure
 
 echo "== end-to-end tests (Linux drivers, Windows x64 orbiq.exe under wine64)"
-export ORBIQ_WINDOWS_EXE=$root/build-windows/x64/orbiq.exe ORBIQ_BINARY=$root/tests/windows/orbiq-wine
-step "end-to-end tests" build/tests/orbiq_e2e_tests --gtest_brief=1 \
+export ORBIQ_WINDOWS_EXE=$root/build-windows/x64/orbiq.exe
+export ORBIQ_EMULATOR=$ORBIQ_WINE64 ORBIQ_EMULATED_EXE=$ORBIQ_WINDOWS_EXE
+step "end-to-end tests" env ORBIQ_BINARY="$root/tests/emulated-orbiq" \
+  build/tests/orbiq_e2e_tests --gtest_brief=1 \
   --gtest_filter="$(tr -d ' \n' <tests/windows/e2e-cases.txt)"
-unset ORBIQ_BINARY
+if [[ -s $ORBIQ_EMULATOR_LOG ]]; then
+  echo "windows: starts that failed inside Wine and were retried:"
+  cat "$ORBIQ_EMULATOR_LOG"
+fi
 
 # The metadata answer is the same document on every platform.
 if ! cmp <("$ORBIQ_WINE64" "$ORBIQ_WINDOWS_EXE" SendMetadata) <(build/orbiq SendMetadata); then

@@ -100,15 +100,17 @@ void RunCases(const std::vector<Case>& cases) {
                                    {"NIMBO_TG_API_ENDPOINT", service.url()}},
                            .input = c.input};
     ProcessResult result = RunOrbiq(c.args, options);
-    EXPECT_EQ(result.out, c.out) << c.name;
-    EXPECT_EQ(result.err, c.err) << c.name;
-    EXPECT_EQ(result.status, c.status) << c.name;
+    // The status says what happened to a run that wrote nothing at all.
+    SCOPED_TRACE(std::string(c.name) + ", exit status " + std::to_string(result.status));
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.status, c.status);
     std::vector<std::string> seen;
     for (const auto& request : service.requests()) {
       seen.push_back(request.method + " " + request.target +
                      (request.body.empty() ? "" : " " + request.body));
     }
-    EXPECT_EQ(seen, c.requests) << c.name;
+    EXPECT_EQ(seen, c.requests);
   }
 }
 

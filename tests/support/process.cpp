@@ -112,7 +112,7 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
 
 ProcessResult RunOrbiq(const std::vector<std::string>& args, const ProcessOptions& options) {
   // ORBIQ_BINARY, as for nimbo, names another build to test (the Windows one
-  // under Wine, through tests/windows/orbiq-wine).
+  // under Wine or the i686 one under qemu, through tests/emulated-orbiq).
   const std::string chosen = sdk::system_services::GetEnv("ORBIQ_BINARY");
   return RunProcess(chosen.empty() ? ORBIQ_BINARY : chosen, args, options);
 }

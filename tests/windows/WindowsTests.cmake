@@ -2,7 +2,7 @@
 # Debian's sources. The unit tests that need no POSIX driver (child processes,
 # pseudo-terminals, OpenSSL servers) form orbiq_unit_tests; in an x64 build
 # CTest runs them under wine64 (the toolchain's emulator). The end-to-end
-# tests stay Linux programs that start orbiq.exe through tests/windows/orbiq-wine.
+# tests stay Linux programs that start orbiq.exe through tests/emulated-orbiq.
 set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
