@@ -1,10 +1,15 @@
 #include "tests/support/raw_tcp_server.h"
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <stdexcept>
 
@@ -14,16 +19,62 @@ namespace {
 
 constexpr int kPollMs = 20;
 
+// The few socket calls whose names or types differ on Windows, where these
+// servers serve the Windows build's unit tests under Wine.
+#ifdef _WIN32
+using socklen_t = int;
+constexpr int kNoSignal = 0;
+int PollSockets(pollfd* fds, unsigned long count, int ms) {
+  return ::WSAPoll(fds, count, ms);
+}
+void CloseSocket(int fd) {
+  ::closesocket(static_cast<SOCKET>(fd));
+}
+int NewSocket() {
+  static const bool started = [] {
+    WSADATA data;
+    return ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
+  }();
+  return started ? static_cast<int>(::socket(AF_INET, SOCK_STREAM, 0)) : -1;
+}
+#else
+constexpr int kNoSignal = MSG_NOSIGNAL;
+int PollSockets(pollfd* fds, nfds_t count, int ms) {
+  return ::poll(fds, count, ms);
+}
+void CloseSocket(int fd) {
+  ::close(fd);
+}
+int NewSocket() {
+  return ::socket(AF_INET, SOCK_STREAM, 0);
+}
+#endif
+
+pollfd Watch(int fd) {
+  pollfd watched{};
+  watched.fd = static_cast<decltype(watched.fd)>(fd);
+  watched.events = POLLIN;
+  return watched;
+}
+
+int Receive(int fd, char* buffer, std::size_t size) {
+  return static_cast<int>(::recv(fd, buffer, static_cast<int>(size), 0));
+}
+
+template <typename T>
+void SetOption(int fd, int level, int name, const T& value) {
+  ::setsockopt(fd, level, name, reinterpret_cast<const char*>(&value), sizeof value);
+}
+
 int Listen(int& port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  int one = 1;
-  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  int fd = NewSocket();
+  SetOption(fd, SOL_SOCKET, SO_REUSEADDR, 1);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   addr.sin_port = 0;
   if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 16) != 0) {
-    ::close(fd);
+    CloseSocket(fd);
     throw std::runtime_error("raw server: cannot listen on 127.0.0.1");
   }
   socklen_t length = sizeof addr;
@@ -35,8 +86,8 @@ int Listen(int& port) {
 // Waits for fd to become readable, checking stop between short polls.
 bool WaitReadable(int fd, const std::atomic<bool>& stop) {
   while (!stop) {
-    pollfd p{fd, POLLIN, 0};
-    int n = ::poll(&p, 1, kPollMs);
+    pollfd p = Watch(fd);
+    int n = PollSockets(&p, 1, kPollMs);
     if (n > 0) return true;
     if (n < 0) return false;
   }
@@ -45,7 +96,7 @@ bool WaitReadable(int fd, const std::atomic<bool>& stop) {
 
 int Accept(int listen_fd, const std::atomic<bool>& stop) {
   if (!WaitReadable(listen_fd, stop)) return -1;
-  return ::accept(listen_fd, nullptr, nullptr);
+  return static_cast<int>(::accept(listen_fd, nullptr, nullptr));
 }
 
 // Reads up to the end of the request head; false when the peer left or stop.
@@ -53,7 +104,7 @@ bool ReadHead(int fd, const std::atomic<bool>& stop, std::string& head) {
   char buffer[4096];
   while (head.find("\r\n\r\n") == std::string::npos) {
     if (!WaitReadable(fd, stop)) return false;
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    int n = Receive(fd, buffer, sizeof buffer);
     if (n <= 0) return false;
     head.append(buffer, static_cast<size_t>(n));
   }
@@ -63,13 +114,19 @@ bool ReadHead(int fd, const std::atomic<bool>& stop, std::string& head) {
 void WriteAll(int fd, const std::string& data) {
   size_t done = 0;
   while (done < data.size()) {
-    ssize_t n = ::send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
+    const auto n = ::send(fd, data.data() + done, static_cast<int>(data.size() - done), kNoSignal);
     if (n <= 0) return;
     done += static_cast<size_t>(n);
   }
 }
 
 }  // namespace
+
+int ClosedPort() {
+  int port = 0;
+  CloseSocket(Listen(port));
+  return port;
+}
 
 ScriptedServer::ScriptedServer(std::string reply, Ending ending)
     : reply_(std::move(reply)), ending_(ending) {
@@ -88,9 +145,9 @@ void ScriptedServer::Serve(int fd) {
   std::string head;
   if (ending_ == Ending::kHang) {
     char buffer[4096];
-    while (WaitReadable(fd, stop_) && ::read(fd, buffer, sizeof buffer) > 0) {
+    while (WaitReadable(fd, stop_) && Receive(fd, buffer, sizeof buffer) > 0) {
     }
-    ::close(fd);
+    CloseSocket(fd);
     return;
   }
   if (ReadHead(fd, stop_, head)) {
@@ -101,16 +158,17 @@ void ScriptedServer::Serve(int fd) {
     WriteAll(fd, reply_);
   }
   if (ending_ == Ending::kReset) {
-    linger reset{1, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    linger reset{};
+    reset.l_onoff = 1;
+    SetOption(fd, SOL_SOCKET, SO_LINGER, reset);
   }
-  ::close(fd);
+  CloseSocket(fd);
 }
 
 ScriptedServer::~ScriptedServer() {
   stop_ = true;
   thread_.join();
-  ::close(listen_fd_);
+  CloseSocket(listen_fd_);
 }
 
 std::vector<std::string> ScriptedServer::heads() const {
@@ -134,7 +192,7 @@ void ConnectProxy::Tunnel(int client_fd) {
   std::string head;
   if (!ReadHead(client_fd, stop_, head) || head.rfind("CONNECT ", 0) != 0) {
     WriteAll(client_fd, "HTTP/1.1 405 Method Not Allowed\r\nContent-Length: 0\r\n\r\n");
-    ::close(client_fd);
+    CloseSocket(client_fd);
     return;
   }
   {
@@ -142,45 +200,45 @@ void ConnectProxy::Tunnel(int client_fd) {
     size_t end = head.find(' ', 8);
     targets_.push_back(head.substr(8, end - 8));
   }
-  int upstream = ::socket(AF_INET, SOCK_STREAM, 0);
+  int upstream = NewSocket();
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   addr.sin_port = htons(static_cast<uint16_t>(upstream_port_));
   if (::connect(upstream, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
     WriteAll(client_fd, "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n");
-    ::close(upstream);
-    ::close(client_fd);
+    CloseSocket(upstream);
+    CloseSocket(client_fd);
     return;
   }
   WriteAll(client_fd, "HTTP/1.1 200 Connection established\r\n\r\n");
   char buffer[16384];
   while (!stop_) {
-    pollfd fds[2] = {{client_fd, POLLIN, 0}, {upstream, POLLIN, 0}};
-    int n = ::poll(fds, 2, kPollMs);
+    pollfd fds[2] = {Watch(client_fd), Watch(upstream)};
+    int n = PollSockets(fds, 2, kPollMs);
     if (n < 0) break;
     if (n == 0) continue;
     bool open = true;
     for (int i = 0; i < 2 && open; ++i) {
       if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
-      ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
+      int got = Receive(static_cast<int>(fds[i].fd), buffer, sizeof buffer);
       if (got <= 0) {
         open = false;
         break;
       }
-      WriteAll(fds[1 - i].fd, std::string(buffer, static_cast<size_t>(got)));
+      WriteAll(static_cast<int>(fds[1 - i].fd), std::string(buffer, static_cast<size_t>(got)));
     }
     if (!open) break;
   }
-  ::close(upstream);
-  ::close(client_fd);
+  CloseSocket(upstream);
+  CloseSocket(client_fd);
 }
 
 ConnectProxy::~ConnectProxy() {
   stop_ = true;
   thread_.join();
   for (std::thread& t : tunnels_) t.join();
-  ::close(listen_fd_);
+  CloseSocket(listen_fd_);
 }
 
 std::vector<std::string> ConnectProxy::targets() const {

@@ -11,6 +11,9 @@
 
 namespace testing_support {
 
+// A port on 127.0.0.1 that nothing listens on.
+int ClosedPort();
+
 class ScriptedServer {
  public:
   enum class Ending {

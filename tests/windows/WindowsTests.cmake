@@ -7,7 +7,7 @@ set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 
-set(portable_support sandbox.cpp test_context.cpp token.cpp)
+set(portable_support raw_tcp_server.cpp sandbox.cpp test_context.cpp token.cpp)
 list(TRANSFORM portable_support PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/support/)
 add_library(orbiq_test_support STATIC ${portable_support})
 target_link_libraries(orbiq_test_support PUBLIC orbiq_plugin gtest gmock)
@@ -17,9 +17,9 @@ target_compile_definitions(orbiq_test_support PUBLIC
 
 set(windows_unit_tests
   base64 catalogue cli_app command_helpers command_table config_locations console_attributes
-  file_helpers filepath fmt http_client i18n json_writer list_body locale_detection
-  models platform_int request_bodies strconv table template token_info trace
-  transport_errors ui)
+  curl_transport file_helpers filepath fmt http_client i18n json_tree json_writer list_body
+  listing_json locale_detection models platform_int printable request_bodies strconv table
+  template token_info trace transport_errors ui)
 list(TRANSFORM windows_unit_tests REPLACE "(.+)" "${CMAKE_CURRENT_SOURCE_DIR}/unit/\\1_test.cpp")
 add_executable(orbiq_unit_tests ${windows_unit_tests}
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/simulator_transport_test.cpp)
