@@ -4,10 +4,18 @@ target_compile_options(orbiq_build_flags INTERFACE -Wall -Wextra -Wpedantic -Wer
   # Designated initializers leave the fields they do not name at their defaults.
   -Wno-missing-field-initializers)
 target_include_directories(orbiq_build_flags INTERFACE ${PROJECT_SOURCE_DIR})
+# Paths in the debugging information and in __FILE__ are written relative to
+# the project folder, so two clones of one commit build the same bytes (and
+# ccache, which keys on the option, cannot hand one clone's paths to another).
+# Debuggers find the sources when started in the project folder.
+target_compile_options(orbiq_build_flags INTERFACE -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
 if(WIN32)
   # Every executable stands alone: it imports only the system's own DLLs.
   # Release executables carry no symbols.
-  target_link_options(orbiq_build_flags INTERFACE -static $<$<CONFIG:Release>:-s>)
+  # The linker stamps no time into the executable: two builds of one commit
+  # are the same bytes.
+  target_link_options(orbiq_build_flags INTERFACE -static $<$<CONFIG:Release>:-s>
+    -Wl,--no-insert-timestamp)
 endif()
 if(ORBIQ_SANITIZE)
   target_compile_options(orbiq_build_flags INTERFACE

@@ -5,8 +5,9 @@
 # loading costs more than the request itself). Prints nothing on success.
 #   scripts/curl-deps.sh CACHE_ROOT           build unless already built
 #   scripts/curl-deps.sh CACHE_ROOT --prefix  print where it is installed
-# The prefix's name holds the versions of curl and OpenSSL and this recipe's
-# revision: a run with the same name reuses it.
+# The prefix's name holds the installed versions of curl and OpenSSL (the
+# source fetched must be the installed curl's) and this recipe's revision: a
+# run with the same name reuses it.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 source "$here/scripts/packages.sh"
@@ -19,8 +20,10 @@ target=linux
 [[ -n $toolchain ]] && target=$(basename "$toolchain" .cmake)
 
 # Bump when the recipe below changes what ends up in the prefix.
-recipe=1
-prefix="$cache_root/$target-curl-$(source_version libcurl4-openssl-dev)_openssl-$(source_version libssl-dev)_r$recipe"
+recipe=2
+curl_key=$(version_key libcurl4-openssl-dev)
+openssl_key=$(version_key libssl-dev)
+prefix="$cache_root/$target-curl-${curl_key}_openssl-${openssl_key}_r$recipe"
 if [[ ${2:-} == --prefix ]]; then
   echo "$prefix"
   exit 0
@@ -31,6 +34,7 @@ mkdir -p "$cache_root"
 sources=$(mktemp -d "$cache_root/sources.XXXXXX")
 trap 'rm -rf "$sources"' EXIT
 fetch_sources "$sources" curl
+check_fetched_sources "$sources" libcurl4-openssl-dev
 curl_src=$(find "$sources" -maxdepth 1 -type d -name 'curl-*' | head -1)
 
 rm -rf "$prefix"
@@ -49,4 +53,6 @@ cmake --build "$sources/build" -j 2 >/dev/null
 cmake --install "$sources/build" >/dev/null
 mkdir -p "$prefix/share/licenses"
 cp "$curl_src/COPYING" "$prefix/share/licenses/curl.txt"
+# Debian's copyright file of the source built, for the release's notices.
+cp "$curl_src/debian/copyright" "$prefix/share/licenses/curl.copyright"
 touch "$prefix/.complete"

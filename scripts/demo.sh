@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 # Only the three programs the session runs: the first run on a fresh machine
 # installs packages and compiles for a few minutes.
-scripts/setup.sh --targets orbiq tgsim nimbo
+scripts/setup.sh --demo
 
 work=$(mktemp -d)
 export NIMBO_CONFIG_HOME="$work/config"

@@ -38,8 +38,79 @@ fetch_sources() {
   (cd "$dir" && apt-get "${apt_private[@]}" -qq source "$@" >/dev/null)
 }
 
-# source_version PACKAGE: the archive's candidate version of a binary package,
-# fit for a file name.
-source_version() {
-  apt-cache policy "$1" | awk '/Candidate:/ {print $2}' | tr ':~+' '__.'
+# upgrade_to_newest LABEL PACKAGE...: installs the packages, and upgrades
+# those installed to the newest version the archive offers (security updates
+# included). For the libraries linked into orbiq: an installed but older
+# OpenSSL would otherwise ship inside every release.
+upgrade_to_newest() {
+  local label=$1 package
+  shift
+  refresh_package_lists
+  local stale=()
+  for package in "$@"; do
+    if [[ $(installed_version "$package") != "$(candidate_version "$package")" ]]; then
+      stale+=("$package")
+    fi
+  done
+  ((${#stale[@]})) || return 0
+  echo "$label: installing or upgrading ${stale[*]}"
+  local sudo=""
+  if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
+    "${stale[@]}" >/dev/null
+}
+
+# refresh_package_lists: apt-get update, unless the lists are less than an
+# hour old (the set-up scripts run it several times in one CI run).
+refresh_package_lists() {
+  if [[ -n $(find /var/lib/apt/lists -maxdepth 1 -name '*Packages*' -mmin -60 -print -quit) ]]; then
+    return 0
+  fi
+  local sudo=""
+  if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
+  $sudo apt-get update -qq
+}
+
+# installed_version PACKAGE: the version dpkg reports installed (empty when
+# it is not); candidate_version PACKAGE: the newest the archive offers.
+installed_version() {
+  dpkg-query -W -f='${db:Status-Status} ${Version}' "$1" 2>/dev/null |
+    sed -n 's/^installed //p'
+}
+candidate_version() {
+  apt-cache policy "$1" | awk '/Candidate:/ {print $2}'
+}
+
+# version_key PACKAGE: the installed version of a package, fit for a file
+# name; a cache named with it holds what was built from that version.
+version_key() {
+  local version
+  version=$(installed_version "$1")
+  [[ -n $version ]] || { echo "packages: $1 is not installed" >&2; return 1; }
+  echo "$version" | tr ':~+' '__.'
+}
+
+# source_of PACKAGE: "SOURCE (= VERSION)", the source package an installed
+# binary package was built from, as Built-Using names it.
+source_of() {
+  dpkg-query -W -f='${source:Package} (= ${source:Version})' "$1"
+}
+
+# check_fetched_sources DIR PACKAGE...: fails unless every source that
+# fetch_sources unpacked into DIR is the source of the installed PACKAGE of
+# the same name (a cache named after the installed versions must hold them).
+check_fetched_sources() {
+  local dir=$1 package
+  shift
+  for package in "$@"; do
+    local name version dsc
+    name=$(dpkg-query -W -f='${source:Package}' "$package")
+    version=$(dpkg-query -W -f='${source:Version}' "$package")
+    dsc=$(find "$dir" -maxdepth 1 -name "${name}_*.dsc" | head -1)
+    if [[ -z $dsc ]] || ! grep -qx "Version: $version" "$dsc"; then
+      echo "packages: the archive's $name source is not $version, the version of the installed" \
+        "$package; upgrade it (scripts/setup.sh --install)" >&2
+      return 1
+    fi
+  done
 }

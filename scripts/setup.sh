@@ -8,13 +8,24 @@
 #   scripts/setup.sh --install   install only
 #   scripts/setup.sh --targets orbiq tgsim nimbo
 #                                install, then build only those targets of ./build
+#   scripts/setup.sh --demo      install what orbiq, tgsim and nimbo need (no
+#                                test tools), then build those three
 # Safe to run again: installed packages are skipped and builds are incremental.
 set -euo pipefail
 
-PACKAGES=(
-  g++ cmake ninja-build pkg-config clang-format clang-tidy
+# What orbiq, the simulator and the host stand-in need to build.
+BUILD_PACKAGES=(
+  g++ cmake ninja-build pkg-config dpkg-dev
   libcurl4-openssl-dev nlohmann-json3-dev libre2-dev zlib1g-dev libutf8proc-dev
-  libcpp-httplib-dev libssl-dev openssl dpkg-dev
+  libcpp-httplib-dev libssl-dev
+)
+# The libraries linked into orbiq (their -dev packages; curl's source is
+# fetched in the installed version): always the newest the archive offers.
+LINKED_PACKAGES=(libssl-dev libcurl4-openssl-dev zlib1g-dev libre2-dev libutf8proc-dev
+  nlohmann-json3-dev)
+# The tests, the checks, fuzzing and the benchmarks.
+TEST_PACKAGES=(
+  clang-format clang-tidy openssl
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine
   clang libclang-rt-dev
 )
@@ -22,7 +33,12 @@ PACKAGES=(
 cd "$(dirname "$0")/.."
 
 source scripts/packages.sh
-install_missing setup "${PACKAGES[@]}"
+if [[ "${1:-}" == "--demo" ]]; then
+  install_missing setup "${BUILD_PACKAGES[@]}"
+else
+  install_missing setup "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+fi
+upgrade_to_newest setup "${LINKED_PACKAGES[@]}"
 
 [[ "${1:-}" == "--install" ]] && exit 0
 
@@ -33,16 +49,27 @@ scripts/curl-deps.sh "$deps_cache"
 curl_prefix=$(scripts/curl-deps.sh "$deps_cache" --prefix)
 
 build() {  # build PRESET (CMakePresets.json: release in build/, sanitize in build-asan/)
-  cmake --preset "$1" -DORBIQ_CURL_PREFIX="$curl_prefix" >/dev/null
+  cmake --preset "$1" -DORBIQ_CURL_PREFIX="$curl_prefix" -DORBIQ_TESTS=ON >/dev/null
   cmake --build --preset "$1"
 }
 
-if [[ "${1:-}" == "--targets" ]]; then
-  shift
-  cmake --preset release -DORBIQ_CURL_PREFIX="$curl_prefix" >/dev/null
-  cmake --build --preset release --target "$@"
-  exit 0
-fi
+case "${1:-}" in
+  --targets)
+    shift
+    cmake --preset release -DORBIQ_CURL_PREFIX="$curl_prefix" >/dev/null
+    cmake --build --preset release --target "$@"
+    exit 0
+    ;;
+  --demo)
+    # Without the test packages the tests cannot be configured: a build/
+    # configured before keeps its choice.
+    tests=()
+    [[ -f build/CMakeCache.txt ]] || tests=(-DORBIQ_TESTS=OFF)
+    cmake --preset release -DORBIQ_CURL_PREFIX="$curl_prefix" "${tests[@]}" >/dev/null
+    cmake --build --preset release --target orbiq tgsim nimbo
+    exit 0
+    ;;
+esac
 
 if [[ "${1:-}" == "--sanitize-only" ]]; then
   build sanitize

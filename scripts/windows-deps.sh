@@ -14,7 +14,9 @@ shift
 
 # Bump when the recipe below changes what ends up in the prefix.
 recipe=1
-key="re2-$(source_version libre2-dev)_utf8proc-$(source_version libutf8proc-dev)_curl-$(source_version libcurl4-openssl-dev)_r$recipe"
+# The sources are those of the Linux -dev packages installed (checked once
+# fetched), so the key names their installed versions.
+key="re2-$(version_key libre2-dev)_utf8proc-$(version_key libutf8proc-dev)_curl-$(version_key libcurl4-openssl-dev)_r$recipe"
 
 triple_of() {
   case $1 in
@@ -40,6 +42,7 @@ mkdir -p "$cache_root"
 sources=$(mktemp -d "$cache_root/sources.XXXXXX")
 trap 'rm -rf "$sources"' EXIT
 fetch_sources "$sources" re2 utf8proc curl
+check_fetched_sources "$sources" libre2-dev libutf8proc-dev libcurl4-openssl-dev
 
 re2_src=$(find "$sources" -maxdepth 1 -type d -name 're2-*' | head -1)
 utf8proc_src=$(find "$sources" -maxdepth 1 -type d -name 'utf8proc-*' | head -1)

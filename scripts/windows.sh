@@ -2,7 +2,9 @@
 # Cross-builds orbiq.exe for Windows x86 and x64 with Debian's mingw-w64 and
 # tests the x64 build under wine64 (these machines cannot run 32-bit x86 code:
 # the x86 build, tests included, is compiled and linked only).
-#   scripts/windows.sh          install, libraries, both builds, tests, release zips
+#   scripts/windows.sh          install, libraries, both builds, tests
+#   scripts/windows.sh --build  install, libraries, orbiq.exe of both builds and
+#                               what a release holds beside it (scripts/release.sh)
 # Installs what is missing with apt; the cross-built libraries are cached in
 # ORBIQ_WINDOWS_CACHE (default /var/cache/orbiq-windows-deps) under a key of
 # their source versions. The end-to-end tests use the Linux build in build/
@@ -17,6 +19,9 @@ PACKAGES=(
 )
 source scripts/packages.sh
 install_missing windows "${PACKAGES[@]}"
+# The libraries linked in, at their newest: zlib's mingw package, and the
+# Linux packages whose sources the other libraries are cross-built from.
+upgrade_to_newest windows libz-mingw-w64-dev libre2-dev libutf8proc-dev libcurl4-openssl-dev
 
 step() {  # step NAME COMMAND...: runs and reports the time taken
   local name=$1 start=$SECONDS
@@ -28,9 +33,6 @@ step() {  # step NAME COMMAND...: runs and reports the time taken
 cache=${ORBIQ_WINDOWS_CACHE:-/var/cache/orbiq-windows-deps}
 step "libraries" scripts/windows-deps.sh "$cache" x64 x86
 
-version=$(sed -n 's/.*kPluginVersion = "\([0-9.]*\)".*/\1/p' sdk/common/constants/constants.h)
-[[ -n $version ]] || { echo "windows: no version in sdk/common/constants/constants.h" >&2; exit 1; }
-
 build() {  # build ARCH TARGET...
   local arch=$1 dir=build-windows/$1
   shift
@@ -41,9 +43,14 @@ build() {  # build ARCH TARGET...
     -DORBIQ_WIN_DEPS_PREFIX="$(scripts/windows-deps.sh "$cache" --prefix "$arch")" >/dev/null
   cmake --build "$dir" --target "$@"
 }
-step "x64 build" build x64 orbiq orbiq_unit_tests
-# Nothing of the x86 build can run here: the executable only.
-step "x86 build" build x86 orbiq
+if [[ ${1:-} == --build ]]; then
+  step "x64 build" build x64 orbiq orbiq_release_files
+  step "x86 build" build x86 orbiq orbiq_release_files
+else
+  step "x64 build" build x64 orbiq orbiq_unit_tests
+  # Nothing of the x86 build can run here: the executable only.
+  step "x86 build" build x86 orbiq
+fi
 
 # Only system DLLs may be imported.
 for arch in x64 x86; do
@@ -58,6 +65,7 @@ for arch in x64 x86; do
     esac
   done
 done
+[[ ${1:-} == --build ]] && exit 0
 
 # wine64 in a prefix of the build's own, headless.
 # (Debian's wine64 package has its loader in /usr/lib/wine only.)
@@ -136,19 +144,3 @@ if ! cmp <("$ORBIQ_WINE64" "$ORBIQ_WINDOWS_EXE" SendMetadata) <(build/orbiq Send
   exit 1
 fi
 echo "windows: orbiq.exe SendMetadata is byte for byte the Linux build's"
-
-# Release archives: the executable, the README and the licences of the
-# libraries inside it.
-mkdir -p build-windows/release
-for arch in x86 x64; do
-  stage=build-windows/release/orbiq-$version-windows-$arch
-  rm -rf "$stage" "$stage.zip"
-  mkdir -p "$stage/licenses"
-  cp "build-windows/$arch/orbiq.exe" "$stage/"
-  cp README.md "$stage/"
-  cp "$(scripts/windows-deps.sh "$cache" --prefix "$arch")"/share/licenses/* "$stage/licenses/"
-  cp /usr/share/doc/mingw-w64-common/copyright "$stage/licenses/mingw-w64-runtime.txt"
-  cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licenses/gcc-runtime.txt"
-  (cd build-windows/release && zip -qr "orbiq-$version-windows-$arch.zip" "orbiq-$version-windows-$arch")
-  echo "windows: build-windows/release/orbiq-$version-windows-$arch.zip"
-done

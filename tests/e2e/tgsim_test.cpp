@@ -283,6 +283,25 @@ TEST(TgsimTLS, ServesHTTPSWithASelfSignedCertificate) {
   EXPECT_FALSE(verifying.Get("/v1/locations"));
 }
 
+TEST(TgsimLifecycle, HoldsItsPortAlone) {
+  auto first = StartSim({});
+  ASSERT_NE(first.port, 0);
+  const std::string port = std::to_string(first.port);
+  // A second simulator on the taken port must not share it (the requests
+  // would be split between the two): it ends at once, saying why.
+  auto second = StartSim({"--port", port});
+  ASSERT_EQ(second.port, 0) << "a second tgsim listens on " << port;
+  auto refused = testing_support::RunProcess(TGSIM_BINARY, {"--port", port}, {});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_NE(refused.err.find("cannot listen on 127.0.0.1:" + port + ": Address already in use"),
+            std::string::npos)
+      << refused.err;
+
+  auto client = Connect(first);
+  EXPECT_FALSE(Login(*client).empty());
+}
+
 TEST(TgsimLifecycle, StopsCleanlyOnSignalsAndKeepsItsState) {
   for (int signal_number : {SIGTERM, SIGINT}) {
     testing_support::Sandbox dir;

@@ -4,7 +4,9 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -88,8 +90,19 @@ std::unique_ptr<httplib::Server> MakeServer(const tgsim::Options& options) {
   return server;
 }
 
-// The port the server is bound to, or -1.
+// One simulator per port. httplib's default socket options add SO_REUSEPORT,
+// with which a second simulator binds a taken port and takes part of its
+// connections; SO_REUSEADDR alone still lets a restarted simulator take its
+// port back at once.
+void HoldPortAlone(socket_t sock) {
+  int yes = 1;
+  setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+}
+
+// The port the server is bound to, or -1 with errno telling why.
 int Bind(httplib::Server& server, const tgsim::Options& options) {
+  server.set_socket_options(HoldPortAlone);
+  errno = 0;
   if (options.port == 0) return server.bind_to_any_port(options.host);
   return server.bind_to_port(options.host.c_str(), options.port) ? options.port : -1;
 }
@@ -142,7 +155,9 @@ int main(int argc, char** argv) {
   server->set_keep_alive_max_count(100000);
   const int port = Bind(*server, options);
   if (port < 0) {
-    Fails("cannot listen on " + options.host + ":" + std::to_string(options.port));
+    const int cause = errno;
+    Fails("cannot listen on " + options.host + ":" + std::to_string(options.port) +
+          (cause != 0 ? std::string(": ") + std::strerror(cause) : ""));
     return 1;
   }
   const std::string host =
