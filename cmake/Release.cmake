@@ -54,16 +54,23 @@ file(MAKE_DIRECTORY ${release_dir})
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(doc share/doc/orbiq)
 install(TARGETS orbiq RUNTIME DESTINATION bin)
+# Installed stripped as Debian strips (dh_strip): the symbols and the
+# compiler's notes go; the debugging information stays in the build's
+# orbiq.debug.
+install(CODE "execute_process(COMMAND ${CMAKE_STRIP} --remove-section=.comment
+  --remove-section=.note --strip-unneeded \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/orbiq\"
+  COMMAND_ERROR_IS_FATAL ANY)")
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright ${notices}.gz
   ${release_dir}/changelog.gz DESTINATION ${doc})
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/README.linux DESTINATION ${doc} RENAME README)
 install(FILES ${release_dir}/orbiq.1.gz DESTINATION share/man/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/lintian-overrides
+  DESTINATION share/lintian/overrides RENAME orbiq)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME orbiq)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "orbiq developers <orbiq-dev@quarrix.com>")
 set(CPACK_DEBIAN_PACKAGE_SECTION net)

@@ -30,7 +30,7 @@ if [[ ${2:-} == --prefix ]]; then
 fi
 [[ -f $prefix/.complete ]] && exit 0
 
-mkdir -p "$cache_root"
+make_cache_dir "$cache_root"
 sources=$(mktemp -d "$cache_root/sources.XXXXXX")
 trap 'rm -rf "$sources"' EXIT
 fetch_sources "$sources" curl

@@ -114,3 +114,10 @@ check_fetched_sources() {
     fi
   done
 }
+
+# make_cache_dir DIR: makes a cache folder this user may write, through sudo
+# when it lies in a folder of the system's (the default, /var/cache/...).
+make_cache_dir() {
+  if mkdir -p "$1" 2>/dev/null && [[ -w $1 ]]; then return 0; fi
+  sudo install -d -o "$(id -u)" -g "$(id -g)" "$1"
+}

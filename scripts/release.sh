@@ -56,6 +56,7 @@ make_deb() {
   built_using=$(scripts/notices.sh --built-using)
   sed -i "/^Depends:/a Built-Using: $built_using" "$work/deb/DEBIAN/control"
   grep -q '^Built-Using:' "$work/deb/DEBIAN/control" || fail "the control file has no Depends"
+  find "$work/deb" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
   dpkg-deb --root-owner-group -Zxz --build "$work/deb" "dist/$deb" >/dev/null
 }
 

@@ -38,7 +38,7 @@ for arch in "$@"; do
 done
 ((${#missing[@]})) || exit 0
 
-mkdir -p "$cache_root"
+make_cache_dir "$cache_root"
 sources=$(mktemp -d "$cache_root/sources.XXXXXX")
 trap 'rm -rf "$sources"' EXIT
 fetch_sources "$sources" re2 utf8proc curl
