@@ -182,10 +182,13 @@ check_pe_resources() {  # check_pe_resources ARCH EXE
   local resources expected
   resources=$(x86_64-w64-mingw32-windres --input-format=coff -i "$2" -O rc 2>&1) ||
     fail "windres cannot read the resources of $2: $resources"
-  for expected in "FILEVERSION ${version//./,},0" "PRODUCTVERSION ${version//./,},0" \
+  # windres writes the manifest as a quoted text, its quotes doubled.
+  for expected in "FILEVERSION ${version//./, }, 0" "PRODUCTVERSION ${version//./, }, 0" \
     "VALUE \"FileVersion\", \"$version\"" "VALUE \"ProductVersion\", \"$version\"" \
     "VALUE \"OriginalFilename\", \"orbiq.exe\"" "VALUE \"ProductName\", \"orbiq\"" \
-    'requestedExecutionLevel level="asInvoker"' 'longPathAware' 'activeCodePage'; do
+    "VALUE \"FileDescription\", \"orbiq, the transit gateway plugin of nimbo\"" \
+    '1 24 /* RT_MANIFEST */' 'level=""asInvoker""' 'supportedOS' '>true</longPathAware>' \
+    '>UTF-8</activeCodePage>'; do
     grep -qF "$expected" <<<"$resources" || fail "$2 lacks $expected in its resources"
   done
 }
