@@ -90,6 +90,13 @@ version_key() {
   echo "$version" | tr ':~+' '__.'
 }
 
+# source_version PACKAGE: the archive's candidate version of a binary package,
+# fit for a file name: the key of what is downloaded from the archive rather
+# than installed (scripts/i686-deps.sh).
+source_version() {
+  apt-cache policy "$1" | awk '/Candidate:/ {print $2}' | tr ':~+' '__.'
+}
+
 # source_of PACKAGE: "SOURCE (= VERSION)", the source package an installed
 # binary package was built from, as Built-Using names it.
 source_of() {
