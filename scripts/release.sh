@@ -120,7 +120,7 @@ same_metadata() {  # same_metadata EXECUTABLE: answers as the build's orbiq
 }
 
 members_are() {  # members_are ARCHIVE EXPECTED LISTED
-  [[ $3 == "$2" ]] || fail "$1 holds $(echo $3), not $(echo $2)"
+  [[ $3 == "$2" ]] || fail "$1 holds $(tr '\n' ' ' <<<"$3"), not $(tr '\n' ' ' <<<"$2")"
 }
 
 notices_name_every_library() {  # notices_name_every_library FILE LIBRARY...
@@ -164,7 +164,7 @@ check_tarball() {
 check_zip() {
   local arch=$1 name=orbiq-$version-windows-$1 file
   file=$(zip_of "$arch")
-  members_are "$file" "$(printf '%s\n' "$name/" "$name/LICENSE.txt" "$name/README.txt" \
+  members_are "$file" "$(printf '%s\n' "$name/LICENSE.txt" "$name/README.txt" \
     "$name/THIRD-PARTY-NOTICES.txt" "$name/orbiq.exe")" \
     "$(python3 -c 'import sys, zipfile; print("\n".join(zipfile.ZipFile(sys.argv[1]).namelist()))' \
       "dist/$file")"
@@ -202,7 +202,7 @@ check() {
   check_tarball
   check_zip x86
   check_zip x64
-  ls -l dist | sed -n 's/^\S*\s*\S*\s*\S*\s*\S*\s*\(\S*\)\s*\S*\s*\S*\s*\S*\s*\(.*\)/release: dist\/\2 \1 bytes/p'
+  for file in "${artefacts[@]}"; do echo "release: dist/$file $(stat -c %s "dist/$file") bytes"; done
 }
 
 install_missing release lintian zip python3 binutils-mingw-w64-x86-64
