@@ -56,8 +56,8 @@ upgrade_to_newest() {
   echo "$label: installing or upgrading ${stale[*]}"
   local sudo=""
   if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
-    "${stale[@]}" >/dev/null
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+    --no-install-recommends "${stale[@]}" >/dev/null
 }
 
 # refresh_package_lists: apt-get update, unless the lists are less than an
@@ -68,7 +68,7 @@ refresh_package_lists() {
   fi
   local sudo=""
   if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
-  $sudo apt-get update -qq
+  $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
 }
 
 # installed_version PACKAGE: the version dpkg reports installed (empty when

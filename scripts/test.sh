@@ -11,6 +11,8 @@
 #             (scripts/windows.sh)
 #   i686      the 32-bit x86 Linux build and its tests under qemu-i386-static
 #             (scripts/i686.sh)
+#   packages  the artefacts a user installs, made into dist/ and checked
+#             (scripts/release.sh: the .deb, the archives, SHA256SUMS)
 #   scripts/test.sh              every stage, in this order
 #   scripts/test.sh STAGE...     those stages only (the later ones build what
 #                                they need of build/ first)
@@ -18,7 +20,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all_stages=(release sanitize fuzz checks demo windows i686)
+all_stages=(release sanitize fuzz checks demo windows i686 packages)
 stages=("$@")
 ((${#stages[@]})) || stages=("${all_stages[@]}")
 for stage in "${stages[@]}"; do
@@ -90,6 +92,12 @@ stage_windows() {
 stage_i686() {
   linux_drivers
   bash scripts/i686.sh
+}
+
+# What users install is made from the builds the stages above tested; it
+# builds only what is missing.
+stage_packages() {
+  bash scripts/release.sh
 }
 
 times=()
