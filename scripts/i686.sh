@@ -45,7 +45,8 @@ file build-i686/orbiq | grep -q 'ELF 32-bit.*Intel 80386.*statically linked' || 
 }
 
 echo "== unit tests (i686 build under qemu-i386-static)"
-step "unit tests" ctest --test-dir build-i686 --output-on-failure -j 2
+# One process for all cases, as under Wine: each start under emulation costs.
+step "unit tests" qemu-i386-static build-i686/tests/orbiq_unit_tests --gtest_brief=1
 
 echo "== end-to-end tests (Linux drivers, i686 orbiq under qemu-i386-static)"
 export ORBIQ_EMULATOR=qemu-i386-static ORBIQ_EMULATED_EXE=$root/build-i686/orbiq

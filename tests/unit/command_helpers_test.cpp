@@ -103,6 +103,10 @@ TEST(HumanizeDate, WritesUtcTimesInTheMachinesZone) {
       // written as it came.
       {"UTC0", Decoded("2020-03-04T10:20:30.000+02:00"), "2020-03-04T10:20:30.000+02:00"},
       {"UTC0", Decoded("1970-01-01T02:00:00+02:00"), "1970-01-01T02:00:00.000+02:00"},
+      // Past what 32 bits of seconds hold (1901-12-13 to 2038-01-19), in a
+      // zone with an offset too.
+      {"UTC0", Decoded("2040-01-01T00:00:00Z"), "2040-01-01T00:00:00+00:00"},
+      {"TST-1", Decoded("1900-01-01T00:00:00Z"), "1900-01-01T01:00:00+01:00"},
       // The first and last four-digit years are shown; past them, the
       // written form.
       {"UTC0", models::DateTime(), "0001-01-01T00:00:00+00:00"},
