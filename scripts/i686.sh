@@ -16,13 +16,6 @@ PACKAGES=(cmake ninja-build dpkg-dev googletest g++-i686-linux-gnu qemu-user-sta
 source scripts/packages.sh
 install_missing i686 "${PACKAGES[@]}"
 
-step() {  # step NAME COMMAND...: runs and reports the time taken
-  local name=$1 start=$SECONDS
-  shift
-  "$@"
-  echo "i686: $name took $((SECONDS - start)) s"
-}
-
 cache=${ORBIQ_I686_CACHE:-/var/cache/orbiq-i686-deps}
 step "libraries" scripts/i686-deps.sh "$cache"
 sysroot=$(scripts/i686-deps.sh "$cache" --sysroot)

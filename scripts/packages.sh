@@ -1,4 +1,15 @@
-# Sourced by the set-up scripts: install_missing LABEL PACKAGE... installs,
+# Sourced by the set-up scripts.
+
+# step NAME COMMAND...: runs the command and reports the time it took, under
+# the name of the script that runs it.
+step() {
+  local name=$1 start=$SECONDS
+  shift
+  "$@"
+  echo "$(basename "$0" .sh): $name took $((SECONDS - start)) s"
+}
+
+# install_missing LABEL PACKAGE... installs,
 # with apt and in one go, those of the Debian packages that are not installed.
 install_missing() {
   local label=$1 package

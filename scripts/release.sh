@@ -29,13 +29,6 @@ export TZ=UTC LC_ALL=C.UTF-8
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-step() {  # step NAME COMMAND...: runs and reports the time taken
-  local name=$1 start=$SECONDS
-  shift
-  "$@"
-  echo "release: $name took $((SECONDS - start)) s"
-}
-
 fail() {
   echo "release: $*" >&2
   exit 1

@@ -23,13 +23,6 @@ install_missing windows "${PACKAGES[@]}"
 # Linux packages whose sources the other libraries are cross-built from.
 upgrade_to_newest windows libz-mingw-w64-dev libre2-dev libutf8proc-dev libcurl4-openssl-dev
 
-step() {  # step NAME COMMAND...: runs and reports the time taken
-  local name=$1 start=$SECONDS
-  shift
-  "$@"
-  echo "windows: $name took $((SECONDS - start)) s"
-}
-
 cache=${ORBIQ_WINDOWS_CACHE:-/var/cache/orbiq-windows-deps}
 step "libraries" scripts/windows-deps.sh "$cache" x64 x86
 
