@@ -8,6 +8,7 @@
 #include "plugin/metadata/rendered.h"
 #include "plugin/tgi18n/i18n.h"
 #include "plugin/transit_cli_plugin.h"
+#include "sdk/common/system_services/system_services.h"
 #include "sdk/halvex/configuration/core_config/repository.h"
 #include "sdk/halvex/terminal/ui.h"
 #include "sdk/i18n/i18n.h"
@@ -24,7 +25,8 @@ std::string ConfiguredLocale() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  // UTF-8 from here on, whatever the system's code page.
+  const std::vector<std::string> args = sdk::system_services::Arguments(argc, argv);
   // The runtime's texts are English until the entry knows the user's locale.
   sdk::i18n::Init();
   // The output streams and the colour decision, before any configuration.

@@ -21,5 +21,5 @@ target_compile_definitions(orbiq_deps INTERFACE UTF8PROC_STATIC CURL_STATICLIB
   WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 target_link_libraries(orbiq_deps INTERFACE
   ${RE2_STATIC} ${CURL_STATIC} ${UTF8PROC_STATIC} ${ZLIB_STATIC}
-  ws2_32 crypt32 secur32 bcrypt advapi32 userenv winmm
+  ws2_32 crypt32 secur32 bcrypt advapi32 winmm shell32
   Threads::Threads)

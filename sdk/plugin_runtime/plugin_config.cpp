@@ -1,13 +1,13 @@
 #include "sdk/plugin_runtime/plugin_config.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <shared_mutex>
 
 #include "sdk/common/json/fields.h"
 #include "sdk/common/strconv/strconv.h"
+#include "sdk/halvex/terminal/streams.h"
 #include "sdk/i18n/i18n.h"
 
 namespace sdk::plugin_runtime {
@@ -131,7 +131,7 @@ class pluginConfigData : public configuration::DataInterface {
 };
 
 void exitOnError(const errors::Err& err) {
-  std::fprintf(stderr, "%s\n", errors::TextOf(err).c_str());
+  terminal::ErrOutput() << errors::TextOf(err) << "\n";
   std::exit(1);
 }
 

@@ -11,6 +11,7 @@
 #include "sdk/halvex/configuration/config_helpers/config_helpers.h"
 #include "sdk/halvex/env.h"
 #include "sdk/halvex/http/http.h"
+#include "sdk/halvex/terminal/streams.h"
 
 namespace sdk::plugin_runtime {
 
@@ -189,7 +190,9 @@ std::shared_ptr<PluginContext> NewPluginContext(std::shared_ptr<core_config::Rea
 
 std::shared_ptr<PluginContext> InitPluginContext(const std::string& pluginName) {
   auto core = core_config::NewCoreConfig([](const errors::Err& err) {
-    std::fprintf(stderr, "configuration error: %s\n", errors::TextOf(err).c_str());
+    // Through the UI's error stream: the path in the message reaches a
+    // console as the characters it holds.
+    terminal::ErrOutput() << "configuration error: " << errors::TextOf(err) << "\n";
     std::fflush(stdout);
     std::exit(1);
   });

@@ -2,7 +2,9 @@
 // gateway service on 127.0.0.1, with a logged-in configuration of its own.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
+#include <optional>
 
 #include "tests/e2e/expected_help.h"
 #include "tests/support/fake_http_server.h"
@@ -200,6 +202,15 @@ TEST(GatewayCommands, EndToEnd) {
        "",
        1,
        {"GET /v1/transit_gateways/nope"}},
+      {"show: an ID in the user's language, percent-encoded as UTF-8",
+       {"gateway", "gw-\u65e5\u672c-\u00e9"},
+       {{"GET /v1/transit_gateways/gw-%E6%97%A5%E6%9C%AC-%C3%A9", {200, kGateway1}}},
+       "Listing Gateway for GatewayID:gw-\u65e5\u672c-\u00e9 under account acme as user "
+       "kim@example.com...\n" +
+           kGateway1Table,
+       "",
+       0,
+       {"GET /v1/transit_gateways/gw-%E6%97%A5%E6%9C%AC-%C3%A9"}},
       {"show: wrong number of arguments",
        {"gateway"},
        {},
@@ -222,6 +233,22 @@ TEST(GatewayCommands, EndToEnd) {
        "",
        0,
        {R"(POST /v1/transit_gateways {"global":false,"location":"l","name":"n","resource_group":{"id":"rg"}})"}},
+      {"create with a name in the user's language",
+       {"gwc", "--name", "hub-\u65e5\u672c-\u00e9", "--location", "qx-central", "--global", "true",
+        "--resource_group_id", "rg", "--output", "json"},
+       {{"POST /v1/transit_gateways",
+         {201,
+          "{\"created_at\":\"2020-03-04T10:20:30.000Z\",\"id\":\"g3\",\"name\":\"hub-"
+          "\u65e5\u672c-\u00e9\"}"}}},
+       "{\n"
+       "    \"created_at\": \"2020-03-04T10:20:30.000Z\",\n"
+       "    \"id\": \"g3\",\n"
+       "    \"name\": \"hub-\u65e5\u672c-\u00e9\"\n"
+       "}",
+       "",
+       0,
+       {"POST /v1/transit_gateways {\"global\":true,\"location\":\"qx-central\",\"name\":"
+        "\"hub-\u65e5\u672c-\u00e9\",\"resource_group\":{\"id\":\"rg\"}}"}},
       {"create without some flags",
        {"gateway-create", "--name", "n", "--location", "l"},
        {},
@@ -303,6 +330,53 @@ TEST(GatewayCommands, EndToEnd) {
        {},
        "maybe\n"},
   });
+}
+
+// The host's configuration in a folder named in the user's language, found
+// through the host's variables; nothing is created beside it. (HOMEDRIVE,
+// HOMEPATH and USERPROFILE are the unit tests' part: Wine sets its own.)
+TEST(GatewayCommands, ConfigurationFolderNamedInTheUsersLanguage) {
+  Sandbox sandbox;
+  const std::string folder = "Jos\u00e9-\u65e5\u672c";
+  const std::string home = sandbox.At(folder);
+  sandbox.Write(folder + "/config.json", LoggedInConfig());
+  sandbox.Write(folder + "/.nimbo/config.json", LoggedInConfig());
+  struct Case {
+    const char* name;
+    std::map<std::string, std::optional<std::string>> env;
+  };
+  const Case cases[] = {
+      {"NIMBO_CONFIG_HOME", {{"NIMBO_CONFIG_HOME", home}}},
+      {"NIMBO_HOME", {{"NIMBO_HOME", home}}},
+  };
+  for (const auto& c : cases) {
+    FakeHttpServer service;
+    service.Handle([](const httplib::Request&, httplib::Response& response) {
+      response.set_content(kGateway1, "application/json");
+    });
+    ProcessOptions options{.env = {{"NIMBO_CONFIG_HOME", std::nullopt},
+                                   {"NIMBO_HOME", std::nullopt},
+                                   {"HALVEX_HOME", std::nullopt},
+                                   {"NIMBO_CLI", "nimbo"},
+                                   {"NIMBO_COLOR", "false"},
+                                   {"NIMBO_TRACE", std::nullopt},
+                                   {"HALVEX_TRACE", std::nullopt},
+                                   {"TZ", "UTC0"},
+                                   {"NIMBO_TG_API_ENDPOINT", service.url()}}};
+    for (const auto& [name, value] : c.env) options.env[name] = value;
+    ProcessResult result = RunOrbiq({"gateway", "g1"}, options);
+    EXPECT_EQ(result.out,
+              "Listing Gateway for GatewayID:g1 under account acme as user kim@example.com...\n" +
+                  kGateway1Table)
+        << c.name;
+    EXPECT_EQ(result.err, "") << c.name;
+    EXPECT_EQ(result.status, 0) << c.name;
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(sandbox.Path())) {
+      entries.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(entries, std::vector<std::string>{folder}) << c.name;
+  }
 }
 
 TEST(ConnectionCommands, EndToEnd) {

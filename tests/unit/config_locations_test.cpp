@@ -86,6 +86,9 @@ TEST(Paths, UserHomeDir) {
   };
   const Case cases[] = {
     {"drive and path", {{"HOMEDRIVE", "C:"}, {"HOMEPATH", "\\Users\\kim"}}, "C:\\Users\\kim"},
+    {"characters of the user's language",
+     {{"HOMEDRIVE", "C:"}, {"HOMEPATH", "\\Users\\Jos\u00e9\\\u65e5\u672c"}},
+     "C:\\Users\\Jos\u00e9\\\u65e5\u672c"},
     {"profile when drive and path are unset",
      {{"USERPROFILE", "D:\\kim"}, {"HOME", "/home/kim"}},
      "D:\\kim"},
@@ -99,8 +102,14 @@ TEST(Paths, UserHomeDir) {
     EXPECT_EQ(sdk::config_helpers::UserHomeDir(), c.want) << c.name;
   }
   EnvOverride clear(NoLocationVars());
-  EXPECT_FALSE(sdk::config_helpers::UserHomeDir().empty())
-      << "the password database or the user's profile has a home";
+#if defined(_WIN32)
+  // The variables are the whole rule, as for the host: with none set the
+  // configuration lies in the working folder, where the host looks too.
+  EXPECT_EQ(sdk::config_helpers::UserHomeDir(), "");
+  EXPECT_EQ(sdk::config_helpers::ConfigDir(), ".halvex");
+#else
+  EXPECT_FALSE(sdk::config_helpers::UserHomeDir().empty()) << "the password database has a home";
+#endif
 }
 
 TEST(Paths, ConfigDirChoice) {

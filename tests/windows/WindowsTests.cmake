@@ -17,14 +17,20 @@ target_compile_definitions(orbiq_test_support PUBLIC
 
 set(windows_unit_tests
   base64 catalogue cli_app command_helpers command_table config_locations console_attributes
-  curl_transport file_helpers filepath fmt http_client i18n json_tree json_writer list_body
-  listing_json locale_detection models platform_int printable request_bodies strconv table
-  template token_info trace transport_errors ui)
+  console_writer curl_transport file_helpers filepath fmt http_client i18n json_tree json_writer
+  list_body listing_json locale_detection models platform_int printable request_bodies strconv
+  table template token_info trace transport_errors ui utf8)
 list(TRANSFORM windows_unit_tests REPLACE "(.+)" "${CMAKE_CURRENT_SOURCE_DIR}/unit/\\1_test.cpp")
 add_executable(orbiq_unit_tests ${windows_unit_tests}
-  ${CMAKE_CURRENT_SOURCE_DIR}/windows/simulator_transport_test.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/simulator_transport_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/unicode_test.cpp)
 target_link_libraries(orbiq_unit_tests PRIVATE orbiq_test_support gtest_main)
 # One process for all cases: each start under Wine costs a fraction of a second.
 if(CMAKE_CROSSCOMPILING_EMULATOR)
-  add_test(NAME orbiq_unit_tests COMMAND orbiq_unit_tests)
+  add_test(NAME orbiq_unit_tests COMMAND orbiq_unit_tests --gtest_filter=-Console.*)
+  # Wine gives a program a console only when it runs on a terminal: the
+  # Console tests run under a pseudo-terminal of script (util-linux).
+  add_test(NAME orbiq_console_tests COMMAND script -qec
+    "${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:orbiq_unit_tests> '--gtest_filter=Console.*'"
+    /dev/null)
 endif()

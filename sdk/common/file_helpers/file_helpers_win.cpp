@@ -60,6 +60,31 @@ HANDLE CreateTemporary(const std::string& target, std::string& temp) {
   return INVALID_HANDLE_VALUE;
 }
 
+// Whether a failed replacement may be caused by another program that has the
+// target open: an editor, a virus scanner, a second orbiq reading it. Windows
+// refuses to replace an open file, even one opened with full sharing.
+bool MayBeHeldOpen(DWORD code) {
+  return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION ||
+         code == ERROR_ACCESS_DENIED;
+}
+
+// Moves temp over target in one step (a plain rename fails when the target
+// exists), on disk when it returns. Programs hold the file open only briefly,
+// so a move refused for that is tried again for about a second before it
+// fails; the old content stays whole meanwhile. On failure the system's error
+// code is left for the caller.
+bool ReplaceWith(const std::wstring& temp, const std::wstring& target) {
+  for (DWORD pause = 1;; pause *= 2) {
+    if (::MoveFileExW(temp.c_str(), target.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return true;
+    }
+    const DWORD code = ::GetLastError();
+    if (pause > 512 || !MayBeHeldOpen(code)) return false;
+    ::Sleep(pause);
+  }
+}
+
 }  // namespace
 
 bool FileExists(const std::string& path) {
@@ -164,10 +189,7 @@ errors::Err WriteFileAtomic(const std::string& path, std::string_view bytes, uns
   if (!exists && (new_mode & kOwnerWrite) == 0) {
     ::SetFileAttributesW(wide_temp.c_str(), FILE_ATTRIBUTE_READONLY);
   }
-  // A plain rename fails when the target exists; MoveFileEx replaces it in
-  // one step and returns once the move is on disk.
-  if (!::MoveFileExW(wide_temp.c_str(), windows::Widen(path).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!ReplaceWith(wide_temp, windows::Widen(path))) {
     errors::Err err = FailLast("rename", path);
     ::SetFileAttributesW(wide_temp.c_str(), FILE_ATTRIBUTE_NORMAL);
     ::DeleteFileW(wide_temp.c_str());

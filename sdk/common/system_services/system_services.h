@@ -1,5 +1,6 @@
 // Small operating-system services that portable code needs and each system
-// offers in its own way: the process environment and local time.
+// offers in its own way: the command line, the process environment and local
+// time. Text goes in and out as UTF-8 on every system.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +8,15 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sdk::system_services {
+
+// The arguments the process was started with, after the program's own name.
+// Windows hands main its arguments in the ANSI code page, which loses every
+// character outside it; there they are read again from the UTF-16 command
+// line. argc and argv are main's.
+std::vector<std::string> Arguments(int argc, char** argv);
 
 // Reads an environment variable; "" when it is not set. The seam through
 // which units that read settings take a fake environment in tests.

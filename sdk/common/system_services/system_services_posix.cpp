@@ -14,6 +14,10 @@
 
 namespace sdk::system_services {
 
+std::vector<std::string> Arguments(int argc, char** argv) {
+  return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>{};
+}
+
 std::string GetEnv(const std::string& name) {
   const char* value = std::getenv(name.c_str());
   return value != nullptr ? value : "";

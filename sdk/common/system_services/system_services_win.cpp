@@ -1,23 +1,56 @@
+#include <windows.h>
+// After windows.h, which it builds on.
+#include <shellapi.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
 
 #include "sdk/common/system_services/system_services.h"
+#include "sdk/common/windows/system.h"
 
 namespace sdk::system_services {
 
+std::vector<std::string> Arguments(int argc, char** argv) {
+  // The host's command line follows the rules of CommandLineToArgvW (it is
+  // how programs quote arguments for one another on Windows).
+  int count = 0;
+  wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  if (wide == nullptr) {
+    return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>{};
+  }
+  std::vector<std::string> args;
+  for (int i = 1; i < count; ++i) args.push_back(windows::Narrow(wide[i]));
+  ::LocalFree(wide);
+  return args;
+}
+
+// The variables are read and written through the system's UTF-16 environment:
+// the C library's narrow copy holds them in the ANSI code page.
 std::string GetEnv(const std::string& name) {
-  const char* value = std::getenv(name.c_str());
-  return value != nullptr ? value : "";
+  const std::wstring wide_name = windows::Widen(name);
+  std::wstring value(64, L'\0');
+  for (;;) {
+    const DWORD length = ::GetEnvironmentVariableW(wide_name.c_str(), value.data(),
+                                                   static_cast<DWORD>(value.size()));
+    if (length == 0) return "";  // unset, or set to the empty text
+    if (length < value.size()) {
+      value.resize(length);
+      return windows::Narrow(value);
+    }
+    value.resize(length);  // the size needed, the terminating zero included
+  }
 }
 
 int SetEnv(const char* name, const std::string& value) {
-  return ::_putenv_s(name, value.c_str());
+  // _wputenv_s sets the system's variable and keeps the C library's copies
+  // (read by its own functions, such as the time zone's) in step.
+  return ::_wputenv_s(windows::Widen(name).c_str(), windows::Widen(value).c_str());
 }
 
 int UnsetEnv(const char* name) {
   // An empty value removes the variable.
-  return ::_putenv_s(name, "");
+  return ::_wputenv_s(windows::Widen(name).c_str(), L"");
 }
 
 std::optional<LocalTime> ToLocalTime(std::int64_t moment) {

@@ -59,6 +59,58 @@ void AppendRune(std::string& out, char32_t r) {
   }
 }
 
+std::u16string ToUtf16(std::string_view text) {
+  std::u16string wide;
+  wide.reserve(text.size());
+  while (!text.empty()) {
+    const Rune r = DecodeRune(text);
+    text.remove_prefix(r.size);
+    if (r.value < 0x10000) {
+      wide += static_cast<char16_t>(r.value);
+    } else {
+      const char32_t offset = r.value - 0x10000;
+      wide += static_cast<char16_t>(0xD800 + (offset >> 10));
+      wide += static_cast<char16_t>(0xDC00 + (offset & 0x3FF));
+    }
+  }
+  return wide;
+}
+
+std::string FromUtf16(std::u16string_view text) {
+  std::string narrow;
+  narrow.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t unit = text[i];
+    const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+    if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      AppendRune(narrow, 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) +
+                             (static_cast<char32_t>(text[++i]) - 0xDC00));
+    } else {
+      AppendRune(narrow, unit);  // a lone surrogate becomes U+FFFD
+    }
+  }
+  return narrow;
+}
+
+std::size_t CompleteLength(std::string_view text) {
+  for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+    const std::size_t start = text.size() - back;
+    const auto lead = static_cast<unsigned char>(text[start]);
+    if (lead >= 0x80 && lead <= 0xBF) continue;  // a continuation byte: look further back
+    const std::size_t needed = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    if (lead < 0xC2 || lead > 0xF4 || needed <= back) return text.size();
+    // Only the first bytes of a sequence that can still become valid wait;
+    // anything else decodes now, as U+FFFD.
+    std::string padded(text.substr(start));
+    if (back == 1) {
+      padded += lead == 0xE0 ? '\xA0' : lead == 0xF0 ? '\x90' : '\x80';
+    }
+    padded.resize(needed, '\x80');
+    return DecodeRune(padded).valid ? start : text.size();
+  }
+  return text.size();
+}
+
 bool Valid(std::string_view text) {
   while (!text.empty()) {
     Rune r = DecodeRune(text);

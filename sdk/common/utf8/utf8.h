@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace sdk::utf8 {
@@ -23,5 +24,14 @@ Rune DecodeRune(std::string_view text);
 void AppendRune(std::string& out, char32_t r);
 
 bool Valid(std::string_view text);
+
+// UTF-8 to UTF-16 and back, for the systems whose text is UTF-16. Bytes that
+// are no valid UTF-8 become U+FFFD each, as does a surrogate without its pair.
+std::u16string ToUtf16(std::string_view text);
+std::string FromUtf16(std::u16string_view text);
+
+// The length of text without an unfinished character at its end: the first
+// bytes of a valid sequence whose remaining bytes have not arrived yet.
+std::size_t CompleteLength(std::string_view text);
 
 }  // namespace sdk::utf8

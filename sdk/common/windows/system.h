@@ -8,7 +8,7 @@
 
 namespace sdk::windows {
 
-// UTF-8 to UTF-16 and back; bytes that are no valid UTF-8 become U+FFFD.
+// UTF-8 to UTF-16 and back (utf8::ToUtf16, utf8::FromUtf16 for wchar_t).
 std::wstring Widen(std::string_view text);
 std::string Narrow(std::wstring_view text);
 

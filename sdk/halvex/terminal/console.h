@@ -3,6 +3,7 @@
 // reading a line without echo.
 #pragma once
 
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -18,10 +19,12 @@ bool IsTerminal(int fd);
 void PrepareStandardStreams();
 
 // The stream the UI writes to for standard output (fd 1) or standard error
-// (fd 2): the descriptor itself, or on a console that does not interpret
-// ANSI sequences a writer that shows UTF-8 text and turns colour codes into
-// the console's text attributes.
+// (fd 2): the descriptor itself, or on a Windows console a writer that hands
+// it the text as UTF-16 and, when the console does not interpret ANSI
+// sequences, turns colour codes into its text attributes.
 std::ostream& StandardStream(int fd);
+// The stream StandardStream keeps for fd, made anew for any descriptor.
+std::unique_ptr<std::ostream> NewStandardStream(int fd);
 
 // The console's output code page; 0 where consoles have none.
 unsigned OutputCodePage();

@@ -38,6 +38,10 @@ std::ostream& StandardStream(int fd) {
   return out;
 }
 
+std::unique_ptr<std::ostream> NewStandardStream(int fd) {
+  return std::make_unique<FdOstream>(fd);
+}
+
 unsigned OutputCodePage() {
   return 0;
 }

@@ -2,12 +2,12 @@
 #include <io.h>
 #include <windows.h>
 
-#include <atomic>
+#include <memory>
 #include <string>
 
 #include "sdk/common/windows/system.h"
 #include "sdk/halvex/terminal/console.h"
-#include "sdk/halvex/terminal/console_attributes.h"
+#include "sdk/halvex/terminal/console_writer.h"
 #include "sdk/halvex/terminal/streams.h"
 
 namespace sdk::terminal {
@@ -35,36 +35,20 @@ std::string SystemErrorText(DWORD code) {
   return out.empty() ? "error " + std::to_string(code) : out;
 }
 
-// How many bytes at the end of text start a UTF-8 sequence that the next
-// write completes.
-std::size_t IncompleteTail(std::string_view text) {
-  for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
-    const auto byte = static_cast<unsigned char>(text[text.size() - back]);
-    if ((byte & 0xc0) != 0x80) {
-      std::size_t needed = byte >= 0xf0 ? 4 : byte >= 0xe0 ? 3 : byte >= 0xc0 ? 2 : 1;
-      return needed > back ? back : 0;
-    }
-  }
-  return 0;
-}
-
-// Writes to a console that does not interpret ANSI sequences: text as UTF-16
-// (so UTF-8 shows whatever the console's code page), colour codes as text
-// attributes.
-class ConsoleWriter : public AttributeSink {
+// The standard handle's console: text goes in as UTF-16, so it shows the
+// same whatever the console's code page.
+class WindowsConsole : public Console {
  public:
-  explicit ConsoleWriter(HANDLE console) : console_(console) {}
+  explicit WindowsConsole(HANDLE console) : console_(console) {}
 
-  void Text(std::string_view text) override {
-    carry_.append(text);
-    const std::size_t complete = carry_.size() - IncompleteTail(carry_);
-    std::wstring wide = windows::Widen(std::string_view(carry_).substr(0, complete));
-    carry_.erase(0, complete);
-    const wchar_t* data = wide.data();
-    std::size_t left = wide.size();
+  void Write(std::u16string_view text) override {
+    const auto* data = reinterpret_cast<const wchar_t*>(text.data());
+    std::size_t left = text.size();
     while (left > 0) {
+      DWORD chunk = left > 8192 ? 8192 : static_cast<DWORD>(left);
+      // A surrogate pair goes to the console in one piece.
+      if (chunk < left && data[chunk - 1] >= 0xD800 && data[chunk - 1] <= 0xDBFF) --chunk;
       DWORD written = 0;
-      const DWORD chunk = left > 8192 ? 8192 : static_cast<DWORD>(left);
       if (!::WriteConsoleW(console_, data, chunk, &written, nullptr) || written == 0) break;
       data += written;
       left -= written;
@@ -77,53 +61,7 @@ class ConsoleWriter : public AttributeSink {
 
  private:
   HANDLE console_;
-  std::string carry_;
 };
-
-class ConsoleStreambuf : public std::streambuf {
- public:
-  ConsoleStreambuf(HANDLE console, std::uint16_t start)
-      : writer_(console), translator_(start, writer_) {}
-
- protected:
-  int_type overflow(int_type c) override {
-    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-    char ch = traits_type::to_char_type(c);
-    xsputn(&ch, 1);
-    return c;
-  }
-  std::streamsize xsputn(const char* s, std::streamsize n) override {
-    translator_.Write(std::string_view(s, static_cast<std::size_t>(n)));
-    return n;
-  }
-
- private:
-  ConsoleWriter writer_;
-  SgrTranslator translator_;
-};
-
-class ConsoleOstream : public std::ostream {
- public:
-  ConsoleOstream(HANDLE console, std::uint16_t start)
-      : std::ostream(nullptr), buffer_(console, start) {
-    rdbuf(&buffer_);
-  }
-
- private:
-  ConsoleStreambuf buffer_;
-};
-
-// The console-aware stream for fd, or the descriptor itself.
-std::ostream* NewStandardStream(int fd) {
-  HANDLE handle = HandleOf(fd);
-  DWORD mode = 0;
-  CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (ConsoleMode(handle, mode) && !(mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) &&
-      ::GetConsoleScreenBufferInfo(handle, &info)) {
-    return new ConsoleOstream(handle, info.wAttributes);
-  }
-  return new FdOstream(fd);
-}
 
 // What the interrupt handler restores; written before it is installed.
 HANDLE interrupted_console = nullptr;
@@ -138,6 +76,21 @@ BOOL WINAPI RestoreAndExit(DWORD event) {
 
 }  // namespace
 
+std::unique_ptr<std::ostream> NewStandardStream(int fd) {
+  // Files and pipes get the bytes unchanged.
+  HANDLE handle = HandleOf(fd);
+  DWORD mode = 0;
+  if (!ConsoleMode(handle, mode)) return std::make_unique<FdOstream>(fd);
+  if (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) {
+    return std::make_unique<ConsoleOstream>(std::make_unique<WindowsConsole>(handle),
+                                            ConsoleEscapes::kInterpreted, 0);
+  }
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!::GetConsoleScreenBufferInfo(handle, &info)) return std::make_unique<FdOstream>(fd);
+  return std::make_unique<ConsoleOstream>(std::make_unique<WindowsConsole>(handle),
+                                          ConsoleEscapes::kTranslated, info.wAttributes);
+}
+
 bool IsTerminal(int fd) {
   DWORD mode = 0;
   return ConsoleMode(HandleOf(fd), mode);
@@ -150,10 +103,10 @@ void PrepareStandardStreams() {
 std::ostream& StandardStream(int fd) {
   // Built once for the process and kept until it ends.
   if (fd == 2) {
-    static std::ostream* err = NewStandardStream(2);
+    static std::ostream* err = NewStandardStream(2).release();
     return *err;
   }
-  static std::ostream* out = NewStandardStream(1);
+  static std::ostream* out = NewStandardStream(1).release();
   return *out;
 }
 

@@ -1,5 +1,5 @@
 // The platform's source of the user's home directory, used when the Windows
-// variables give nothing.
+// variables give nothing; on Windows itself they are the whole rule.
 #pragma once
 
 #include <string>

@@ -1,20 +1,12 @@
-#include <userenv.h>
-#include <windows.h>
-
-#include "sdk/common/windows/system.h"
 #include "sdk/halvex/configuration/config_helpers/home.h"
 
 namespace sdk::config_helpers {
 
-// The profile folder of the user the process runs as.
+// HOMEDRIVE, HOMEPATH and USERPROFILE are the whole rule on Windows, as for
+// the host: with none of them set the home is empty and the configuration
+// directory lies in the working folder, where the host looks for it too.
 std::string platformHomeDir() {
-  HANDLE token = nullptr;
-  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return "";
-  wchar_t buffer[MAX_PATH + 1];
-  DWORD size = MAX_PATH + 1;
-  const bool found = ::GetUserProfileDirectoryW(token, buffer, &size);
-  ::CloseHandle(token);
-  return found ? windows::Narrow(buffer) : "";
+  return "";
 }
 
 }  // namespace sdk::config_helpers
