@@ -123,11 +123,13 @@ step "x64 unit tests" ctest --test-dir build-windows/x64 --output-on-failure
 echo "== end-to-end tests (Linux drivers, Windows x64 orbiq.exe under wine64)"
 export ORBIQ_WINDOWS_EXE=$root/build-windows/x64/orbiq.exe
 export ORBIQ_EMULATOR=$ORBIQ_WINE64 ORBIQ_EMULATED_EXE=$ORBIQ_WINDOWS_EXE
-step "end-to-end tests" env ORBIQ_BINARY="$root/tests/emulated-orbiq" \
+# Wine's own error lines are on, for the log: the wrapper takes them out of
+# what the tests see.
+step "end-to-end tests" env ORBIQ_BINARY="$root/tests/emulated-orbiq" WINEDEBUG=fixme-all \
   build/tests/orbiq_e2e_tests --gtest_brief=1 \
   --gtest_filter="$(tr -d ' \n' <tests/windows/e2e-cases.txt)"
 if [[ -s $ORBIQ_EMULATOR_LOG ]]; then
-  echo "windows: starts that failed inside Wine and were retried:"
+  echo "windows: what Wine wrote, and starts that failed inside it and were retried:"
   cat "$ORBIQ_EMULATOR_LOG"
 fi
 
