@@ -9,6 +9,7 @@
 #include "client/gateway/list_body.h"
 #include "models/date_time.h"
 #include "models/gateway.h"
+#include "models/location.h"
 #include "plugin/tgerrors/errors.h"
 #include "plugin/utils/paging.h"
 #include "plugin/utils/utils.h"
@@ -202,6 +203,37 @@ TEST(WriteJSONList, WritesTheTextOfTheWholeList) {
     auto listing_ui = sdk::terminal::NewUI(in, listed, err);
     plugin::utils::WriteJSONList(listing, *listing_ui);
     EXPECT_EQ(listed.str(), out.str()) << count << " records, half left";
+  }
+}
+
+// A record with a list written a list item at a time is the text of the
+// whole record: the list absent, empty, or long enough to flush the writer.
+TEST(WriteJSONWithList, WritesTheTextOfTheWholeRecord) {
+  using Local = models::LocationDetailLocalConnectionLocationsItems0;
+  for (int count : {-1, 0, 1, 3, 3000}) {
+    models::LocationDetail detail;
+    detail.Name = count == 1 ? "" : "qx-central";
+    detail.Type = count == 3 ? "" : "region";
+    if (count >= 0) detail.LocalConnectionLocations.emplace();
+    for (int i = 0; i < count; ++i) {
+      if (i % 4 == 3) {
+        detail.LocalConnectionLocations->push_back(std::nullopt);
+      } else {
+        detail.LocalConnectionLocations->push_back(
+            Local{i % 4 == 0 ? "" : "qx-" + std::to_string(i), i % 2 ? "region" : ""});
+      }
+    }
+    sdk::terminal::StringReader in("");
+    std::ostringstream out, err;
+    auto ui = sdk::terminal::NewUI(in, out, err);
+    const auto& items = detail.LocalConnectionLocations;
+    plugin::utils::WriteJSONWithList<Local>(
+        detail.ToJSON(), "local_connection_locations", !items, !items || items->empty(),
+        [&](const auto& show) {
+          for (const auto& item : *items) show(item);
+        },
+        *ui);
+    EXPECT_EQ(out.str(), sdk::json::Encode(detail.ToJSON(), 4)) << count << " items";
   }
 }
 
