@@ -127,11 +127,13 @@ sdk::errors::Err List(const Node& node, const Where& where, std::string_view typ
   const std::string_view place = where.View(storage);
   const Tree& tree = node.tree();
   if (tree.Leaves(node)) {
+    // Every item is read as Record reads it, into one record: only its
+    // errors count, and they do not depend on what the record held before.
     std::size_t count = 0;
+    T scratch;
     for (const auto& item : node) {
       const std::size_t decoded = tree.Decoded();
-      std::optional<T> value;
-      auto err = Record(item, place, value);
+      auto err = item.is_null() ? nullptr : scratch.Read(item, place);
       tree.Forget(decoded);
       if (err) return err;
       ++count;
@@ -193,8 +195,8 @@ class LeftItemsReader {
  public:
   LeftItemsReader(std::string_view text, const LeftItems& left) {
     if (left.size == 0) return;
-    // Read once already: the list's own text reads again.
-    if (ParseTree(text.substr(left.at, left.size), tree_)) return;
+    // Checked when its document was read.
+    ParseCheckedTree(text.substr(left.at, left.size), tree_);
     next_ = tree_.Root().begin();
   }
   LeftItemsReader(const LeftItemsReader&) = delete;

@@ -131,7 +131,26 @@ bool Hex4(const char* at, char32_t& unit) {
 // A string's characters (between its quotes, in a checked text) that need
 // no decoding.
 bool Plain(std::string_view content) {
-  return content.find('\\') == std::string_view::npos && sdk::utf8::Valid(content);
+  // Eight bytes at a time: whether one is a backslash (a zero byte once
+  // xor-ed with backslashes), and whether any is past ASCII.
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighs = 0x8080808080808080;
+  constexpr std::uint64_t kBackslashes = kOnes * '\\';
+  std::uint64_t high = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= content.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, content.data() + i, 8);
+    high |= word;
+    const std::uint64_t x = word ^ kBackslashes;
+    if (((x - kOnes) & ~x & kHighs) != 0) return false;
+  }
+  for (; i < content.size(); ++i) {
+    const auto c = static_cast<unsigned char>(content[i]);
+    if (c == '\\') return false;
+    high |= c;
+  }
+  return (high & kHighs) == 0 || sdk::utf8::Valid(content);
 }
 
 // A string's characters as Go's decoder reads them: escapes resolved, a
@@ -198,17 +217,6 @@ void DecodeString(std::string_view content, std::string& out) {
         break;
     }
   }
-}
-
-// A member's name: a view of the text, or decoded into scratch.
-std::string_view NameOf(const Tree& tree, const char* key, std::string& scratch) {
-  const char* end = tree.text().data() + tree.text().size();
-  const char* close = StringEnd(key, end) - 1;
-  const std::string_view content(key + 1, static_cast<std::size_t>(close - key - 1));
-  if (Plain(content)) return content;
-  scratch.clear();
-  DecodeString(content, scratch);
-  return scratch;
 }
 
 // The bytes a string holds without a second look: anything from a blank up,
@@ -475,7 +483,7 @@ Kind Node::type() const {
 }
 
 std::string_view Node::Text() const {
-  return is_string() ? tree_->StringAt(at_) : std::string_view();
+  return is_string() ? tree_->StringAt(at_, end_) : std::string_view();
 }
 
 std::uint64_t Node::Uint() const {
@@ -501,19 +509,18 @@ Node::Iterator::Iterator(const Tree* tree, const char* at, bool object)
 }
 
 void Node::Iterator::Enter(const char* at) {
-  if (!object_) {
-    value_ = at;
-    return;
-  }
   const char* end = tree_->text().data() + tree_->text().size();
-  key_ = at;
-  const char* colon = SkipSpace(StringEnd(at, end), end);
-  value_ = SkipSpace(colon + 1, end);
+  if (object_) {
+    key_ = at;
+    at = SkipSpace(SkipSpace(StringEnd(at, end), end) + 1, end);
+  }
+  value_ = at;
+  value_end_ = ValueEnd(at, end);
 }
 
 Node::Iterator& Node::Iterator::operator++() {
   const char* end = tree_->text().data() + tree_->text().size();
-  const char* next = SkipSpace(ValueEnd(value_, end), end);
+  const char* next = SkipSpace(value_end_, end);
   if (next != end && *next == ',') {
     Enter(SkipSpace(next + 1, end));
   } else {
@@ -549,26 +556,44 @@ void Node::FindMembers(const std::string_view* names, std::size_t count,
   for (std::size_t i = 0; i < count; ++i) found[i].reset();
   if (!is_object()) return;
   std::array<bool, kAtOnce> exact{};
-  std::array<std::string, kAtOnce> folded;  // the name of each one found by folding
+  std::array<std::string_view, kAtOnce> folded;  // the name of each one found by folding
   std::string scratch;
-  for (const Node member : *this) {
-    const std::string_view key = NameOf(*tree_, member.key_, scratch);
+  const char* end = tree_->text().data() + tree_->text().size();
+  const char* at = SkipSpace(at_ + 1, end);
+  if (*at == '}') return;
+  for (;;) {
+    // One member: its name, read once, then its value.
+    const char* name_end = StringEnd(at, end);
+    const std::string_view content(at + 1, static_cast<std::size_t>(name_end - at - 2));
+    std::string_view key = content;
+    if (!Plain(content)) {
+      scratch.clear();
+      DecodeString(content, scratch);
+      key = scratch;
+    }
+    const char* value = SkipSpace(SkipSpace(name_end, end) + 1, end);
+    const char* value_end = ValueEnd(value, end);
     for (std::size_t i = 0; i < count; ++i) {
       if (key == names[i]) {
-        found[i] = member;
+        found[i] = Node(tree_, value, at, value_end);
         exact[i] = true;
       } else if (!exact[i] && sdk::strconv::EqualFoldASCII(key, names[i]) &&
                  (!found[i] || key <= folded[i])) {
-        found[i] = member;
-        folded[i].assign(key);
+        found[i] = Node(tree_, value, at, value_end);
+        // A decoded name is kept by the tree: scratch serves the next one.
+        folded[i] = key.data() == scratch.data() ? tree_->Keep(key) : key;
       }
     }
+    const char* next = SkipSpace(value_end, end);
+    if (next == end || *next != ',') return;
+    at = SkipSpace(next + 1, end);
   }
 }
 
 std::string_view Node::Source() const {
-  const char* end = tree_->text().data() + tree_->text().size();
-  return std::string_view(at_, static_cast<std::size_t>(ValueEnd(at_, end) - at_));
+  const char* end =
+      end_ != nullptr ? end_ : ValueEnd(at_, tree_->text().data() + tree_->text().size());
+  return std::string_view(at_, static_cast<std::size_t>(end - at_));
 }
 
 Node Tree::Root() const {
@@ -580,14 +605,18 @@ void Tree::Leave(const Node& list) {
   left_ = {};
 }
 
-std::string_view Tree::StringAt(const char* at) const {
-  const char* end = text_.data() + text_.size();
-  const char* close = StringEnd(at, end) - 1;
+std::string_view Tree::StringAt(const char* at, const char* end) const {
+  if (end == nullptr) end = StringEnd(at, text_.data() + text_.size());
+  const char* close = end - 1;
   const std::string_view content(at + 1, static_cast<std::size_t>(close - at - 1));
   if (Plain(content)) return content;
   std::string& decoded = decoded_.emplace_back();
   DecodeString(content, decoded);
   return decoded;
+}
+
+std::string_view Tree::Keep(std::string_view text) const {
+  return decoded_.emplace_back(text);
 }
 
 void Tree::Clear() {
@@ -607,6 +636,15 @@ sdk::errors::Err ParseTree(std::string_view data, Tree& out) {
     return nullptr;
   }
   return ErrorOf(data);
+}
+
+void ParseCheckedTree(std::string_view data, Tree& out) {
+  out.Clear();
+  out.text_ = data;
+  const char* start = data.data();
+  const char* end = data.data() + data.size();
+  if (end - start >= 3 && std::memcmp(start, "\xEF\xBB\xBF", 3) == 0) start += 3;
+  out.root_ = SkipSpace(start, end);
 }
 
 sdk::errors::Err ParseTreeByReference(std::string_view data, Tree& out) {

@@ -38,8 +38,9 @@ struct LeftItems {
 // converts floats).
 class Node {
  public:
-  Node(const Tree* tree, const char* at, const char* key = nullptr)
-      : tree_(tree), at_(at), key_(key) {}
+  // end: past the value's last character, when known.
+  Node(const Tree* tree, const char* at, const char* key = nullptr, const char* end = nullptr)
+      : tree_(tree), at_(at), key_(key), end_(end) {}
 
   nlohmann::json::value_t type() const;
   bool is_null() const { return *at_ == 'n'; }
@@ -73,7 +74,7 @@ class Node {
     // at: the first item (or member's name) of the container at open, or
     // null for the end.
     Iterator(const Tree* tree, const char* at, bool object);
-    Node operator*() const { return Node(tree_, value_, key_); }
+    Node operator*() const { return Node(tree_, value_, key_, value_end_); }
     Iterator& operator++();
     bool operator==(const Iterator& other) const { return value_ == other.value_; }
 
@@ -84,6 +85,7 @@ class Node {
     bool object_;
     const char* key_ = nullptr;
     const char* value_ = nullptr;
+    const char* value_end_ = nullptr;
   };
   // The items of an array or the members of an object, in the text's order.
   Iterator begin() const;
@@ -107,6 +109,7 @@ class Node {
   const Tree* tree_;
   const char* at_;
   const char* key_;
+  const char* end_;
 };
 
 // A whole read document. It refers to the text it was read from, which must
@@ -133,14 +136,17 @@ class Tree {
   void SetLeft(const LeftItems& left) const { left_ = left; }
   const LeftItems& Left() const { return left_; }
 
-  // The text the values are in; for a string starting at at, its
-  // characters decoded.
+  // The text the values are in; for a string starting at at (and ending
+  // before end, when known), its characters decoded.
   std::string_view text() const { return text_; }
-  std::string_view StringAt(const char* at) const;
+  std::string_view StringAt(const char* at, const char* end = nullptr) const;
+  // A copy of text among the decoded strings.
+  std::string_view Keep(std::string_view text) const;
 
  private:
   friend sdk::errors::Err ParseTree(std::string_view data, Tree& out);
   friend sdk::errors::Err ParseTreeByReference(std::string_view data, Tree& out);
+  friend void ParseCheckedTree(std::string_view data, Tree& out);
 
   void Clear();
 
@@ -159,6 +165,10 @@ class Tree {
 // surrogate escapes inside strings as U+FFFD, numbers past a double as
 // floats.
 sdk::errors::Err ParseTree(std::string_view data, Tree& out);
+
+// A text that ParseTree already read whole, or as a part of the document it
+// read (a list its records left there): read again without a second check.
+void ParseCheckedTree(std::string_view data, Tree& out);
 
 // The same through nlohmann's parser (on the text prepared as Go reads it),
 // its document written out again and read: what ParseTree must agree with.

@@ -118,12 +118,9 @@ sdk::errors::Err FailRepeatedToken(const std::string& token, sdk::terminal::UI& 
 
 sdk::errors::Err FailListingTooLarge(std::size_t pages, std::size_t bytes, sdk::terminal::UI& ui) {
   return FailWithError(
-      tgi18n::T("The listing was stopped after {{.Pages}} pages of {{.Bytes}} bytes: one listing "
-                "takes in at most {{.MaxPages}} pages and {{.MaxBytes}} bytes.",
-                {{"Pages", std::to_string(pages)},
-                 {"Bytes", std::to_string(bytes)},
-                 {"MaxPages", std::to_string(kMaxListingPages)},
-                 {"MaxBytes", std::to_string(kMaxListingBytes)}}),
+      sdk::fmt::Sprintf(tgi18n::T("The listing was stopped after %d pages of %d bytes: one listing "
+                                  "takes in at most %d pages and %d bytes."),
+                        pages, bytes, kMaxListingPages, kMaxListingBytes),
       ui);
 }
 
