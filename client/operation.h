@@ -149,6 +149,19 @@ sdk::errors::Result<OperationResult<Operation>> Call(APIClient& api, const Param
   return {reader.TakeResult(), nullptr};
 }
 
+// Call for an operation whose payload is a ListedPage: the answer moves
+// into the page when its items were left in it.
+template <class Operation, class Params>
+sdk::errors::Result<typename Operation::Payload> CallListed(APIClient& api, const Params& params) {
+  Reader<Operation> reader;
+  auto sent = (api.*Operation::kForm)(Operation::kPath, Builder<Params>(params), &reader);
+  if (!sent.ok()) return {{}, sent.err};
+  typename Operation::Payload page = std::move(reader.TakeResult().Payload);
+  // The places of the left items are counted from the start of the body.
+  if (page.Left.size != 0) page.Text = std::move(sent.value.body);
+  return {std::move(page), nullptr};
+}
+
 // Every "{name}" of the template replaced by the value, percent-encoded as one
 // path segment.
 struct PathValue {

@@ -1,4 +1,6 @@
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "client/connection/list_body.h"
 #include "client/gateway/list_body.h"
@@ -9,6 +11,13 @@
 #include "models/json_tree.h"
 #include "models/location.h"
 #include "models/tgerror.h"
+
+// The heap in use, where a sanitizer's allocator counts it (the fuzz and
+// sanitizer builds); elsewhere the symbol is missing and nothing is
+// measured.
+extern "C" std::size_t
+__sanitizer_get_current_allocated_bytes()  // NOLINT(bugprone-reserved-identifier)
+    __attribute__((weak));
 
 namespace fuzz {
 
@@ -51,42 +60,74 @@ void ReadersAgree(std::string_view data) {
   if (!ours_err && !Same(ours.Root(), reference.Root())) std::abort();
 }
 
-// A list page read item by item (its own decoder) and read whole must come
-// to the same record or the same error text.
-template <class Page>
-void PageReadersAgree(std::string_view data, std::string_view type) {
-  Page items;
-  Page whole;
-  const auto items_err = items.UnmarshalBinary(data);
-  const auto whole_err = models::decode::Document(data, type, whole);
-  if (sdk::errors::TextOf(items_err) != sdk::errors::TextOf(whole_err)) std::abort();
-  if (!items_err && items.MarshalBinary() != whole.MarshalBinary()) std::abort();
+std::size_t HeapInUse() {
+  return __sanitizer_get_current_allocated_bytes != nullptr
+             ? __sanitizer_get_current_allocated_bytes()
+             : 0;
 }
 
-// The listing's reading of a gateway page, its left items read afterwards,
-// must come to the same page or error text as the whole reading.
-void ListingReadsAsWhole(std::string_view data) {
-  client::gateway::ListedGatewaysPage listed;
-  client::gateway::GetTransitGatewaysOKBody whole;
-  const auto listed_err = listed.UnmarshalBinary(data);
-  const auto whole_err = models::decode::Document(data, "GetTransitGatewaysOKBody", whole);
+// Aborts when more than factor times the answer's size plus slack bytes
+// were taken since before.
+void CheckHeld(std::size_t before, std::size_t size, std::size_t factor, std::size_t slack,
+               const char* what) {
+  const std::size_t now = HeapInUse();
+  if (now <= before || now - before <= factor * size + slack) return;
+  std::fprintf(stderr, "%s holds %zu bytes for an answer of %zu\n", what, now - before, size);
+  std::abort();
+}
+
+// The bound of a decoded answer: eight times its size and 20 MiB.
+constexpr std::size_t kAnswerFactor = 8;
+constexpr std::size_t kAnswerSlack = std::size_t{20} << 20;
+// What a listing may hold of a page it read, and of the one item it shows:
+// the page's other members, whose strings may grow threefold where bytes of
+// invalid UTF-8 become U+FFFD, and no records of its items.
+constexpr std::size_t kListedFactor = 4;
+constexpr std::size_t kListedSlack = 16 << 10;
+
+// A page as a listing reads it (its items left in the text, checked, then
+// read again one at a time) must come to the page or error text of the
+// whole reading, holding no more than kListedFactor times its size at any
+// step.
+template <class Body, class Item>
+void ListedReadsAsWhole(std::string_view data,
+                        std::optional<std::vector<std::optional<Item>>> Body::*list) {
+  const std::size_t base = HeapInUse();
+  auto listed = std::make_unique<client::ListedPage<Body>>();
+  const auto listed_err = listed->UnmarshalBinary(data);
+  CheckHeld(base, data.size(), kListedFactor, kListedSlack, "a listed page");
+  if (!listed_err && listed->Left.size != 0) {
+    models::decode::LeftItemsReader<Item> reader(data, listed->Left);
+    std::optional<Item> item;
+    std::size_t count = 0;
+    while (reader.Next(item)) {
+      ++count;
+      CheckHeld(base, data.size(), kListedFactor, kListedSlack, "a listed page's item");
+    }
+    if (count != listed->Left.count) std::abort();
+  }
+  Body whole;
+  const auto whole_err = models::decode::Document(data, Body::kType, whole);
   if (sdk::errors::TextOf(listed_err) != sdk::errors::TextOf(whole_err)) std::abort();
   if (listed_err) return;
-  if (listed.Left.size != 0) {
-    auto read = models::decode::ReadLeftItems<models::Gateway>(std::string(data), listed.Left);
-    std::optional<models::Gateway> item;
-    while (read(item)) listed.Body.TransitGateways->push_back(item);
+  if (listed->Left.size != 0) {
+    auto read = models::decode::ReadLeftItems<Item>(std::string(data), listed->Left);
+    std::optional<Item> item;
+    while (read(item)) (listed->Body.*list)->push_back(item);
   }
-  if (listed.Body.MarshalBinary() != whole.MarshalBinary()) std::abort();
+  if (listed->Body.MarshalBinary() != whole.MarshalBinary()) std::abort();
 }
 
 // Decodes, checks and writes back one kind of answer.
 template <class Record>
 void RoundTrip(std::string_view data) {
-  Record record;
-  if (record.UnmarshalBinary(data)) return;
-  (void)record.Validate(models::Formats::Default());
-  (void)record.MarshalBinary();
+  const std::size_t base = HeapInUse();
+  auto record = std::make_unique<Record>();
+  const auto err = record->UnmarshalBinary(data);
+  CheckHeld(base, data.size(), kAnswerFactor, kAnswerSlack, "a decoded answer");
+  if (err) return;
+  (void)record->Validate(models::Formats::Default());
+  (void)record->MarshalBinary();
 }
 
 }  // namespace
@@ -102,11 +143,12 @@ int Records(std::string_view data) {
   RoundTrip<client::gateway::GetTransitGatewaysOKBody>(data);
   RoundTrip<client::connection::GetTransitGatewaysGatewayIDConnectionsOKBody>(data);
   RoundTrip<client::locations::GetLocationsOKBody>(data);
-  PageReadersAgree<client::gateway::GetTransitGatewaysOKBody>(data, "GetTransitGatewaysOKBody");
-  PageReadersAgree<client::connection::GetTransitGatewaysGatewayIDConnectionsOKBody>(
-      data, "GetTransitGatewaysGatewayIDConnectionsOKBody");
-  PageReadersAgree<client::locations::GetLocationsOKBody>(data, "GetLocationsOKBody");
-  ListingReadsAsWhole(data);
+  ListedReadsAsWhole(data, &client::gateway::GetTransitGatewaysOKBody::TransitGateways);
+  ListedReadsAsWhole(
+      data, &client::connection::GetTransitGatewaysGatewayIDConnectionsOKBody::Connections);
+  ListedReadsAsWhole(data, &client::locations::GetLocationsOKBody::Locations);
+  ListedReadsAsWhole(data, &models::LocationDetail::LocalConnectionLocations);
+  RoundTrip<models::Tgerror>(data);
   models::Tgerror error;
   if (!error.UnmarshalBinary(data)) {
     (void)error.Validate(models::Formats::Default());

@@ -16,6 +16,8 @@ int Templates(std::string_view data);   // message templates and printf formats
 int URLs(std::string_view data);        // URLs, queries and proxy rules
 int Arguments(std::string_view data);   // the command-line parser
 int Terminal(std::string_view data);    // trace masking and terminal escapes
+int Identity(std::string_view data);    // identity services' answers: tokens and errors
+int RESTErrors(std::string_view data);  // failure bodies as the REST layer reads them
 
 struct Target {
   const char* name;  // the folder of its corpus
@@ -23,9 +25,9 @@ struct Target {
 };
 
 inline constexpr Target kTargets[] = {
-    {"host_config", HostConfig}, {"token", Token}, {"records", Records},
-    {"templates", Templates},    {"urls", URLs},   {"arguments", Arguments},
-    {"terminal", Terminal},
+    {"host_config", HostConfig}, {"token", Token},       {"records", Records},
+    {"templates", Templates},    {"urls", URLs},         {"arguments", Arguments},
+    {"terminal", Terminal},      {"identity", Identity}, {"rest_errors", RESTErrors},
 };
 
 }  // namespace fuzz

@@ -1,28 +1,16 @@
 #include "models/decode.h"
 
+#include <algorithm>
+#include <array>
+#include <exception>
 #include <limits>
 
 #include "sdk/common/json/depth.h"
 #include "sdk/common/json/fields.h"
-#include "sdk/common/utf8/utf8.h"
+#include "sdk/common/json/go_text.h"
 
 namespace models::decode {
 namespace {
-
-std::string ReplaceInvalidUTF8(std::string_view data) {
-  std::string out;
-  out.reserve(data.size() + 16);
-  while (!data.empty()) {
-    const sdk::utf8::Rune r = sdk::utf8::DecodeRune(data);
-    if (r.valid) {
-      out.append(data.substr(0, r.size));
-    } else {
-      sdk::utf8::AppendRune(out, sdk::utf8::kRuneError);
-    }
-    data.remove_prefix(r.size);
-  }
-  return out;
-}
 
 // The parser's message without its "[json.exception...] " prefix.
 std::string ParserMessage(const std::exception& e) {
@@ -37,21 +25,23 @@ std::string ParserMessage(const std::exception& e) {
 }  // namespace
 
 sdk::errors::Err ParseDocument(std::string_view data, nlohmann::json& out) {
-  // The API's records nest a few levels. An answer nested millions of levels
-  // deep would cost some forty times its size to build: refused unread.
+  // A document nested millions of levels deep would cost some forty times
+  // its size to build: refused unread.
   if (auto err = sdk::json::CheckDepth(data)) {
     return sdk::errors::Make<DecodeError>(sdk::errors::TextOf(err));
   }
   try {
-    if (sdk::utf8::Valid(data)) {
-      out = nlohmann::json::parse(data);
-    } else {
-      out = nlohmann::json::parse(ReplaceInvalidUTF8(data));
-    }
+    sdk::json::ParseLikeGo(data, out);
   } catch (const std::exception& e) {
     return sdk::errors::Make<DecodeError>("invalid JSON: " + ParserMessage(e));
   }
   return nullptr;
+}
+
+sdk::errors::Err TooManyItems(const Where& where, std::size_t count) {
+  return sdk::errors::Make<DecodeError>("json: the list in field " + where.Text() + " holds " +
+                                        std::to_string(count) + " items, more than the " +
+                                        std::to_string(kMaxRecordListItems) + " a record may hold");
 }
 
 sdk::errors::Err TypeError(const Node& node, const Where& where, std::string_view type) {
@@ -101,10 +91,20 @@ sdk::errors::Err Object(const Node& node, std::string_view where, std::string_vi
                         std::initializer_list<Member> members) {
   if (node.is_null()) return nullptr;
   if (!node.is_object()) return TypeError(node, where, type);
-  for (const auto& m : members) {
-    const std::optional<Node> member = node.Member(m.key);
-    if (!member) continue;
-    if (auto err = m.read(*member)) return err;
+  // Every member found in one pass over the object, then read in the
+  // order of members.
+  constexpr std::size_t kAtOnce = 16;
+  std::array<std::string_view, kAtOnce> names;
+  std::array<std::optional<Node>, kAtOnce> found;
+  const Member* first = members.begin();
+  for (std::size_t from = 0; from < members.size(); from += kAtOnce) {
+    const std::size_t count = std::min(kAtOnce, members.size() - from);
+    for (std::size_t i = 0; i < count; ++i) names[i] = first[from + i].key;
+    node.FindMembers(names.data(), count, found.data());
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!found[i]) continue;
+      if (auto err = first[from + i].read(*found[i])) return err;
+    }
   }
   return nullptr;
 }

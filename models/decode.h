@@ -1,8 +1,8 @@
 // Reading the service's JSON into records: missing members leave a field
-// as it is, unknown members are ignored, a member name matches exactly or,
-// when no member matches exactly, ignoring ASCII letter case; null leaves a
-// field unchanged (a nested record or list becomes absent). A value of the
-// wrong JSON type is a DecodeError.
+// as it is, unknown members are ignored (only their syntax counts), a member
+// name matches exactly or, when no member matches exactly, ignoring ASCII
+// letter case; null leaves a field unchanged (a nested record or list
+// becomes absent). A value of the wrong JSON type is a DecodeError.
 #pragma once
 
 #include <algorithm>
@@ -63,9 +63,9 @@ class Where {
   std::string_view member_;
 };
 
-// Parses a whole document into nlohmann's tree, whose map-based objects
-// never copy their members while it is built, however deep it is. Invalid
-// UTF-8 inside strings is read as U+FFFD.
+// Parses a whole document into nlohmann's tree (for texts of our own, such
+// as the simulator's state), read as Go's decoder reads it
+// (sdk/common/json/go_text.h).
 sdk::errors::Err ParseDocument(std::string_view data, nlohmann::json& out);
 
 // "json: cannot unmarshal <kind> into field <where> of type <type>".
@@ -101,8 +101,20 @@ sdk::errors::Err Record(const Node& node, const Where& where, std::optional<T>& 
   return nullptr;
 }
 
+// The most items a list read into records may hold: far above any list of
+// the service's records (a page holds at most a few hundred, an error
+// answer a few errors), and far below what would strain memory, since a
+// record without members still costs some hundred bytes where its text
+// costs three. The lists of the listings are not held as records (Leave).
+inline constexpr std::size_t kMaxRecordListItems = 10000;
+
+// The error of a list past kMaxRecordListItems.
+sdk::errors::Err TooManyItems(const Where& where, std::size_t count);
+
 // A list of nullable records: null makes the list absent; a null item stays
-// an absent item.
+// an absent item. The list that its tree leaves (Tree::Leave) is only read
+// to check its items, one at a time, and stays an empty list: the tree then
+// tells where its items are (Tree::Left).
 template <class T>
 sdk::errors::Err List(const Node& node, const Where& where, std::string_view type,
                       std::optional<std::vector<std::optional<T>>>& out) {
@@ -111,10 +123,30 @@ sdk::errors::Err List(const Node& node, const Where& where, std::string_view typ
     return nullptr;
   }
   if (!node.is_array()) return TypeError(node, where, type);
-  std::vector<std::optional<T>> items;
-  items.reserve(node.size());
   std::string storage;
   const std::string_view place = where.View(storage);
+  const Tree& tree = node.tree();
+  if (tree.Leaves(node)) {
+    // Every item is read as Record reads it, into one record: only its
+    // errors count, and they do not depend on what the record held before.
+    std::size_t count = 0;
+    T scratch;
+    for (const auto& item : node) {
+      const std::size_t decoded = tree.Decoded();
+      auto err = item.is_null() ? nullptr : scratch.Read(item, place);
+      tree.Forget(decoded);
+      if (err) return err;
+      ++count;
+    }
+    const std::string_view text = node.Source();
+    tree.SetLeft({static_cast<std::size_t>(text.data() - tree.text().data()), text.size(), count});
+    out.emplace();
+    return nullptr;
+  }
+  const std::size_t count = node.size();
+  if (count > kMaxRecordListItems) return TooManyItems(where, count);
+  std::vector<std::optional<T>> items;
+  items.reserve(count);
   for (const auto& item : node) {
     std::optional<T> value;
     if (auto err = Record(item, place, value)) return err;
@@ -135,107 +167,68 @@ sdk::errors::Err Document(std::string_view data, std::string_view type, T& out) 
   return nullptr;
 }
 
-// Where a page's items were left in its text, all of them read once:
-// the array's place from its opening to its closing bracket, and how many
-// items it holds. size 0: none left.
-struct LeftItems {
-  std::size_t at = 0;
-  std::size_t size = 0;
-  std::size_t count = 0;
-};
-
-// ListDocument's own way; false, with out unchanged, where it gives way.
-// With left, when leave(record) says so once the rest is read, the items
-// are only read, one into the other, and left in data: the list stays
-// empty and left tells where they are.
-template <class T, class Item, class Leave = bool (*)(const T&)>
-bool ReadItemByItem(std::string_view data, std::string_view type, std::string_view key,
-                    std::optional<std::vector<std::optional<Item>>> T::*list, T& out,
-                    LeftItems* left = nullptr, Leave leave = nullptr) {
+// Document, except that the list of the root object's member key (found as
+// the record finds it) is only read to check its items, which stay in data:
+// the record's list is then empty and left tells where they are (empty when
+// the member is missing or no list). Every item is read exactly as Document
+// reads it, in the same order of members, so the result and the error text
+// are Document's.
+template <class T>
+sdk::errors::Err DocumentLeaving(std::string_view data, std::string_view type, std::string_view key,
+                                 T& out, LeftItems& left) {
+  Tree tree;
+  if (auto err = ParseTree(data, tree)) return err;
+  const Node root = tree.Root();
+  if (auto list = root.Member(key); list && list->is_array()) tree.Leave(*list);
   T fresh;
-  {
-    Tree rest;
-    SkippedList skipped;
-    if (!ParsePlainTreeWithout(data, key, rest, skipped) || fresh.Read(rest.Root(), type)) {
-      return false;
-    }
-    if (skipped.text.empty()) {
-      out = std::move(fresh);
-      return true;
-    }
-    // The passed-over array was read as an empty list: its items follow.
-    if (!(fresh.*list)) return false;
-    auto& items = *(fresh.*list);
-    const bool leaving = left != nullptr && leave(static_cast<const T&>(fresh));
-    // The count is trusted as far as items of at least 16 bytes go.
-    if (!leaving) items.reserve(std::min(skipped.count, skipped.text.size() / 16));
-    ArrayItems reader(skipped.text, 2);
-    Tree item;
-    std::size_t count = 0;
-    while (reader.Next(item)) {
-      std::optional<Item> value;
-      if (Record(item.Root(), type, value)) return false;
-      ++count;
-      if (!leaving) items.push_back(std::move(value));
-    }
-    if (reader.Failed()) return false;
-    if (leaving) {
-      *left = {static_cast<std::size_t>(skipped.text.data() - data.data()), skipped.text.size(),
-               count};
-    }
-  }
+  if (auto err = fresh.Read(root, type)) return err;
   out = std::move(fresh);
-  return true;
+  left = tree.Left();
+  return nullptr;
 }
 
-// Reads a list page into a fresh record as Document does, but the items of
-// its list member key one at a time, each into its record, so that the
-// values of the whole list never exist at once: list is the record's member
-// that key reads. Anything this does not take plainly (an error of any kind,
-// text that is not plain JSON, the member twice) is read again by Document,
-// whose result and error text it then is.
-template <class T, class Item>
-sdk::errors::Err ListDocument(std::string_view data, std::string_view type, std::string_view key,
-                              std::optional<std::vector<std::optional<Item>>> T::*list, T& out) {
-  if (ReadItemByItem(data, type, key, list, out)) return nullptr;
-  return Document(data, type, out);
-}
-
-// ListDocument, but where leave(record) says so the items are left in data
-// once all of them were read without error (see ReadItemByItem); left says
-// where, and is empty when they were not left.
-template <class T, class Item, class Leave>
-sdk::errors::Err ListDocumentLeaving(std::string_view data, std::string_view type,
-                                     std::string_view key,
-                                     std::optional<std::vector<std::optional<Item>>> T::*list,
-                                     T& out, LeftItems& left, Leave leave) {
-  LeftItems place;
-  if (ReadItemByItem(data, type, key, list, out, &place, leave)) {
-    left = place;
-    return nullptr;
+// The items a document left (DocumentLeaving), read one at a time from the
+// document's text, each as DocumentLeaving read it: text is the whole
+// document, which must outlive the reader and stay in place.
+template <class Item>
+class LeftItemsReader {
+ public:
+  LeftItemsReader(std::string_view text, const LeftItems& left) {
+    if (left.size == 0) return;
+    // Checked when its document was read.
+    ParseCheckedTree(text.substr(left.at, left.size), tree_);
+    next_ = tree_.Root().begin();
   }
-  left = {};
-  return Document(data, type, out);
-}
+  LeftItemsReader(const LeftItemsReader&) = delete;
+  LeftItemsReader& operator=(const LeftItemsReader&) = delete;
+
+  // Reads the next item into item; false after the last.
+  bool Next(std::optional<Item>& item) {
+    if (!next_ || *next_ == tree_.Root().end()) return false;
+    tree_.Forget(0);
+    item.reset();
+    // Read once already: an error cannot come back.
+    const bool read = !Record(**next_, "", item);
+    ++*next_;
+    return read;
+  }
+
+ private:
+  Tree tree_;
+  std::optional<Node::Iterator> next_;
+};
 
 // The items left in text, read one at a time: each call reads the next into
 // item, false after the last. text is kept by the reader.
 template <class Item>
 std::function<bool(std::optional<Item>&)> ReadLeftItems(std::string text, LeftItems left) {
   struct State {
-    State(std::string from, LeftItems place)
-        : text(std::move(from)), items(std::string_view(text).substr(place.at, place.size), 2) {}
+    State(std::string from, const LeftItems& place) : text(std::move(from)), items(text, place) {}
     std::string text;
-    ArrayItems items;
-    Tree item;
+    LeftItemsReader<Item> items;
   };
   auto state = std::make_shared<State>(std::move(text), left);
-  return [state](std::optional<Item>& item) {
-    if (!state->items.Next(state->item)) return false;
-    item.reset();
-    // Read once already: an error cannot come back.
-    return !Record(state->item.Root(), "", item);
-  };
+  return [state](std::optional<Item>& item) { return state->items.Next(item); };
 }
 
 }  // namespace decode

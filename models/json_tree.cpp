@@ -2,113 +2,268 @@
 
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <cstring>
+#include <exception>
 #include <limits>
 
 #include "models/decode.h"
 #include "sdk/common/json/depth.h"
+#include "sdk/common/json/go_text.h"
 #include "sdk/common/strconv/strconv.h"
 #include "sdk/common/utf8/utf8.h"
 
 namespace models::decode {
 
-const tree::Entry Tree::kNull{};
+namespace {
 
-std::optional<Node> Node::Member(std::string_view name) const {
-  if (!is_object()) return std::nullopt;
-  const tree::Entry* exact = nullptr;
-  const tree::Entry* folded = nullptr;
-  for (const tree::Entry* at = entry_ + 1; at != entry_ + entry_->span; at += at->span) {
-    if (at->key == name) {
-      exact = at;
-    } else if (exact == nullptr && sdk::strconv::EqualFoldASCII(at->key, name) &&
-               (folded == nullptr || at->key <= folded->key)) {
-      folded = at;
-    }
-  }
-  if (exact != nullptr) return Node(exact);
-  if (folded != nullptr) return Node(folded);
-  return std::nullopt;
+using Kind = nlohmann::json::value_t;
+
+constexpr char kNullText[] = "null";
+
+bool Space(char c) {
+  return c == ' ' || c == '\n' || c == '\r' || c == '\t';
 }
 
-// Fills a Tree; every method returns false where the text is anything but
-// plain JSON, leaving the verdict to nlohmann's parser.
-class Builder {
- public:
-  // depth: the levels the text is nested in its document.
-  Builder(std::string_view data, Tree& out, int depth = 0)
-      : at_(data.data()), end_(data.data() + data.size()), out_(out), depth_(depth) {}
+const char* SkipSpace(const char* at, const char* end) {
+  while (at != end && Space(*at)) ++at;
+  return at;
+}
 
-  bool Document() {
-    out_.entries_.reserve(static_cast<std::size_t>(end_ - at_) / 32 + 1);
-    return Value({}) && AtEnd();
+bool NumberByte(char c) {
+  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
+// Past the closing quote of the string whose opening quote is at.
+const char* StringEnd(const char* at, const char* end) {
+  const char* from = at + 1;
+  for (;;) {
+    const void* quote = std::memchr(from, '"', static_cast<std::size_t>(end - from));
+    if (quote == nullptr) return end;  // not in a checked text
+    const char* close = static_cast<const char*>(quote);
+    std::size_t backslashes = 0;
+    for (const char* b = close; b != from && b[-1] == '\\'; --b) ++backslashes;
+    if (backslashes % 2 == 0) return close + 1;
+    from = close + 1;
   }
+}
 
-  // The document without the array of the root object's member key, which
-  // stays in the tree as an empty array; its text and items go to list. A
-  // second member of that name is left to the whole document's reading.
-  bool DocumentWithout(std::string_view key, SkippedList& list) {
-    skip_key_ = key;
-    list_ = &list;
-    return Value({}) && AtEnd();
+// Past the value that starts at at, in a checked text.
+const char* ValueEnd(const char* at, const char* end) {
+  switch (*at) {
+    case '"':
+      return StringEnd(at, end);
+    case '{':
+    case '[': {
+      std::size_t level = 0;
+      const char* p = at;
+      while (p != end) {
+        const char c = *p;
+        if (c == '"') {
+          p = StringEnd(p, end);
+          continue;
+        }
+        if (c == '[' || c == '{') {
+          ++level;
+        } else if (c == ']' || c == '}') {
+          if (--level == 0) return p + 1;
+        }
+        ++p;
+      }
+      return end;
+    }
+    case 't':
+    case 'n':
+      return at + 4;
+    case 'f':
+      return at + 5;
+    default: {
+      const char* p = at;
+      while (p != end && NumberByte(*p)) ++p;
+      return p;
+    }
   }
+}
 
-  // One value, as the next item of an array: the text continues after it.
-  bool Item(const char*& next) {
-    if (!Value({})) return false;
-    next = at_;
-    return true;
+struct Number {
+  Kind kind;
+  std::uint64_t bits;
+};
+
+// A number classified as nlohmann does: an integer while strtoll or strtoull
+// takes it without overflow, else a float.
+Number ReadNumber(const char* at, const char* end) {
+  const char* stop = ValueEnd(at, end);
+  const std::string_view token(at, static_cast<std::size_t>(stop - at));
+  if (token.find_first_of(".eE") == std::string_view::npos) {
+    const bool negative = token[0] == '-';
+    const std::string_view digits = token.substr(negative ? 1 : 0);
+    std::uint64_t magnitude = 0;
+    const auto [last, error] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+    constexpr auto kNegativeLimit =
+        static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + 1;
+    if (error == std::errc() && (!negative || magnitude <= kNegativeLimit)) {
+      return {negative ? Kind::number_integer : Kind::number_unsigned,
+              negative ? 0 - magnitude : magnitude};
+    }
   }
+  return {Kind::number_float, 0};
+}
 
-  // nlohmann's tree as entries: its strings stay where they are.
-  void Copy(const nlohmann::json& value, std::string_view key) {
-    const std::size_t index = out_.entries_.size();
-    out_.entries_.push_back({key, {}, 0, 1, 0, value.type()});
-    switch (value.type()) {
-      case nlohmann::json::value_t::object:
-        for (auto it = value.begin(); it != value.end(); ++it) Copy(*it, it.key());
+bool Hex4(const char* at, char32_t& unit) {
+  unit = 0;
+  for (int i = 0; i < 4; ++i) {
+    const char c = at[i];
+    unit <<= 4;
+    if (c >= '0' && c <= '9') {
+      unit |= static_cast<char32_t>(c - '0');
+    } else if (c >= 'a' && c <= 'f') {
+      unit |= static_cast<char32_t>(c - 'a' + 10);
+    } else if (c >= 'A' && c <= 'F') {
+      unit |= static_cast<char32_t>(c - 'A' + 10);
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A string's characters (between its quotes, in a checked text) that need
+// no decoding.
+bool Plain(std::string_view content) {
+  // Eight bytes at a time: whether one is a backslash (a zero byte once
+  // xor-ed with backslashes), and whether any is past ASCII.
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighs = 0x8080808080808080;
+  constexpr std::uint64_t kBackslashes = kOnes * '\\';
+  std::uint64_t high = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= content.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, content.data() + i, 8);
+    high |= word;
+    const std::uint64_t x = word ^ kBackslashes;
+    if (((x - kOnes) & ~x & kHighs) != 0) return false;
+  }
+  for (; i < content.size(); ++i) {
+    const auto c = static_cast<unsigned char>(content[i]);
+    if (c == '\\') return false;
+    high |= c;
+  }
+  return (high & kHighs) == 0 || sdk::utf8::Valid(content);
+}
+
+// A string's characters as Go's decoder reads them: escapes resolved, a
+// lone surrogate escape and each byte of invalid UTF-8 as U+FFFD.
+void DecodeString(std::string_view content, std::string& out) {
+  out.reserve(content.size());
+  std::size_t i = 0;
+  while (i < content.size()) {
+    const auto c = static_cast<unsigned char>(content[i]);
+    if (c != '\\') {
+      if (c < 0x80) {
+        out += static_cast<char>(c);
+        ++i;
+        continue;
+      }
+      const auto rune = sdk::utf8::DecodeRune(content.substr(i));
+      if (rune.valid) {
+        out.append(content.substr(i, rune.size));
+      } else {
+        sdk::utf8::AppendRune(out, sdk::utf8::kRuneError);
+      }
+      i += rune.size;
+      continue;
+    }
+    const char escape = content[i + 1];
+    i += 2;
+    switch (escape) {
+      case 'b':
+        out += '\b';
         break;
-      case nlohmann::json::value_t::array:
-        for (const auto& item : value) Copy(item, {});
+      case 'f':
+        out += '\f';
         break;
-      case nlohmann::json::value_t::string:
-        out_.entries_[index].text = value.get_ref<const std::string&>();
+      case 'n':
+        out += '\n';
         break;
-      case nlohmann::json::value_t::boolean:
-        out_.entries_[index].bits = value.get<bool>() ? 1 : 0;
+      case 'r':
+        out += '\r';
         break;
-      case nlohmann::json::value_t::number_integer:
-        out_.entries_[index].bits = static_cast<std::uint64_t>(value.get<std::int64_t>());
+      case 't':
+        out += '\t';
         break;
-      case nlohmann::json::value_t::number_unsigned:
-        out_.entries_[index].bits = value.get<std::uint64_t>();
+      case 'u': {
+        char32_t unit = 0;
+        Hex4(content.data() + i, unit);
+        i += 4;
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+          char32_t low = 0;
+          if (i + 6 <= content.size() && content[i] == '\\' && content[i + 1] == 'u' &&
+              Hex4(content.data() + i + 2, low) && low >= 0xDC00 && low <= 0xDFFF) {
+            unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+            i += 6;
+          } else {
+            unit = sdk::utf8::kRuneError;
+          }
+        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+          unit = sdk::utf8::kRuneError;
+        }
+        sdk::utf8::AppendRune(out, unit);
         break;
-      default:
+      }
+      default:  // " \ /
+        out += escape;
         break;
     }
-    tree::Entry& entry = out_.entries_[index];
-    entry.span = static_cast<std::uint32_t>(out_.entries_.size() - index);
-    if (value.is_structured()) entry.count = static_cast<std::uint32_t>(value.size());
+  }
+}
+
+// The bytes a string holds without a second look: anything from a blank up,
+// save the quote and the backslash.
+constexpr std::array<bool, 256> kStringByte = [] {
+  std::array<bool, 256> table{};
+  for (unsigned byte = 0x20; byte < 256; ++byte) table[byte] = byte != '"' && byte != '\\';
+  return table;
+}();
+
+// Checks a text as JSON, keeping nothing: exactly what nlohmann's parser
+// takes once the text is prepared as Go reads it (go_text.h).
+class Checker {
+ public:
+  explicit Checker(std::string_view data) : at_(data.data()), end_(data.data() + data.size()) {}
+
+  // The document's value, or null where the text is not JSON.
+  const char* Document() {
+    if (end_ - at_ >= 3 && std::memcmp(at_, "\xEF\xBB\xBF", 3) == 0) at_ += 3;
+    SkipSpace();
+    const char* root = at_;
+    if (!Value()) return nullptr;
+    SkipSpace();
+    return at_ == end_ ? root : nullptr;
   }
 
  private:
-  using Kind = nlohmann::json::value_t;
+  void SkipSpace() { at_ = decode::SkipSpace(at_, end_); }
 
-  bool AtEnd() {
-    SkipSpace();
-    return at_ == end_;
-  }
-
-  void SkipSpace() {
-    while (at_ != end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) ++at_;
-  }
-
-  bool Take(char c) {
-    SkipSpace();
-    if (at_ == end_ || *at_ != c) return false;
-    ++at_;
-    return true;
+  bool Value() {
+    if (at_ == end_) return false;
+    switch (*at_) {
+      case '{':
+        return Container('}', true);
+      case '[':
+        return Container(']', false);
+      case '"':
+        return String();
+      case 't':
+        return Word("true");
+      case 'f':
+        return Word("false");
+      case 'n':
+        return Word("null");
+      default:
+        return Number();
+    }
   }
 
   bool Word(std::string_view word) {
@@ -120,257 +275,69 @@ class Builder {
     return true;
   }
 
-  std::size_t Add(std::string_view key, Kind kind) {
-    out_.entries_.push_back({key, {}, 0, 1, 0, kind});
-    return out_.entries_.size() - 1;
-  }
-
-  bool Value(std::string_view key) {
-    SkipSpace();
-    if (at_ == end_) return false;
-    switch (*at_) {
-      case '{':
-        return Container(key, Kind::object, '}');
-      case '[':
-        return Container(key, Kind::array, ']');
-      case '"': {
-        std::string_view text;
-        if (!String(text)) return false;
-        out_.entries_[Add(key, Kind::string)].text = text;
-        return true;
-      }
-      case 't':
-        if (!Word("true")) return false;
-        out_.entries_[Add(key, Kind::boolean)].bits = 1;
-        return true;
-      case 'f':
-        if (!Word("false")) return false;
-        Add(key, Kind::boolean);
-        return true;
-      case 'n':
-        if (!Word("null")) return false;
-        Add(key, Kind::null);
-        return true;
-      default:
-        return Number(key);
-    }
-  }
-
-  bool Container(std::string_view key, Kind kind, char close) {
+  bool Container(char close, bool object) {
     if (++depth_ > sdk::json::kMaxDepth) return false;
     ++at_;
-    const std::size_t index = Add(key, kind);
-    std::uint32_t count = 0;
     SkipSpace();
     if (at_ != end_ && *at_ == close) {
       ++at_;
-    } else {
-      for (;;) {
-        std::string_view name;
-        if (kind == Kind::object) {
-          SkipSpace();
-          if (at_ == end_ || *at_ != '"' || !String(name) || !Take(':')) return false;
-        }
-        if (kind == Kind::object && depth_ == 1 && list_ != nullptr && name == skip_key_) {
-          if (!SkipList(name)) return false;
-        } else if (!Value(name)) {
-          return false;
-        }
-        ++count;
+      --depth_;
+      return true;
+    }
+    for (;;) {
+      if (object) {
+        if (at_ == end_ || *at_ != '"' || !String()) return false;
         SkipSpace();
-        if (at_ == end_) return false;
-        if (*at_ == ',') {
-          ++at_;
-          continue;
-        }
-        if (*at_ != close) return false;
+        if (at_ == end_ || *at_ != ':') return false;
         ++at_;
-        break;
+        SkipSpace();
       }
-    }
-    tree::Entry& entry = out_.entries_[index];
-    entry.span = static_cast<std::uint32_t>(out_.entries_.size() - index);
-    entry.count = count;
-    --depth_;
-    return true;
-  }
-
-  // The skipped member's value: an array is passed over to its closing
-  // bracket, its items counted; any other value is read as usual.
-  bool SkipList(std::string_view key) {
-    if (key_seen_) return false;
-    key_seen_ = true;
-    SkipSpace();
-    if (at_ == end_ || *at_ != '[') return Value(key);
-    const char* start = at_;
-    if (!PassArray(list_->count)) return false;
-    list_->text = std::string_view(start, static_cast<std::size_t>(at_ - start));
-    Add(key, Kind::array);
-    return true;
-  }
-
-  // From an opening bracket past its closing one, counting the array's
-  // items by its commas. Brackets and braces are only counted, not matched:
-  // the items' own reading finds any fault.
-  bool PassArray(std::size_t& items) {
-    std::size_t commas = 0;
-    bool empty = true;
-    std::size_t level = 0;
-    while (at_ != end_) {
-      const char c = *at_++;
-      switch (c) {
-        case '"': {
-          if (!PassString()) return false;
-          empty = false;
-          break;
-        }
-        case '[':
-        case '{':
-          if (level++ == 1) empty = false;
-          break;
-        case ']':
-        case '}':
-          if (--level == 0) {
-            items = empty ? 0 : commas + 1;
-            return true;
-          }
-          break;
-        case ',':
-          if (level == 1) ++commas;
-          break;
-        case ' ':
-        case '\n':
-        case '\r':
-        case '\t':
-          break;
-        default:
-          if (level == 1) empty = false;
-          break;
-      }
-    }
-    return false;
-  }
-
-  // Past the closing quote of a string whose opening quote was passed.
-  bool PassString() {
-    for (;;) {
-      const void* quote = std::memchr(at_, '"', static_cast<std::size_t>(end_ - at_));
-      if (quote == nullptr) return false;
-      const char* close = static_cast<const char*>(quote);
-      std::size_t backslashes = 0;
-      for (const char* b = close; b != at_ && b[-1] == '\\'; --b) ++backslashes;
-      at_ = close + 1;
-      if (backslashes % 2 == 0) return true;
-    }
-  }
-
-  // A string at the opening quote: a view of the text itself when it has no
-  // escapes.
-  bool String(std::string_view& text) {
-    const char* start = ++at_;
-    for (;;) {
+      if (!Value()) return false;
+      SkipSpace();
       if (at_ == end_) return false;
-      const auto c = static_cast<unsigned char>(*at_);
-      if (c == '"') {
-        text = std::string_view(start, static_cast<std::size_t>(at_ - start));
+      if (*at_ == ',') {
+        ++at_;
+        SkipSpace();
+        continue;
+      }
+      if (*at_ != close) return false;
+      ++at_;
+      --depth_;
+      return true;
+    }
+  }
+
+  bool String() {
+    ++at_;
+    for (;;) {
+      while (at_ != end_ && kStringByte[static_cast<unsigned char>(*at_)]) ++at_;
+      if (at_ == end_) return false;
+      if (*at_ == '"') {
         ++at_;
         return true;
       }
-      if (c == '\\') return Unescape(start, text);
-      if (!Character(c)) return false;
-    }
-  }
-
-  // One character that needs no escape: printable ASCII or valid UTF-8.
-  bool Character(unsigned char c) {
-    if (c < 0x20) return false;
-    if (c < 0x80) {
-      ++at_;
-      return true;
-    }
-    const auto rune =
-        sdk::utf8::DecodeRune(std::string_view(at_, static_cast<std::size_t>(end_ - at_)));
-    if (!rune.valid) return false;
-    at_ += rune.size;
-    return true;
-  }
-
-  // The rest of a string that holds escapes, from its first backslash.
-  bool Unescape(const char* start, std::string_view& text) {
-    std::string& out = out_.unescaped_.emplace_back(start, at_);
-    for (;;) {
-      if (at_ == end_) return false;
-      const auto c = static_cast<unsigned char>(*at_);
-      if (c == '"') break;
-      if (c != '\\') {
-        const char* from = at_;
-        if (!Character(c)) return false;
-        out.append(from, at_);
-        continue;
-      }
+      if (*at_ != '\\') return false;  // a control character
       if (++at_ == end_) return false;
       switch (*at_++) {
         case '"':
-          out += '"';
-          break;
         case '\\':
-          out += '\\';
-          break;
         case '/':
-          out += '/';
-          break;
         case 'b':
-          out += '\b';
-          break;
         case 'f':
-          out += '\f';
-          break;
         case 'n':
-          out += '\n';
-          break;
         case 'r':
-          out += '\r';
-          break;
         case 't':
-          out += '\t';
           break;
         case 'u': {
           char32_t unit = 0;
-          if (!Hex4(unit)) return false;
-          if (unit >= 0xDC00 && unit <= 0xDFFF) return false;
-          if (unit >= 0xD800 && unit <= 0xDBFF) {
-            char32_t low = 0;
-            if (!Word("\\u") || !Hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
-            unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-          }
-          sdk::utf8::AppendRune(out, unit);
+          if (end_ - at_ < 4 || !Hex4(at_, unit)) return false;
+          at_ += 4;
           break;
         }
         default:
           return false;
       }
     }
-    ++at_;
-    text = out;
-    return true;
-  }
-
-  bool Hex4(char32_t& unit) {
-    if (end_ - at_ < 4) return false;
-    for (int i = 0; i < 4; ++i, ++at_) {
-      const char c = *at_;
-      unit <<= 4;
-      if (c >= '0' && c <= '9') {
-        unit |= static_cast<char32_t>(c - '0');
-      } else if (c >= 'a' && c <= 'f') {
-        unit |= static_cast<char32_t>(c - 'a' + 10);
-      } else if (c >= 'A' && c <= 'F') {
-        unit |= static_cast<char32_t>(c - 'A' + 10);
-      } else {
-        return false;
-      }
-    }
-    return true;
   }
 
   bool Digits() {
@@ -379,115 +346,325 @@ class Builder {
     return at_ != start;
   }
 
-  // -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?, classified as nlohmann
-  // does: an integer while strtoll or strtoull takes it without overflow.
-  bool Number(std::string_view key) {
-    const char* start = at_;
-    const bool negative = *at_ == '-';
-    if (negative) ++at_;
+  // -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+  bool Number() {
+    if (*at_ == '-') ++at_;
     if (at_ == end_) return false;
     if (*at_ == '0') {
       ++at_;
     } else if (*at_ < '1' || *at_ > '9' || !Digits()) {
       return false;
     }
-    bool integer = true;
     if (at_ != end_ && *at_ == '.') {
       ++at_;
       if (!Digits()) return false;
-      integer = false;
     }
     if (at_ != end_ && (*at_ == 'e' || *at_ == 'E')) {
       ++at_;
       if (at_ != end_ && (*at_ == '+' || *at_ == '-')) ++at_;
       if (!Digits()) return false;
-      integer = false;
     }
-    const std::string_view token(start, static_cast<std::size_t>(at_ - start));
-    if (integer) {
-      std::uint64_t magnitude = 0;
-      const auto digits = token.substr(negative ? 1 : 0);
-      const auto [end, error] =
-          std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
-      constexpr auto kNegativeLimit =
-          static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + 1;
-      if (error == std::errc() && (!negative || magnitude <= kNegativeLimit)) {
-        const std::size_t index = Add(key, negative ? Kind::number_integer : Kind::number_unsigned);
-        out_.entries_[index].bits = negative ? 0 - magnitude : magnitude;
-        return true;
-      }
-    }
-    // A fraction, an exponent or an integer past 64 bits: a float, unless it
-    // is past a double's range (nlohmann's parser refuses it then).
-    double value = 0;
-    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
-    if (error != std::errc() || end != token.data() + token.size() || !std::isfinite(value)) {
-      return false;
-    }
-    Add(key, Kind::number_float);
     return true;
   }
 
   const char* at_;
   const char* end_;
-  Tree& out_;
   int depth_ = 0;
-  std::string_view skip_key_;
-  SkippedList* list_ = nullptr;
-  bool key_seen_ = false;
 };
 
-sdk::errors::Err ParseTreeByReference(std::string_view data, Tree& out) {
-  out.Clear();
-  if (auto err = ParseDocument(data, out.source_)) return err;
-  Builder(data, out).Copy(out.source_, {});
-  return nullptr;
+// nlohmann's events, all ignored: its parser only says where a text fails.
+struct NullSax {
+  bool null() { return true; }
+  bool boolean(bool) { return true; }
+  bool number_integer(nlohmann::json::number_integer_t) { return true; }
+  bool number_unsigned(nlohmann::json::number_unsigned_t) { return true; }
+  bool number_float(nlohmann::json::number_float_t, const std::string&) { return true; }
+  bool string(std::string&) { return true; }
+  bool binary(nlohmann::json::binary_t&) { return true; }
+  bool start_object(std::size_t) { return true; }
+  bool key(std::string&) { return true; }
+  bool end_object() { return true; }
+  bool start_array(std::size_t) { return true; }
+  bool end_array() { return true; }
+  template <class Exception>
+  bool parse_error(std::size_t, const std::string&, const Exception& error) {
+    throw error;
+  }
+};
+
+// The parser's message without its "[json.exception...] " prefix.
+std::string ParserMessage(const std::exception& e) {
+  std::string what = e.what();
+  if (!what.empty() && what[0] == '[') {
+    const auto end = what.find("] ");
+    if (end != std::string::npos) what.erase(0, end + 2);
+  }
+  return what;
+}
+
+// nlohmann's document written out again, keeping the kinds its values have:
+// a signed integer 0 (from -0) as -0, every other value as nlohmann writes it.
+void WriteReference(const nlohmann::json& value, std::string& out) {
+  switch (value.type()) {
+    case Kind::object: {
+      out += '{';
+      bool first = true;
+      for (auto it = value.begin(); it != value.end(); ++it) {
+        if (!first) out += ',';
+        first = false;
+        out += nlohmann::json(it.key()).dump();
+        out += ':';
+        WriteReference(it.value(), out);
+      }
+      out += '}';
+      return;
+    }
+    case Kind::array: {
+      out += '[';
+      bool first = true;
+      for (const auto& item : value) {
+        if (!first) out += ',';
+        first = false;
+        WriteReference(item, out);
+      }
+      out += ']';
+      return;
+    }
+    case Kind::number_integer:
+      if (value.get<std::int64_t>() == 0) {
+        out += "-0";
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  out += value.dump();
+}
+
+sdk::errors::Err InvalidJSON(const std::exception& e) {
+  return sdk::errors::Make<DecodeError>("invalid JSON: " + ParserMessage(e));
+}
+
+// The error of a text that is no JSON, in nlohmann's words.
+sdk::errors::Err ErrorOf(std::string_view data) {
+  if (auto err = sdk::json::CheckDepth(data)) {
+    return sdk::errors::Make<DecodeError>(sdk::errors::TextOf(err));
+  }
+  sdk::json::GoText prepared;
+  sdk::json::PrepareGoText(data, prepared);
+  try {
+    NullSax sax;
+    nlohmann::json::sax_parse(prepared.text.begin(), prepared.text.end(), &sax);
+  } catch (const std::exception& e) {
+    return InvalidJSON(e);
+  }
+  return sdk::errors::Make<DecodeError>("invalid JSON");  // the two disagree: never
+}
+
+}  // namespace
+
+Kind Node::type() const {
+  switch (*at_) {
+    case 'n':
+      return Kind::null;
+    case 't':
+    case 'f':
+      return Kind::boolean;
+    case '"':
+      return Kind::string;
+    case '[':
+      return Kind::array;
+    case '{':
+      return Kind::object;
+    default:
+      return ReadNumber(at_, tree_->text().data() + tree_->text().size()).kind;
+  }
+}
+
+std::string_view Node::Text() const {
+  return is_string() ? tree_->StringAt(at_, end_) : std::string_view();
+}
+
+std::uint64_t Node::Uint() const {
+  if (is_boolean()) return Boolean() ? 1 : 0;
+  if (*at_ != '-' && (*at_ < '0' || *at_ > '9')) return 0;
+  const Number number = ReadNumber(at_, tree_->text().data() + tree_->text().size());
+  return number.kind == Kind::number_float ? 0 : number.bits;
+}
+
+std::string_view Node::Key() const {
+  return key_ == nullptr ? std::string_view() : tree_->StringAt(key_);
+}
+
+std::size_t Node::size() const {
+  std::size_t count = 0;
+  for (auto it = begin(); it != end(); ++it) ++count;
+  return count;
+}
+
+Node::Iterator::Iterator(const Tree* tree, const char* at, bool object)
+    : tree_(tree), object_(object) {
+  if (at != nullptr) Enter(at);
+}
+
+void Node::Iterator::Enter(const char* at) {
+  const char* end = tree_->text().data() + tree_->text().size();
+  if (object_) {
+    key_ = at;
+    at = SkipSpace(SkipSpace(StringEnd(at, end), end) + 1, end);
+  }
+  value_ = at;
+  value_end_ = ValueEnd(at, end);
+}
+
+Node::Iterator& Node::Iterator::operator++() {
+  const char* end = tree_->text().data() + tree_->text().size();
+  const char* next = SkipSpace(value_end_, end);
+  if (next != end && *next == ',') {
+    Enter(SkipSpace(next + 1, end));
+  } else {
+    key_ = nullptr;
+    value_ = nullptr;
+  }
+  return *this;
+}
+
+Node::Iterator Node::begin() const {
+  if (!is_array() && !is_object()) return end();
+  const char* end = tree_->text().data() + tree_->text().size();
+  const char* first = SkipSpace(at_ + 1, end);
+  if (*first == ']' || *first == '}') return this->end();
+  return Iterator(tree_, first, is_object());
+}
+
+std::optional<Node> Node::Member(std::string_view name) const {
+  std::optional<Node> found;
+  FindMembers(&name, 1, &found);
+  return found;
+}
+
+void Node::FindMembers(const std::string_view* names, std::size_t count,
+                       std::optional<Node>* found) const {
+  constexpr std::size_t kAtOnce = 16;
+  if (count > kAtOnce) {
+    for (std::size_t from = 0; from < count; from += kAtOnce) {
+      FindMembers(names + from, std::min(kAtOnce, count - from), found + from);
+    }
+    return;
+  }
+  for (std::size_t i = 0; i < count; ++i) found[i].reset();
+  if (!is_object()) return;
+  std::array<bool, kAtOnce> exact{};
+  std::array<std::string_view, kAtOnce> folded;  // the name of each one found by folding
+  std::string scratch;
+  const char* end = tree_->text().data() + tree_->text().size();
+  const char* at = SkipSpace(at_ + 1, end);
+  if (*at == '}') return;
+  for (;;) {
+    // One member: its name, read once, then its value.
+    const char* name_end = StringEnd(at, end);
+    const std::string_view content(at + 1, static_cast<std::size_t>(name_end - at - 2));
+    std::string_view key = content;
+    if (!Plain(content)) {
+      scratch.clear();
+      DecodeString(content, scratch);
+      key = scratch;
+    }
+    const char* value = SkipSpace(SkipSpace(name_end, end) + 1, end);
+    const char* value_end = ValueEnd(value, end);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (key == names[i]) {
+        found[i] = Node(tree_, value, at, value_end);
+        exact[i] = true;
+      } else if (!exact[i] && sdk::strconv::EqualFoldASCII(key, names[i]) &&
+                 (!found[i] || key <= folded[i])) {
+        found[i] = Node(tree_, value, at, value_end);
+        // A decoded name is kept by the tree: scratch serves the next one.
+        folded[i] = key.data() == scratch.data() ? tree_->Keep(key) : key;
+      }
+    }
+    const char* next = SkipSpace(value_end, end);
+    if (next == end || *next != ',') return;
+    at = SkipSpace(next + 1, end);
+  }
+}
+
+std::string_view Node::Source() const {
+  const char* end =
+      end_ != nullptr ? end_ : ValueEnd(at_, tree_->text().data() + tree_->text().size());
+  return std::string_view(at_, static_cast<std::size_t>(end - at_));
+}
+
+Node Tree::Root() const {
+  return root_ == nullptr ? Node(this, kNullText) : Node(this, root_);
+}
+
+void Tree::Leave(const Node& list) {
+  leave_ = list.Begin();
+  left_ = {};
+}
+
+std::string_view Tree::StringAt(const char* at, const char* end) const {
+  if (end == nullptr) end = StringEnd(at, text_.data() + text_.size());
+  const char* close = end - 1;
+  const std::string_view content(at + 1, static_cast<std::size_t>(close - at - 1));
+  if (Plain(content)) return content;
+  std::string& decoded = decoded_.emplace_back();
+  DecodeString(content, decoded);
+  return decoded;
+}
+
+std::string_view Tree::Keep(std::string_view text) const {
+  return decoded_.emplace_back(text);
+}
+
+void Tree::Clear() {
+  text_ = {};
+  root_ = nullptr;
+  decoded_.clear();
+  owned_.clear();
+  leave_ = nullptr;
+  left_ = {};
 }
 
 sdk::errors::Err ParseTree(std::string_view data, Tree& out) {
   out.Clear();
-  if (Builder(data, out).Document()) return nullptr;
-  return ParseTreeByReference(data, out);
+  if (const char* root = Checker(data).Document()) {
+    out.text_ = data;
+    out.root_ = root;
+    return nullptr;
+  }
+  return ErrorOf(data);
 }
 
-bool ParsePlainTreeWithout(std::string_view data, std::string_view key, Tree& out,
-                           SkippedList& list) {
+void ParseCheckedTree(std::string_view data, Tree& out) {
   out.Clear();
-  list = {};
-  return Builder(data, out).DocumentWithout(key, list);
+  out.text_ = data;
+  const char* start = data.data();
+  const char* end = data.data() + data.size();
+  if (end - start >= 3 && std::memcmp(start, "\xEF\xBB\xBF", 3) == 0) start += 3;
+  out.root_ = SkipSpace(start, end);
 }
 
-ArrayItems::ArrayItems(std::string_view text, int depth)
-    : at_(text.data() + 1), end_(text.data() + text.size()), depth_(depth) {}
-
-void ArrayItems::SkipSpace() {
-  while (at_ != end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) ++at_;
-}
-
-bool ArrayItems::Next(Tree& item) {
-  if (done_) return false;
-  SkipSpace();
-  if (at_ != end_ && *at_ == ']') {
-    // The closing bracket must end the text.
-    done_ = true;
-    failed_ = at_ + 1 != end_;
-    return false;
+sdk::errors::Err ParseTreeByReference(std::string_view data, Tree& out) {
+  out.Clear();
+  if (auto err = sdk::json::CheckDepth(data)) {
+    return sdk::errors::Make<DecodeError>(sdk::errors::TextOf(err));
   }
-  if (!first_) {
-    if (at_ == end_ || *at_ != ',') return Fail();
-    ++at_;
+  sdk::json::GoText prepared;
+  sdk::json::PrepareGoText(data, prepared);
+  nlohmann::json document;
+  try {
+    document = nlohmann::json::parse(prepared.text);
+  } catch (const std::exception& e) {
+    return InvalidJSON(e);
   }
-  first_ = false;
-  item.Clear();
-  Builder builder(std::string_view(at_, static_cast<std::size_t>(end_ - at_)), item, depth_);
-  if (!builder.Item(at_)) return Fail();
-  return true;
-}
-
-bool ArrayItems::Fail() {
-  done_ = true;
-  failed_ = true;
-  return false;
+  WriteReference(document, out.owned_);
+  out.text_ = out.owned_;
+  out.root_ = Checker(out.text_).Document();
+  if (out.root_ == nullptr) return sdk::errors::Make<DecodeError>("unreadable reference text");
+  return nullptr;
 }
 
 }  // namespace models::decode

@@ -1,6 +1,11 @@
-// A read JSON document held as one flat list of values, each container
-// followed by its contents: the records read it member by member and then
-// it goes. Strings without escapes point into the text they were read from.
+// A read JSON document as the records see it. Reading checks the whole text
+// once and keeps nothing but the text itself: a value is the place where it
+// starts, and the records find their members by passing over the text of an
+// object. So a document costs what its text costs, whatever it holds: values
+// in members that no record reads (unknown members, nested ever so deeply or
+// holding millions of items) cost nothing at all, and the numbers in them
+// are never converted. Strings are views of the text unless they hold
+// escapes or invalid UTF-8; those are decoded when read, into the tree.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +14,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -17,85 +21,99 @@
 
 namespace models::decode {
 
-namespace tree {
+class Tree;
 
-// One value of the list; a container's members or items follow it.
-struct Entry {
-  std::string_view key;     // the member's name when the value is an object member
-  std::string_view text;    // a string's characters
-  std::uint64_t bits = 0;   // a boolean, or an integer's two's complement bits
-  std::uint32_t span = 1;   // this value and everything inside it
-  std::uint32_t count = 0;  // a container's members or items
-  nlohmann::json::value_t kind = nlohmann::json::value_t::null;
-};
-
-}  // namespace tree
-
-// The array a reading passed over: its text from the opening to the closing
-// bracket (empty when there was none) and the number of its items, counted
-// by commas only, so right for a plain array alone.
-struct SkippedList {
-  std::string_view text;
+// Where a list's items were left in the text of their document, all of them
+// read once: the array from its opening to its closing bracket, and how many
+// items it holds. size 0: none left.
+struct LeftItems {
+  std::size_t at = 0;
+  std::size_t size = 0;
   std::size_t count = 0;
 };
 
 // One value of a Tree. The kinds are nlohmann's: a number without fraction
 // or exponent is an integer (number_unsigned when it has no sign) while it
-// fits 64 bits, else a float.
+// fits 64 bits, else a float (also one past a double's range: no reader
+// converts floats).
 class Node {
  public:
-  explicit Node(const tree::Entry* entry) : entry_(entry) {}
+  // end: past the value's last character, when known.
+  Node(const Tree* tree, const char* at, const char* key = nullptr, const char* end = nullptr)
+      : tree_(tree), at_(at), key_(key), end_(end) {}
 
-  nlohmann::json::value_t type() const { return entry_->kind; }
-  bool is_null() const { return type() == nlohmann::json::value_t::null; }
-  bool is_boolean() const { return type() == nlohmann::json::value_t::boolean; }
-  bool is_string() const { return type() == nlohmann::json::value_t::string; }
-  bool is_array() const { return type() == nlohmann::json::value_t::array; }
-  bool is_object() const { return type() == nlohmann::json::value_t::object; }
+  nlohmann::json::value_t type() const;
+  bool is_null() const { return *at_ == 'n'; }
+  bool is_boolean() const { return *at_ == 't' || *at_ == 'f'; }
+  bool is_string() const { return *at_ == '"'; }
+  bool is_array() const { return *at_ == '['; }
+  bool is_object() const { return *at_ == '{'; }
   // True for signed and unsigned integers alike.
   bool is_number_integer() const {
-    return type() == nlohmann::json::value_t::number_integer || is_number_unsigned();
+    const auto kind = type();
+    return kind == nlohmann::json::value_t::number_integer ||
+           kind == nlohmann::json::value_t::number_unsigned;
   }
   bool is_number_unsigned() const { return type() == nlohmann::json::value_t::number_unsigned; }
 
-  std::string_view Text() const { return entry_->text; }
-  bool Boolean() const { return entry_->bits != 0; }
-  std::int64_t Int() const { return static_cast<std::int64_t>(entry_->bits); }
-  std::uint64_t Uint() const { return entry_->bits; }
+  // A string's characters, decoded (empty for anything else). The view
+  // stays valid while its tree keeps its decoded strings (Tree::Forget).
+  std::string_view Text() const;
+  bool Boolean() const { return *at_ == 't'; }
+  // An integer's two's complement bits, a boolean as 1 or 0; 0 otherwise.
+  std::int64_t Int() const { return static_cast<std::int64_t>(Uint()); }
+  std::uint64_t Uint() const;
   // The member's name when this value is one.
-  std::string_view Key() const { return entry_->key; }
+  std::string_view Key() const;
 
-  // A container's items or members.
-  std::size_t size() const { return entry_->count; }
+  // A container's items or members, counted.
+  std::size_t size() const;
 
   class Iterator {
    public:
-    explicit Iterator(const tree::Entry* at) : at_(at) {}
-    Node operator*() const { return Node(at_); }
-    Iterator& operator++() {
-      at_ += at_->span;
-      return *this;
-    }
-    bool operator==(const Iterator& other) const { return at_ == other.at_; }
+    // at: the first item (or member's name) of the container at open, or
+    // null for the end.
+    Iterator(const Tree* tree, const char* at, bool object);
+    Node operator*() const { return Node(tree_, value_, key_, value_end_); }
+    Iterator& operator++();
+    bool operator==(const Iterator& other) const { return value_ == other.value_; }
 
    private:
-    const tree::Entry* at_;
+    void Enter(const char* at);
+
+    const Tree* tree_;
+    bool object_;
+    const char* key_ = nullptr;
+    const char* value_ = nullptr;
+    const char* value_end_ = nullptr;
   };
   // The items of an array or the members of an object, in the text's order.
-  Iterator begin() const { return Iterator(entry_ + 1); }
-  Iterator end() const { return Iterator(entry_ + entry_->span); }
+  Iterator begin() const;
+  Iterator end() const { return Iterator(tree_, nullptr, is_object()); }
 
   // The member called name: the last one of exactly that name, else one
   // whose name differs only in ASCII letter case (the lowest such name in
   // byte order, its last occurrence); nothing for a non-object.
   std::optional<Node> Member(std::string_view name) const;
+  // What Member finds for each of count names, in one pass over the object.
+  void FindMembers(const std::string_view* names, std::size_t count,
+                   std::optional<Node>* found) const;
+
+  // The value's text, from its first to its last character.
+  std::string_view Source() const;
+  // Where that text starts.
+  const char* Begin() const { return at_; }
+  const Tree& tree() const { return *tree_; }
 
  private:
-  const tree::Entry* entry_;
+  const Tree* tree_;
+  const char* at_;
+  const char* key_;
+  const char* end_;
 };
 
 // A whole read document. It refers to the text it was read from, which must
-// outlive it, and it cannot move: its values point into one another.
+// outlive it and stay in place.
 class Tree {
  public:
   Tree() = default;
@@ -103,70 +121,57 @@ class Tree {
   Tree& operator=(const Tree&) = delete;
 
   // The document's value; a Tree that was never read is null.
-  Node Root() const { return entries_.empty() ? Node(&kNull) : Node(entries_.data()); }
+  Node Root() const;
+
+  // The strings decoded so far: Forget(Decoded()) later drops those decoded
+  // after this point, whose views then end. A reader of many items keeps
+  // the tree's memory to one item's strings that way.
+  std::size_t Decoded() const { return decoded_.size(); }
+  void Forget(std::size_t decoded) const { decoded_.resize(decoded); }
+
+  // Marks the array list as one whose items a record reads only to check
+  // them (decode::List): they stay in the text, and Left tells where.
+  void Leave(const Node& list);
+  bool Leaves(const Node& node) const { return leave_ != nullptr && node.Begin() == leave_; }
+  void SetLeft(const LeftItems& left) const { left_ = left; }
+  const LeftItems& Left() const { return left_; }
+
+  // The text the values are in; for a string starting at at (and ending
+  // before end, when known), its characters decoded.
+  std::string_view text() const { return text_; }
+  std::string_view StringAt(const char* at, const char* end = nullptr) const;
+  // A copy of text among the decoded strings.
+  std::string_view Keep(std::string_view text) const;
 
  private:
-  friend class Builder;
   friend sdk::errors::Err ParseTree(std::string_view data, Tree& out);
   friend sdk::errors::Err ParseTreeByReference(std::string_view data, Tree& out);
-  friend class ArrayItems;
-  friend bool ParsePlainTreeWithout(std::string_view data, std::string_view key, Tree& out,
-                                    SkippedList& list);
+  friend void ParseCheckedTree(std::string_view data, Tree& out);
 
-  // Empty again, keeping the room of its list for the next document.
-  void Clear() {
-    entries_.clear();
-    unescaped_.clear();
-  }
+  void Clear();
 
-  static const tree::Entry kNull;
-  std::vector<tree::Entry> entries_;
-  std::deque<std::string> unescaped_;  // strings that held escapes
-  nlohmann::json source_;              // the document when nlohmann read it
+  std::string_view text_;
+  const char* root_ = nullptr;
+  mutable std::deque<std::string> decoded_;  // strings that held escapes or invalid UTF-8
+  std::string owned_;                        // the text, when the tree holds it itself
+  const char* leave_ = nullptr;
+  mutable LeftItems left_;
 };
 
-// Reads a whole document: a syntax error is the DecodeError nlohmann's
-// parser gives, as is a document nested past sdk::json::kMaxDepth. Invalid
-// UTF-8 inside strings is read as U+FFFD. Plain documents are read here in
-// one pass over the bytes; anything unusual (an error, invalid UTF-8, a
-// byte order mark, a number past a double) is left to nlohmann's parser,
-// so that both read every text alike.
+// Reads a whole document: the text is checked once, nothing is built. A
+// syntax error is the DecodeError nlohmann's parser gives for the text, as
+// is a document nested past sdk::json::kMaxDepth. The text is read as Go's
+// decoder reads it (sdk/common/json/go_text.h): invalid UTF-8 and lone
+// surrogate escapes inside strings as U+FFFD, numbers past a double as
+// floats.
 sdk::errors::Err ParseTree(std::string_view data, Tree& out);
 
-// The first part of reading a list page item by item: reads a plain
-// document as ParseTree does, except that the array value of the root
-// object's member key (exactly that name) is passed over and left in the
-// tree as an empty array. False for anything else than plain JSON and for a
-// document with that member twice: the whole document's reading takes those.
-bool ParsePlainTreeWithout(std::string_view data, std::string_view key, Tree& out,
-                           SkippedList& list);
+// A text that ParseTree already read whole, or as a part of the document it
+// read (a list its records left there): read again without a second check.
+void ParseCheckedTree(std::string_view data, Tree& out);
 
-// The items of a passed-over array, read one at a time into a reused Tree,
-// each as ParseTree would read it inside the whole document.
-class ArrayItems {
- public:
-  // text from the opening to the closing bracket; depth: the levels of
-  // the array itself in its document.
-  ArrayItems(std::string_view text, int depth);
-
-  // Reads the next item into item; false after the last one or where the
-  // text is not plain JSON, which Failed() then tells.
-  bool Next(Tree& item);
-  bool Failed() const { return failed_; }
-
- private:
-  void SkipSpace();
-  bool Fail();
-
-  const char* at_;
-  const char* end_;
-  int depth_;
-  bool first_ = true;
-  bool done_ = false;
-  bool failed_ = false;
-};
-
-// The same through nlohmann's parser alone: what ParseTree must agree with.
+// The same through nlohmann's parser (on the text prepared as Go reads it),
+// its document written out again and read: what ParseTree must agree with.
 sdk::errors::Err ParseTreeByReference(std::string_view data, Tree& out);
 
 }  // namespace models::decode

@@ -37,6 +37,9 @@ struct LocationDetailLocalConnectionLocationsItems0 {
 };
 
 struct LocationDetail {
+  static constexpr const char* kType = "LocationDetail";
+  static constexpr const char* kListMember = "local_connection_locations";
+
   // Absent (written as null) or a list whose items may be absent.
   std::optional<std::vector<std::optional<LocationDetailLocalConnectionLocationsItems0>>>
       LocalConnectionLocations;

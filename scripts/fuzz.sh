@@ -15,7 +15,7 @@ seconds=${1:-30}
 shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-  targets=(host_config token records templates urls arguments terminal)
+  targets=(host_config token records templates urls arguments terminal identity rest_errors)
 fi
 
 scripts/setup.sh --install

@@ -59,6 +59,12 @@ ConnectionClient::GetTransitGatewaysGatewayIDConnections(
   return client::Call<GetTransitGatewaysGatewayIDConnectionsOperation>(client_, params);
 }
 
+sdk::errors::Result<ListedConnectionsPage>
+ConnectionClient::ListTransitGatewaysGatewayIDConnections(
+    const GetTransitGatewaysGatewayIDConnectionsParams& params) {
+  return client::CallListed<ListTransitGatewaysGatewayIDConnectionsOperation>(client_, params);
+}
+
 sdk::errors::Result<GetTransitGatewaysGatewayIDConnectionsIDOK>
 ConnectionClient::GetTransitGatewaysGatewayIDConnectionsID(
     const GetTransitGatewaysGatewayIDConnectionsIDParams& params) {

@@ -72,6 +72,13 @@ struct GetTransitGatewaysGatewayIDConnectionsOperation {
   using Payload = GetTransitGatewaysGatewayIDConnectionsOKBody;
 };
 
+// The same call as the listing reads it: the page's items left in the
+// answer until they are shown (client/listed_page.h).
+struct ListTransitGatewaysGatewayIDConnectionsOperation
+    : GetTransitGatewaysGatewayIDConnectionsOperation {
+  using Payload = ListedConnectionsPage;
+};
+
 struct GetTransitGatewaysGatewayIDConnectionsIDOperation {
   static constexpr auto kForm = &client::APIClient::Get;
   static constexpr const char* kPath = "/transit_gateways/{gateway_id}/connections/{id}";
@@ -162,6 +169,10 @@ class ConnectionClient {
       const DeleteTransitGatewaysGatewayIDConnectionsIDParams& params);
   sdk::errors::Result<GetTransitGatewaysGatewayIDConnectionsOK>
   GetTransitGatewaysGatewayIDConnections(
+      const GetTransitGatewaysGatewayIDConnectionsParams& params);
+  // GetTransitGatewaysGatewayIDConnections for the listing: the page keeps
+  // the answer's text when its items were left in it.
+  sdk::errors::Result<ListedConnectionsPage> ListTransitGatewaysGatewayIDConnections(
       const GetTransitGatewaysGatewayIDConnectionsParams& params);
   sdk::errors::Result<GetTransitGatewaysGatewayIDConnectionsIDOK>
   GetTransitGatewaysGatewayIDConnectionsID(

@@ -37,8 +37,7 @@ std::string GetTransitGatewaysGatewayIDConnectionsOKBody::MarshalBinary() const 
 
 sdk::errors::Err GetTransitGatewaysGatewayIDConnectionsOKBody::UnmarshalBinary(
     std::string_view data) {
-  return decode::ListDocument(data, "GetTransitGatewaysGatewayIDConnectionsOKBody", "connections",
-                              &GetTransitGatewaysGatewayIDConnectionsOKBody::Connections, *this);
+  return decode::Document(data, kType, *this);
 }
 
 sdk::errors::Err GetTransitGatewaysGatewayIDConnectionsOKBody::Read(const decode::Node& node,

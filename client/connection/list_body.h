@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "client/listed_page.h"
 #include "models/connection.h"
 #include "models/page.h"
 
@@ -16,6 +17,9 @@ using GetTransitGatewaysGatewayIDConnectionsOKBodyFirst = models::PageLink;
 using GetTransitGatewaysGatewayIDConnectionsOKBodyNext = models::PageLink;
 
 struct GetTransitGatewaysGatewayIDConnectionsOKBody {
+  static constexpr const char* kType = "GetTransitGatewaysGatewayIDConnectionsOKBody";
+  static constexpr const char* kListMember = "connections";
+
   std::optional<std::vector<std::optional<models::Connection>>> Connections;
   std::optional<GetTransitGatewaysGatewayIDConnectionsOKBodyFirst> First;
   std::int64_t Limit = 0;
@@ -31,5 +35,8 @@ struct GetTransitGatewaysGatewayIDConnectionsOKBody {
   sdk::errors::Err UnmarshalBinary(std::string_view data);
   sdk::errors::Err Read(const models::decode::Node& node, std::string_view where);
 };
+
+// A page of the list as the listing reads it (client/listed_page.h).
+using ListedConnectionsPage = client::ListedPage<GetTransitGatewaysGatewayIDConnectionsOKBody>;
 
 }  // namespace client::connection

@@ -43,15 +43,7 @@ sdk::errors::Result<GetTransitGatewaysOK> GatewayClient::GetTransitGateways(
 
 sdk::errors::Result<ListedGatewaysPage> GatewayClient::ListTransitGateways(
     const GetTransitGatewaysParams& params) {
-  using Operation = ListTransitGatewaysOperation;
-  client::Reader<Operation> reader;
-  auto sent = (client_.*Operation::kForm)(
-      Operation::kPath, client::Builder<GetTransitGatewaysParams>(params), &reader);
-  if (!sent.ok()) return {{}, sent.err};
-  ListedGatewaysPage page = std::move(reader.TakeResult().Payload);
-  // The places of the left items are counted from the start of the body.
-  if (page.Left.size != 0) page.Text = std::move(sent.value.body);
-  return {std::move(page), nullptr};
+  return client::CallListed<ListTransitGatewaysOperation>(client_, params);
 }
 
 sdk::errors::Result<GetTransitGatewaysIDOK> GatewayClient::GetTransitGatewaysID(

@@ -66,8 +66,8 @@ struct GetTransitGatewaysOperation {
   using Payload = GetTransitGatewaysOKBody;
 };
 
-// The same call as the listing reads it: the last page's items left in
-// the answer until they are shown.
+// The same call as the listing reads it: the page's items left in the
+// answer until they are shown.
 struct ListTransitGatewaysOperation : GetTransitGatewaysOperation {
   using Payload = ListedGatewaysPage;
 };
@@ -148,7 +148,7 @@ class GatewayClient {
   sdk::errors::Result<GetTransitGatewaysOK> GetTransitGateways(
       const GetTransitGatewaysParams& params);
   // GetTransitGateways for the listing: the page keeps the answer's text
-  // when its items were left in it.
+  // when its items were left in it (client/listed_page.h).
   sdk::errors::Result<ListedGatewaysPage> ListTransitGateways(
       const GetTransitGatewaysParams& params);
   sdk::errors::Result<GetTransitGatewaysIDOK> GetTransitGatewaysID(

@@ -30,15 +30,7 @@ std::string GetTransitGatewaysOKBody::MarshalBinary() const {
 }
 
 sdk::errors::Err GetTransitGatewaysOKBody::UnmarshalBinary(std::string_view data) {
-  return decode::ListDocument(data, "GetTransitGatewaysOKBody", "transit_gateways",
-                              &GetTransitGatewaysOKBody::TransitGateways, *this);
-}
-
-sdk::errors::Err ListedGatewaysPage::UnmarshalBinary(std::string_view data) {
-  return decode::ListDocumentLeaving(
-      data, "GetTransitGatewaysOKBody", "transit_gateways",
-      &GetTransitGatewaysOKBody::TransitGateways, Body, Left,
-      [](const GetTransitGatewaysOKBody& page) { return !page.Next.has_value(); });
+  return decode::Document(data, kType, *this);
 }
 
 sdk::errors::Err GetTransitGatewaysOKBody::Read(const decode::Node& node, std::string_view where) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "client/listed_page.h"
 #include "models/gateway.h"
 #include "models/page.h"
 
@@ -16,6 +17,9 @@ using GetTransitGatewaysOKBodyFirst = models::PageLink;
 using GetTransitGatewaysOKBodyNext = models::PageLink;
 
 struct GetTransitGatewaysOKBody {
+  static constexpr const char* kType = "GetTransitGatewaysOKBody";
+  static constexpr const char* kListMember = "transit_gateways";
+
   std::optional<GetTransitGatewaysOKBodyFirst> First;
   std::int64_t Limit = 0;
   // Absent on the last page.
@@ -32,18 +36,7 @@ struct GetTransitGatewaysOKBody {
   sdk::errors::Err Read(const models::decode::Node& node, std::string_view where);
 };
 
-// A page of the list as the listing reads it: on a page without a next
-// link the items, once all read without error, stay in the answer's text
-// and are read again one at a time as they are shown, so that a large
-// answer is never held as text and records at once.
-struct ListedGatewaysPage {
-  // The page; its list is empty when the items were left in Text.
-  GetTransitGatewaysOKBody Body;
-  // The answer, when items were left in it.
-  std::string Text;
-  models::decode::LeftItems Left;
-
-  sdk::errors::Err UnmarshalBinary(std::string_view data);
-};
+// A page of the list as the listing reads it (client/listed_page.h).
+using ListedGatewaysPage = client::ListedPage<GetTransitGatewaysOKBody>;
 
 }  // namespace client::gateway

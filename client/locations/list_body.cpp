@@ -34,8 +34,7 @@ std::string GetLocationsOKBody::MarshalBinary() const {
 }
 
 sdk::errors::Err GetLocationsOKBody::UnmarshalBinary(std::string_view data) {
-  return decode::ListDocument(data, "GetLocationsOKBody", "locations",
-                              &GetLocationsOKBody::Locations, *this);
+  return decode::Document(data, kType, *this);
 }
 
 sdk::errors::Err GetLocationsOKBody::Read(const decode::Node& node, std::string_view where) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "client/listed_page.h"
 #include "models/location.h"
 #include "models/page.h"
 
@@ -16,6 +17,9 @@ using GetLocationsOKBodyFirst = models::PageLink;
 using GetLocationsOKBodyNext = models::PageLink;
 
 struct GetLocationsOKBody {
+  static constexpr const char* kType = "GetLocationsOKBody";
+  static constexpr const char* kListMember = "locations";
+
   std::optional<GetLocationsOKBodyFirst> First;
   std::int64_t Limit = 0;
   std::optional<std::vector<std::optional<models::Locations>>> Locations;
@@ -31,5 +35,12 @@ struct GetLocationsOKBody {
   sdk::errors::Err UnmarshalBinary(std::string_view data);
   sdk::errors::Err Read(const models::decode::Node& node, std::string_view where);
 };
+
+// A page of the list as the listing reads it (client/listed_page.h).
+using ListedLocationsPage = client::ListedPage<GetLocationsOKBody>;
+
+// The details of one location as the location command reads them: the
+// local connection locations left in the answer (client/listed_page.h).
+using ListedLocationDetail = client::ListedPage<models::LocationDetail>;
 
 }  // namespace client::locations

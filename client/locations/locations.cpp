@@ -23,6 +23,16 @@ sdk::errors::Result<GetLocationsNameOK> LocationsClient::GetLocationsName(
   return client::Call<GetLocationsNameOperation>(client_, params);
 }
 
+sdk::errors::Result<ListedLocationsPage> LocationsClient::ListLocations(
+    const GetLocationsParams& params) {
+  return client::CallListed<ListLocationsOperation>(client_, params);
+}
+
+sdk::errors::Result<ListedLocationDetail> LocationsClient::ListLocationsName(
+    const GetLocationsNameParams& params) {
+  return client::CallListed<ListLocationsNameOperation>(client_, params);
+}
+
 std::unique_ptr<LocationsClient> NewClient(sdk::plugin_runtime::PluginContext& context,
                                            std::shared_ptr<sdk::http::HTTPClient> httpClient,
                                            const std::string& baseURL) {

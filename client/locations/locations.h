@@ -48,6 +48,15 @@ struct GetLocationsNameOperation {
   using Payload = models::LocationDetail;
 };
 
+// The same calls as the commands read them: the items left in the answer
+// until they are shown (client/listed_page.h).
+struct ListLocationsOperation : GetLocationsOperation {
+  using Payload = ListedLocationsPage;
+};
+struct ListLocationsNameOperation : GetLocationsNameOperation {
+  using Payload = ListedLocationDetail;
+};
+
 using GetLocationsOK = client::OperationResult<GetLocationsOperation>;
 using GetLocationsNameOK = client::OperationResult<GetLocationsNameOperation>;
 
@@ -66,6 +75,10 @@ class LocationsClient {
 
   sdk::errors::Result<GetLocationsOK> GetLocations(const GetLocationsParams& params);
   sdk::errors::Result<GetLocationsNameOK> GetLocationsName(const GetLocationsNameParams& params);
+  // GetLocations and GetLocationsName for the commands: the answer's text
+  // kept with the items left in it (client/listed_page.h).
+  sdk::errors::Result<ListedLocationsPage> ListLocations(const GetLocationsParams& params);
+  sdk::errors::Result<ListedLocationDetail> ListLocationsName(const GetLocationsNameParams& params);
 
  private:
   client::APIClient client_;

@@ -8,57 +8,83 @@
 #include <string>
 #include <vector>
 
+#include "models/decode.h"
 #include "plugin/utils/utils.h"
 #include "sdk/common/json/writer.h"
 
 namespace plugin::utils {
 
-// Items still to be read, one at a time and in order: each call reads the
-// next into its argument, false after the last.
-template <class Item>
-using ItemSource = std::function<bool(std::optional<Item>&)>;
-
-// Moves what source reads to the end of out.
-template <class Item>
-void Drain(const ItemSource<Item>& source, std::vector<std::optional<Item>>& out) {
-  std::optional<Item> item;
-  while (source(item)) out.push_back(std::move(item));
-}
+// The most that one listing takes in: the bytes of its answers and its
+// pages. Far above anything real (a page holds at most a few hundred
+// records, some hundred kB), far below what would strain memory (the 32-bit
+// Windows build has 2 GiB of address space in all): a service that hands out
+// fresh next links without end, or page after page of the largest answers,
+// ends the listing with a failure instead of the memory.
+inline constexpr std::size_t kMaxListingBytes = std::size_t{256} << 20;
+inline constexpr std::size_t kMaxListingPages = 10000;
 
 // One page as the list commands see it.
 template <class Item>
 struct Page {
+  // Items read as records.
   std::vector<std::optional<Item>> items;
   std::optional<std::string> next_href;
-  // Items after those, read only when asked: those a page left in its text.
-  ItemSource<Item> rest;
-  std::size_t rest_count = 0;
+  // The answer, when it holds items still to be read (after those above):
+  // they are read only when shown, as often as they are shown.
+  std::string text;
+  models::decode::LeftItems left;
+  // The size of the answer.
+  std::size_t bytes = 0;
 };
 
-// The items of every page: those read, then those the last page left to
-// read when they are shown.
+// The items of every page of a listing, in order: a page's records, or its
+// answer with the items left in it, read again each time they are shown, so
+// that a listing costs about the bytes of its answers.
 template <class Item>
-struct Listing {
-  std::vector<std::optional<Item>> items;
-  ItemSource<Item> rest;
-  std::size_t rest_count = 0;
-
-  bool empty() const { return items.empty() && rest_count == 0; }
-  // Calls show(item) for every item in order; the rest can be read once.
-  template <class Show>
-  void ForEach(Show show) {
-    for (const auto& item : items) show(item);
-    if (!rest) return;
-    std::optional<Item> item;
-    while (rest(item)) show(static_cast<const std::optional<Item>&>(item));
+class Listing {
+ public:
+  void Add(Page<Item> page) {
+    count_ += page.items.size() + page.left.count;
+    bytes_ += page.bytes;
+    ++pages_;
+    if (page.items.empty() && page.left.size == 0) return;
+    parts_.push_back({std::move(page.items), std::move(page.text), page.left});
   }
+
+  bool empty() const { return count_ == 0; }
+  std::size_t size() const { return count_; }
+  std::size_t bytes() const { return bytes_; }
+  std::size_t pages() const { return pages_; }
+
+  // Calls show(item) for every item in order.
+  template <class Show>
+  void ForEach(Show show) const {
+    for (const Part& part : parts_) {
+      for (const auto& item : part.items) show(item);
+      if (part.left.size == 0) continue;
+      models::decode::LeftItemsReader<Item> reader(part.text, part.left);
+      std::optional<Item> item;
+      while (reader.Next(item)) show(static_cast<const std::optional<Item>&>(item));
+    }
+  }
+
+ private:
+  struct Part {
+    std::vector<std::optional<Item>> items;
+    std::string text;
+    models::decode::LeftItems left;
+  };
+  std::vector<Part> parts_;
+  std::size_t count_ = 0;
+  std::size_t bytes_ = 0;
+  std::size_t pages_ = 0;
 };
 
-// Collects the items of every page into out. fetch(start) returns the page
+// Collects the pages of a listing into out. fetch(start) returns the page
 // for a start token ("" for the first page) or the operation's error. A
 // failed page prints failure on the error stream and fails the command; a
-// start token that comes back twice stops the listing instead of looping.
-// Only the last page's items may stay unread.
+// start token that comes back twice stops the listing instead of looping,
+// and so do answers past kMaxListingBytes or kMaxListingPages.
 template <class Item, class Fetch>
 sdk::errors::Err CollectPages(sdk::terminal::UI& ui, const std::string& failure, Fetch fetch,
                               Listing<Item>& out) {
@@ -70,40 +96,36 @@ sdk::errors::Err CollectPages(sdk::terminal::UI& ui, const std::string& failure,
       ui.Failed(failure);
       return FailGotError(page.err, ui);
     }
-    if (out.items.empty()) {
-      out.items = std::move(page.value.items);
-    } else {
-      out.items.insert(out.items.end(), std::make_move_iterator(page.value.items.begin()),
-                       std::make_move_iterator(page.value.items.end()));
-    }
     start = GetNext(page.value.next_href);
-    if (start.empty()) {
-      out.rest = std::move(page.value.rest);
-      out.rest_count = page.value.rest_count;
-      return nullptr;
+    out.Add(std::move(page.value));
+    if (out.bytes() > kMaxListingBytes || out.pages() > kMaxListingPages) {
+      return FailListingTooLarge(out.pages(), out.bytes(), ui);
     }
-    if (page.value.rest) Drain(page.value.rest, out.items);
+    if (start.empty()) return nullptr;
     if (tokens.Repeats(start)) return FailRepeatedToken(start, ui);
   }
-}
-
-// The same with every item read into out.
-template <class Item, class Fetch>
-sdk::errors::Err CollectPages(sdk::terminal::UI& ui, const std::string& failure, Fetch fetch,
-                              std::vector<std::optional<Item>>& out) {
-  Listing<Item> listing;
-  auto err = CollectPages(ui, failure, fetch, listing);
-  out = std::move(listing.items);
-  if (!err && listing.rest) Drain(listing.rest, out);
-  return err;
 }
 
 // The page of a list body whose items are in member items; the items are
 // moved out of the body.
 template <class Item, class Body, class Items>
 Page<Item> PageOf(const Body& body, Items& items) {
-  return {items ? std::move(*items) : std::vector<std::optional<Item>>{},
-          body.Next ? body.Next->Href : std::nullopt};
+  Page<Item> page;
+  if (items) page.items = std::move(*items);
+  page.next_href = body.Next ? body.Next->Href : std::nullopt;
+  return page;
+}
+
+// The page of a listed page (client::ListedPage): its items left in its
+// answer, which moves into the page.
+template <class Item, class Listed>
+Page<Item> PageOfListed(Listed& listed) {
+  Page<Item> page;
+  page.next_href = listed.Body.Next ? listed.Body.Next->Href : std::nullopt;
+  page.text = std::move(listed.Text);
+  page.left = listed.Left;
+  page.bytes = listed.Bytes;
+  return page;
 }
 
 // The records as a JSON list (null for an absent one): the text WriteJSON
@@ -117,16 +139,21 @@ void AppendEncodedRecord(std::string& out, const Item& item, int indent, int dep
   sdk::json::AppendEncoded(out, item.ToJSON(), indent, depth);
 }
 
-// WriteJSONList of the items for_each(show) shows.
+// The list of the items for_each(show) shows, as AppendEncoded writes the
+// whole list depth levels down in a document indented by four blanks ("[]"
+// when there are none), appended to buffer, which goes to ui whenever it
+// fills.
 template <class Item, class ForEach, class AppendRecord>
-void WriteJSONItems(bool empty, ForEach for_each, sdk::terminal::UI& ui,
-                    AppendRecord append_record) {
-  if (empty) return WriteJSON(sdk::json::Value::array(), ui);
+void AppendJSONItems(std::string& buffer, bool empty, ForEach for_each, sdk::terminal::UI& ui,
+                     AppendRecord append_record, int depth) {
   constexpr int kIndent = 4;
   constexpr std::size_t kFlushAt = 64 * 1024;
-  const std::string nested_break = "\n" + std::string(kIndent, ' ');
-  std::string buffer;
-  buffer.reserve(kFlushAt + 4096);
+  if (empty) {
+    buffer += "[]";
+    return;
+  }
+  const std::string nested_break =
+      "\n" + std::string(static_cast<std::size_t>(kIndent * (depth + 1)), ' ');
   buffer += '[';
   bool first = true;
   for_each([&](const std::optional<Item>& item) {
@@ -136,14 +163,54 @@ void WriteJSONItems(bool empty, ForEach for_each, sdk::terminal::UI& ui,
     if (!item) {
       buffer += "null";
     } else {
-      append_record(buffer, *item, kIndent, 1);
+      append_record(buffer, *item, kIndent, depth + 1);
     }
     if (buffer.size() >= kFlushAt) {
       ui.Writer() << buffer;
       buffer.clear();
     }
   });
-  buffer += "\n]";
+  buffer += "\n" + std::string(static_cast<std::size_t>(kIndent * depth), ' ') + "]";
+}
+
+// WriteJSONList of the items for_each(show) shows.
+template <class Item, class ForEach, class AppendRecord>
+void WriteJSONItems(bool empty, ForEach for_each, sdk::terminal::UI& ui,
+                    AppendRecord append_record) {
+  std::string buffer;
+  buffer.reserve(64 * 1024 + 4096);
+  AppendJSONItems<Item>(buffer, empty, for_each, ui, append_record, 0);
+  ui.Writer() << buffer;
+  ui.Writer().flush();
+}
+
+// WriteJSON of record, an object one of whose members, key, is a list of
+// the items for_each(show) shows (null when absent): the list is written a
+// record at a time, as WriteJSONList writes one.
+template <class Item, class ForEach,
+          class AppendRecord = void (*)(std::string&, const Item&, int, int)>
+void WriteJSONWithList(const sdk::json::Value& record, std::string_view key, bool absent,
+                       bool empty, ForEach for_each, sdk::terminal::UI& ui,
+                       AppendRecord append_record = AppendEncodedRecord<Item>) {
+  if (record.empty()) return WriteJSON(record, ui);
+  std::string buffer;
+  buffer.reserve(64 * 1024 + 4096);
+  buffer += '{';
+  bool first = true;
+  for (const auto& [name, value] : record.items()) {
+    buffer += first ? "\n    " : ",\n    ";
+    first = false;
+    sdk::json::AppendQuoted(buffer, name);
+    buffer += ": ";
+    if (name != key) {
+      sdk::json::AppendEncoded(buffer, value, 4, 1);
+    } else if (absent) {
+      buffer += "null";
+    } else {
+      AppendJSONItems<Item>(buffer, empty, for_each, ui, append_record, 1);
+    }
+  }
+  buffer += "\n}";
   ui.Writer() << buffer;
   ui.Writer().flush();
 }
@@ -159,9 +226,9 @@ void WriteJSONList(const std::vector<std::optional<Item>>& items, sdk::terminal:
       ui, append_record);
 }
 
-// The same for a listing, whose rest is read as it is written.
+// The same for a listing, whose items are read as they are written.
 template <class Item, class AppendRecord = void (*)(std::string&, const Item&, int, int)>
-void WriteJSONList(Listing<Item>& items, sdk::terminal::UI& ui,
+void WriteJSONList(const Listing<Item>& items, sdk::terminal::UI& ui,
                    AppendRecord append_record = AppendEncodedRecord<Item>) {
   WriteJSONItems<Item>(
       items.empty(), [&items](const auto& show) { items.ForEach(show); }, ui, append_record);

@@ -9,6 +9,7 @@
 
 #include "plugin/tgerrors/errors.h"
 #include "plugin/tgi18n/i18n.h"
+#include "plugin/utils/paging.h"
 #include "sdk/common/constants/constants.h"
 #include "sdk/common/fmt/fmt.h"
 #include "sdk/common/strconv/strconv.h"
@@ -104,11 +105,7 @@ nlohmann::json WhoData(sdk::plugin_runtime::PluginContext& context) {
 }
 
 bool PageTokens::Repeats(const std::string& token) {
-  for (const auto& seen : seen_) {
-    if (seen == token) return true;
-  }
-  seen_.push_back(token);
-  return false;
+  return !seen_.insert(token).second;
 }
 
 sdk::errors::Err FailRepeatedToken(const std::string& token, sdk::terminal::UI& ui) {
@@ -116,6 +113,14 @@ sdk::errors::Err FailRepeatedToken(const std::string& token, sdk::terminal::UI& 
       sdk::fmt::Sprintf(tgi18n::T("The service returned the page token '%s' twice; the listing was "
                                   "stopped to avoid an endless loop."),
                         sdk::terminal::Printable(token)),
+      ui);
+}
+
+sdk::errors::Err FailListingTooLarge(std::size_t pages, std::size_t bytes, sdk::terminal::UI& ui) {
+  return FailWithError(
+      sdk::fmt::Sprintf(tgi18n::T("The listing was stopped after %d pages of %d bytes: one listing "
+                                  "takes in at most %d pages and %d bytes."),
+                        pages, bytes, kMaxListingPages, kMaxListingBytes),
       ui);
 }
 

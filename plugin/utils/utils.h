@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "models/date_time.h"
@@ -50,11 +51,15 @@ class PageTokens {
   bool Repeats(const std::string& token);
 
  private:
-  std::vector<std::string> seen_;
+  std::unordered_set<std::string> seen_;
 };
 
 // The failure of a listing whose service repeated a page token.
 sdk::errors::Err FailRepeatedToken(const std::string& token, sdk::terminal::UI& ui);
+
+// The failure of a listing stopped after pages answers of bytes in all, past
+// what one listing takes in (paging.h).
+sdk::errors::Err FailListingTooLarge(std::size_t pages, std::size_t bytes, sdk::terminal::UI& ui);
 
 // One line of trace: the format with a line break, expanded printf-style.
 void Logf(const char* format, const std::string& value);

@@ -31,6 +31,14 @@ std::shared_ptr<const rest::Client> RefreshRESTClient(int configured_timeout) {
   return std::make_shared<const rest::Client>(std::move(client));
 }
 
+// A new token pair that may be stored: a token holding a control character
+// (a CR LF would start a header line of its own in every later request, a
+// NUL would cut it) is refused, and nothing is stored.
+errors::Err CheckNewTokens(const std::string& access, const std::string& refresh) {
+  if (http::ValidHeaderFieldValue(access) && http::ValidHeaderFieldValue(refresh)) return nullptr;
+  return errors::New("the token service answered with a token that holds a control character");
+}
+
 class cfContextAdapter : public CFContext {
  public:
   // configured_timeout reads the host configuration's HTTP time-out.
@@ -64,6 +72,7 @@ class cfContextAdapter : public CFContext {
     auto token = client->GetToken(authentication::RefreshTokenRequest(config_->UAARefreshToken()));
     if (!token.ok()) return {"", token.err};
     std::string uaa_token = token.value.TokenType + " " + token.value.AccessToken;
+    if (auto err = CheckNewTokens(uaa_token, token.value.RefreshToken)) return {"", err};
     config_->SetUAAToken(uaa_token);
     config_->SetUAARefreshToken(token.value.RefreshToken);
     return {uaa_token, nullptr};
@@ -137,6 +146,7 @@ class pluginContext : public PluginContext {
     auto token = client->GetToken(authentication::RefreshTokenRequest(core_->IAMRefreshToken()));
     if (!token.ok()) return {"", token.err};
     std::string iam_token = token.value.TokenType + " " + token.value.AccessToken;
+    if (auto err = CheckNewTokens(iam_token, token.value.RefreshToken)) return {"", err};
     core_->SetIAMToken(iam_token);
     core_->SetIAMRefreshToken(token.value.RefreshToken);
     return {iam_token, nullptr};

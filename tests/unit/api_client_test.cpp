@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -478,6 +479,144 @@ TEST(APIClientBuild, ARequestThatCannotBeBuiltIsNotSent) {
   auto sent = api.SendRequest(request, nullptr);
   EXPECT_EQ(sdk::errors::TextOf(sent.err), "Invalid JSON request: unsupported value");
   EXPECT_TRUE(server.requests().empty());
+}
+
+// A header whose value holds a line break (or any control character but
+// the tab) is never sent: whether it comes from the stored token or from the
+// locale in the host's file, the request fails before anything leaves.
+TEST(APIClientHostile, AHeaderWithALineBreakIsNeverSent) {
+  auto env = CleanEnvironment();
+  struct Case {
+    std::string name;
+    nlohmann::json core;
+    std::string header;
+  };
+  const Case cases[] = {
+      {"token with CR LF", {{"IAMToken", "Bearer abc\r\nX-Injected: yes"}}, "Authorization"},
+      {"token with a bare LF", {{"IAMToken", "Bearer abc\nX-Injected: yes"}}, "Authorization"},
+      {"token with NUL", {{"IAMToken", std::string("Bearer abc\0def", 14)}}, "Authorization"},
+      {"locale with CR LF",
+       {{"IAMToken", "Bearer t"}, {"Locale", "en_US\r\nX-Injected: yes"}},
+       "Accept-Language"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeHttpServer server;
+    TestContext context(c.core);
+    auto gateways = client::gateway::NewClient(context.context(), nullptr, server.url() + "/v1");
+    auto result = gateways->GetTransitGatewaysID({.ID = "g"});
+    EXPECT_EQ(sdk::errors::TextOf(result.err), "Get \"" + server.url() +
+                                                   "/v1/transit_gateways/g\": net/http: invalid "
+                                                   "header field value for \"" +
+                                                   c.header + "\"");
+    EXPECT_TRUE(server.requests().empty());
+  }
+}
+
+// What a hostile service or identity service answers cannot send a
+// credential elsewhere: a redirect from https to http is refused before the
+// token travels unencrypted, the body of a token request (the refresh token)
+// never follows a redirect to another origin, and a refreshed token that
+// would break a header is refused and not stored.
+TEST(APIClientHostile, CredentialsStayWhereTheyWereSent) {
+  Sandbox box;
+  auto certificates = testing_support::MakeTestCertificates(box.Path(), {"127.0.0.1"});
+  FakeHttpServer elsewhere;  // must never hear from the client
+  const std::string token_answer =
+      R"({"access_token":"new-a","refresh_token":"new-r","token_type":"Bearer"})";
+  struct Case {
+    std::string name;
+    bool tls_api;
+    // The API's answer to the first request, and the identity service's.
+    std::function<void(const httplib::Request&, httplib::Response&)> api;
+    std::function<void(const httplib::Request&, httplib::Response&)> identity;
+    std::string error;  // % stands for the API's URL, # for the identity service's
+    std::string stored_token;
+  };
+  const auto redirect = [&](int status, std::string to) {
+    return [status, to](const httplib::Request&, httplib::Response& res) {
+      res.status = status;
+      res.set_header("Location", to);
+    };
+  };
+  const auto unauthorized = [](const httplib::Request&, httplib::Response& res) {
+    res.status = 401;
+  };
+  const auto answer = [](std::string body) {
+    return [body](const httplib::Request& req, httplib::Response& res) {
+      if (req.path == "/identity/moved" || req.path == "/identity/token") {
+        res.set_content(body, "application/json");
+      }
+    };
+  };
+  const Case cases[] = {
+      {"API redirects from https to http, same host", true,
+       redirect(302, elsewhere.url() + "/v1/transit_gateways/g"), answer(token_answer),
+       "Get \"%/v1/transit_gateways/g\": refused a redirect from https to http: " +
+           elsewhere.url() + "/v1/transit_gateways/g",
+       "Bearer old"},
+      {"identity service redirects the refresh to another origin", false, unauthorized,
+       redirect(307, elsewhere.url() + "/identity/token"),
+       "\nAuthentication failed. Unable to refresh auth token: Post \"#/identity/token\": "
+       "refused a redirect of the request's body to another origin: " +
+           elsewhere.url() + "/identity/token. Try again later.\n",
+       "Bearer old"},
+      {"identity service answers a token with CR LF", false, unauthorized,
+       answer(
+           R"({"access_token":"abc\r\nX-Injected: yes","refresh_token":"r","token_type":"Bearer"})"),
+       "\nAuthentication failed. Unable to refresh auth token: the token service answered with "
+       "a token that holds a control character. Try again later.\n",
+       "Bearer old"},
+      {"identity service answers a refresh token with a bare LF", false, unauthorized,
+       answer(R"({"access_token":"a","refresh_token":"r\nX: y","token_type":"Bearer"})"),
+       "\nAuthentication failed. Unable to refresh auth token: the token service answered with "
+       "a token that holds a control character. Try again later.\n",
+       "Bearer old"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeHttpServer identity;
+    identity.Handle(c.identity);
+    auto env = CleanEnvironment({{"IAM_ENDPOINT", identity.url()}});
+    std::optional<FakeHttpServer> plain;
+    std::optional<FakeHttpServer> tls;
+    FakeHttpServer& api = c.tls_api ? tls.emplace(certificates.valid) : plain.emplace();
+    api.Handle(c.api);
+    TestContext context(nlohmann::json{
+        {"IAMToken", "Bearer old"}, {"IAMRefreshToken", "old-r"}, {"SSLDisabled", c.tls_api}});
+    auto gateways = client::gateway::NewClient(context.context(), nullptr, api.url() + "/v1");
+    auto result = gateways->GetTransitGatewaysID({.ID = "g"});
+    std::string want = c.error;
+    if (auto at = want.find('%'); at != std::string::npos) want.replace(at, 1, api.url());
+    if (auto at = want.find('#'); at != std::string::npos) want.replace(at, 1, identity.url());
+    EXPECT_EQ(sdk::errors::TextOf(result.err), want);
+    EXPECT_EQ(api.requests().size(), 1u);
+    EXPECT_TRUE(elsewhere.requests().empty());
+    EXPECT_EQ(context.ReadCore().value("IAMToken", ""), c.stored_token);
+    EXPECT_EQ(context.ReadCore().value("IAMRefreshToken", ""), "old-r");
+  }
+
+  // A redirect that stays with its origin is still followed, body and all.
+  FakeHttpServer identity;
+  identity.Handle([&](const httplib::Request& req, httplib::Response& res) {
+    if (req.path == "/identity/token") return redirect(308, "/identity/moved")(req, res);
+    answer(token_answer)(req, res);
+  });
+  auto env = CleanEnvironment({{"IAM_ENDPOINT", identity.url()}});
+  FakeHttpServer api;
+  bool first = true;
+  api.Handle([&](const httplib::Request&, httplib::Response& res) {
+    res.status = first ? 401 : 200;
+    first = false;
+    res.set_content(R"({"name":"gw"})", "application/json");
+  });
+  TestContext context(nlohmann::json{{"IAMToken", "Bearer old"}, {"IAMRefreshToken", "old-r"}});
+  auto gateways = client::gateway::NewClient(context.context(), nullptr, api.url() + "/v1");
+  auto result = gateways->GetTransitGatewaysID({.ID = "g"});
+  EXPECT_TRUE(result.ok()) << sdk::errors::TextOf(result.err);
+  ASSERT_EQ(identity.requests().size(), 2u);
+  EXPECT_EQ(identity.requests()[1].body, identity.requests()[0].body);
+  EXPECT_EQ(context.ReadCore().value("IAMToken", ""), "Bearer new-a");
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <sstream>
 #include <string_view>
 
+#include "client/gateway/list_body.h"
 #include "models/date_time.h"
 #include "models/gateway.h"
+#include "models/location.h"
 #include "plugin/tgerrors/errors.h"
 #include "plugin/utils/paging.h"
 #include "plugin/utils/utils.h"
@@ -17,16 +19,19 @@
 
 namespace {
 
-// Reads the given items one at a time.
-plugin::utils::ItemSource<models::Gateway> Source(
-    std::vector<std::optional<models::Gateway>> items) {
-  auto left = std::make_shared<std::vector<std::optional<models::Gateway>>>(std::move(items));
-  auto next = std::make_shared<std::size_t>(0);
-  return [left, next](std::optional<models::Gateway>& item) {
-    if (*next == left->size()) return false;
-    item = (*left)[(*next)++];
-    return true;
-  };
+// A page whose items were left in its answer, as the listings read one.
+plugin::utils::Page<models::Gateway> LeftPage(
+    const std::vector<std::optional<models::Gateway>>& items,
+    std::optional<std::string> next = std::nullopt) {
+  sdk::json::Value list = sdk::json::Value::array();
+  for (const auto& item : items) list.push_back(item ? item->ToJSON() : sdk::json::Value(nullptr));
+  sdk::json::Value body = sdk::json::Value::object();
+  body["transit_gateways"] = list;
+  if (next) body["next"] = {{"href", *next}};
+  client::gateway::ListedGatewaysPage listed;
+  EXPECT_FALSE(listed.UnmarshalBinary(sdk::json::Encode(body)));
+  listed.Text = sdk::json::Encode(body);
+  return plugin::utils::PageOfListed<models::Gateway>(listed);
 }
 
 TEST(UsageErrors, ReadAsTheUserSeesThem) {
@@ -189,9 +194,11 @@ TEST(WriteJSONList, WritesTheTextOfTheWholeList) {
 
     // The same records, the second half of them read only as they are written.
     plugin::utils::Listing<models::Gateway> listing;
-    listing.items.assign(items.begin(), items.begin() + count / 2);
-    listing.rest = Source(std::vector(items.begin() + count / 2, items.end()));
-    listing.rest_count = items.size() - listing.items.size();
+    plugin::utils::Page<models::Gateway> first;
+    first.items.assign(items.begin(), items.begin() + count / 2);
+    listing.Add(std::move(first));
+    listing.Add(LeftPage(std::vector(items.begin() + count / 2, items.end())));
+    EXPECT_EQ(listing.size(), items.size());
     std::ostringstream listed;
     auto listing_ui = sdk::terminal::NewUI(in, listed, err);
     plugin::utils::WriteJSONList(listing, *listing_ui);
@@ -199,8 +206,39 @@ TEST(WriteJSONList, WritesTheTextOfTheWholeList) {
   }
 }
 
-// Items a page left unread are read in their place: at once when more pages
-// follow, when they are shown when the page is the last.
+// A record with a list written a list item at a time is the text of the
+// whole record: the list absent, empty, or long enough to flush the writer.
+TEST(WriteJSONWithList, WritesTheTextOfTheWholeRecord) {
+  using Local = models::LocationDetailLocalConnectionLocationsItems0;
+  for (int count : {-1, 0, 1, 3, 3000}) {
+    models::LocationDetail detail;
+    detail.Name = count == 1 ? "" : "qx-central";
+    detail.Type = count == 3 ? "" : "region";
+    if (count >= 0) detail.LocalConnectionLocations.emplace();
+    for (int i = 0; i < count; ++i) {
+      if (i % 4 == 3) {
+        detail.LocalConnectionLocations->push_back(std::nullopt);
+      } else {
+        detail.LocalConnectionLocations->push_back(
+            Local{i % 4 == 0 ? "" : "qx-" + std::to_string(i), i % 2 ? "region" : ""});
+      }
+    }
+    sdk::terminal::StringReader in("");
+    std::ostringstream out, err;
+    auto ui = sdk::terminal::NewUI(in, out, err);
+    const auto& items = detail.LocalConnectionLocations;
+    plugin::utils::WriteJSONWithList<Local>(
+        detail.ToJSON(), "local_connection_locations", !items, !items || items->empty(),
+        [&](const auto& show) {
+          for (const auto& item : *items) show(item);
+        },
+        *ui);
+    EXPECT_EQ(out.str(), sdk::json::Encode(detail.ToJSON(), 4)) << count << " items";
+  }
+}
+
+// Items a page left in its answer are read in their place, as often as
+// they are shown.
 TEST(CollectPages, ReadsLeftItemsInOrder) {
   auto named = [](std::initializer_list<const char*> ids) {
     std::vector<std::optional<models::Gateway>> items;
@@ -212,11 +250,10 @@ TEST(CollectPages, ReadsLeftItemsInOrder) {
     return items;
   };
   using Page = plugin::utils::Page<models::Gateway>;
-  std::vector<Page> pages(3);
-  pages[0] = {named({"a"}), "https://qx.example/v1/transit_gateways?start=p2", Source(named({"b"})),
-              1};
-  pages[1] = {named({"c"}), "https://qx.example/v1/transit_gateways?start=p3", {}, 0};
-  pages[2] = {named({"d", "e"}), std::nullopt, Source(named({"f", "g"})), 2};
+  std::vector<Page> pages;
+  pages.push_back(LeftPage(named({"a", "b"}), "https://qx.example/v1/transit_gateways?start=p2"));
+  pages.push_back(Page{named({"c"}), "https://qx.example/v1/transit_gateways?start=p3"});
+  pages.push_back(LeftPage(named({"d", "e", "f", "g"})));
   std::vector<std::string> asked;
   auto fetch = [&](const std::string& start) -> sdk::errors::Result<Page> {
     asked.push_back(start);
@@ -228,11 +265,53 @@ TEST(CollectPages, ReadsLeftItemsInOrder) {
   plugin::utils::Listing<models::Gateway> listing;
   ASSERT_FALSE(plugin::utils::CollectPages(*ui, "failed", fetch, listing));
   EXPECT_EQ(asked, (std::vector<std::string>{"", "p2", "p3"}));
-  EXPECT_EQ(listing.items.size(), 5u);  // a, b, c, d, e: the last page's rest still unread
+  EXPECT_EQ(listing.size(), 7u);
+  EXPECT_EQ(listing.pages(), 3u);
   EXPECT_FALSE(listing.empty());
-  std::string shown;
-  listing.ForEach([&](const std::optional<models::Gateway>& g) { shown += g->ID; });
-  EXPECT_EQ(shown, "abcdefg");
+  for (int pass = 0; pass < 2; ++pass) {
+    std::string shown;
+    listing.ForEach([&](const std::optional<models::Gateway>& g) { shown += g->ID; });
+    EXPECT_EQ(shown, "abcdefg") << "pass " << pass;
+  }
+}
+
+// A service that hands out a fresh next link with every page cannot make a
+// listing take memory without end: past kMaxListingPages pages or
+// kMaxListingBytes bytes it stops with FAILED.
+TEST(CollectPages, StopsAnEndlessListing) {
+  struct Case {
+    const char* name;
+    std::size_t page_bytes;
+    std::size_t pages;  // asked before the stop
+  };
+  const Case cases[] = {
+      {"small pages", 100, plugin::utils::kMaxListingPages + 1},
+      {"large pages", std::size_t{8} << 20,
+       plugin::utils::kMaxListingBytes / (std::size_t{8} << 20) + 1},
+  };
+  for (const auto& c : cases) {
+    std::size_t asked = 0;
+    auto fetch =
+        [&](const std::string&) -> sdk::errors::Result<plugin::utils::Page<models::Gateway>> {
+      plugin::utils::Page<models::Gateway> page;
+      page.next_href = "https://qx.example/v1/transit_gateways?start=t" + std::to_string(++asked);
+      page.bytes = c.page_bytes;  // what the answer measured; no items
+      return {std::move(page), nullptr};
+    };
+    sdk::terminal::StringReader in("");
+    std::ostringstream out, err;
+    auto ui = sdk::terminal::NewUI(in, out, err);
+    plugin::utils::Listing<models::Gateway> listing;
+    auto failed = plugin::utils::CollectPages(*ui, "failed", fetch, listing);
+    ASSERT_TRUE(failed) << c.name;
+    EXPECT_EQ(asked, c.pages) << c.name;
+    EXPECT_EQ(out.str(), "FAILED\nThe listing was stopped after " + std::to_string(c.pages) +
+                             " pages of " + std::to_string(c.pages * c.page_bytes) +
+                             " bytes: one listing takes in at most " +
+                             std::to_string(plugin::utils::kMaxListingPages) + " pages and " +
+                             std::to_string(plugin::utils::kMaxListingBytes) + " bytes.\n\n")
+        << c.name;
+  }
 }
 
 }  // namespace

@@ -224,6 +224,39 @@ TEST_F(CoreConfigTest, TokenWritesLoseNothingFromFilesWithWrongTypes) {
   EXPECT_TRUE(errors_.empty());
 }
 
+// The file is read as the host's own tools read it: a number past a double
+// or a lone surrogate escape under a key nobody reads leaves the rest of the
+// file readable (the login included), and a token write puts every such
+// value back as it was written.
+TEST_F(CoreConfigTest, ValuesOnlyTheHostsToolsReadDoNotLoseTheLogin) {
+  const std::string content = R"({"IAMToken": "Bearer t", "IAMRefreshToken": "r", "Mine": 1e400,)"
+                              R"( "Theirs": [-1E+999, 2], "Note": "a\ud800b", "Locale": "it_IT"})";
+  box_.Write("home/.halvex/config.json", content);
+  auto config = Open();
+  EXPECT_TRUE(config->IsLoggedIn());
+  EXPECT_EQ(config->Locale(), "it_IT");
+  config->SetIAMToken("Bearer t2");
+  const std::string written = ReadFile(HxPath());
+  EXPECT_NE(written.find("\"Mine\": 1e400"), std::string::npos) << written;
+  EXPECT_NE(written.find("-1E+999"), std::string::npos) << written;
+  EXPECT_NE(written.find("\"Note\": \"a\xef\xbf\xbd"
+                         "b\""),
+            std::string::npos)
+      << written;
+  EXPECT_NE(written.find("\"IAMToken\": \"Bearer t2\""), std::string::npos) << written;
+  EXPECT_EQ(Open()->IAMRefreshToken(), "r");
+
+  // Where a known field receives such a number, that field is the error, as
+  // for any number of the wrong kind, and the file stays as it was.
+  const std::string wrong = R"({"IAMToken": "Bearer t", "HTTPTimeout": 1e400})";
+  box_.Write("home/.halvex/config.json", wrong);
+  auto other = Open();
+  EXPECT_EQ(other->IAMToken(), "Bearer t");
+  EXPECT_EQ(other->HTTPTimeout(), 0);
+  EXPECT_EQ(ReadFile(HxPath()), wrong);
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
 TEST_F(CoreConfigTest, LoadAndSaveFailuresGoToTheHandler) {
   std::filesystem::create_directories(HxPath());  // a directory where the file should be
   auto config = Open();

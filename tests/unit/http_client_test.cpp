@@ -177,4 +177,103 @@ TEST(HTTPClient, FollowsRedirects) {
   EXPECT_EQ(looping->seen.size(), 10u);
 }
 
+// A password in a URL never reaches a message or a trace: errors show it as
+// xxxxx, as Go's client does, and a redirect's Referer drops the user.
+TEST(HTTPClient, APasswordInTheURLIsNeverShown) {
+  const std::pair<std::string, std::string> urls[] = {
+      {"http://user:pass@127.0.0.1:1/v1/x", "http://user:xxxxx@127.0.0.1:1/v1/x"},
+      {"https://user:p%40ss:w@api.test", "https://user:xxxxx@api.test"},
+      {"https://user@api.test/a@b", "https://user@api.test/a@b"},  // no password
+      {"https://api.test/x?u=a:b@c", "https://api.test/x?u=a:b@c"},
+      {"https://:pw@api.test/", "https://:xxxxx@api.test/"},
+      {"not a url", "not a url"},
+  };
+  for (const auto& [url, shown] : urls) EXPECT_EQ(sdk::http::RedactURL(url), shown) << url;
+
+  auto transport = std::make_shared<ScriptTransport>(
+      std::vector<sdk::http::Response>{Redirect(302, "/next"), sdk::http::Response{}});
+  sdk::http::HTTPClient client(transport);
+  auto result = client.Do(sdk::http::Request{.url = "https://kim:secret@api.test/start"});
+  ASSERT_EQ(transport->seen.size(), 2u);
+  EXPECT_EQ(sdk::http::HeaderGet(transport->seen[1].header, "Referer"), "https://api.test/start");
+  EXPECT_EQ(
+      sdk::http::URLError("Get", "https://kim:secret@api.test/x", sdk::errors::New("down")).Text(),
+      "Get \"https://kim:xxxxx@api.test/x\": down");
+}
+
+// No header leaves with a control character in its value but the tab, nor
+// with a name that is no token: such a request fails before the transport
+// sees it, and the value is not shown (it may be a credential).
+TEST(HTTPClient, HeadersThatWouldBreakTheirLineAreRefused) {
+  struct Case {
+    std::string name;
+    std::string value;
+    bool sent;
+  };
+  const Case cases[] = {
+      {"Authorization", "Bearer abc", true},
+      {"Authorization", "Bearer a\tb", true},
+      {"Authorization", "Bearer a\r\nX: y", false},
+      {"Authorization", "Bearer a\nX: y", false},
+      {"Authorization", "Bearer a\rb", false},
+      {"Accept-Language", std::string("en\0x", 4), false},
+      {"Accept-Language", "en\x7f", false},
+      {"Accept-Language", "caf\xc3\xa9", true},
+      {"Bad Name", "v", false},
+  };
+  for (const Case& c : cases) {
+    auto transport =
+        std::make_shared<ScriptTransport>(std::vector<sdk::http::Response>{sdk::http::Response{}});
+    sdk::http::Request request{.url = "https://api.test/x"};
+    request.header[c.name] = {c.value};
+    auto result = sdk::http::HTTPClient(transport).Do(request);
+    EXPECT_EQ(result.ok(), c.sent) << c.name << ": " << c.value;
+    EXPECT_EQ(transport->seen.size(), c.sent ? 1u : 0u) << c.value;
+    if (!c.sent) {
+      const std::string what =
+          c.name == "Bad Name" ? "name \"Bad Name\"" : "value for \"" + c.name + "\"";
+      EXPECT_EQ(sdk::errors::TextOf(result.err),
+                "Get \"https://api.test/x\": net/http: invalid header field " + what);
+    }
+  }
+}
+
+// Besides the rules above, a redirect from https to http is never followed,
+// and a client whose requests' bodies hold credentials (the token requests)
+// follows a 307 or 308 only within the origin.
+TEST(HTTPClient, RedirectsThatWouldExposeCredentialsAreRefused) {
+  struct Case {
+    std::string name;
+    bool body_stays;
+    int status;
+    std::string location;
+    std::string error;  // "" when followed
+  };
+  const Case cases[] = {
+      {"https to http, same host", false, 302, "http://api.test/x",
+       "refused a redirect from https to http: http://api.test/x"},
+      {"https to http, with a password", false, 307, "http://u:p@api.test:81/x",
+       "refused a redirect from https to http: http://u:xxxxx@api.test:81/x"},
+      {"https to https elsewhere", false, 307, "https://other.test/x", ""},
+      {"body to another host", true, 307, "https://other.test/x",
+       "refused a redirect of the request's body to another origin: https://other.test/x"},
+      {"body to another port", true, 308, "https://api.test:8443/x",
+       "refused a redirect of the request's body to another origin: https://api.test:8443/x"},
+      {"body within the origin", true, 308, "https://API.test:443/y", ""},
+      {"body dropped by a 303", true, 303, "https://other.test/x", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto transport = std::make_shared<ScriptTransport>(
+        std::vector<sdk::http::Response>{Redirect(c.status, c.location), sdk::http::Response{}});
+    sdk::http::HTTPClient client(transport, std::chrono::milliseconds(0),
+                                 sdk::http::RedirectPolicy{.body_stays_with_origin = c.body_stays});
+    sdk::http::Request request{.method = "POST", .url = "https://api.test/start", .body = "r=1"};
+    auto result = client.Do(request);
+    EXPECT_EQ(transport->seen.size(), c.error.empty() ? 2u : 1u);
+    EXPECT_EQ(sdk::errors::TextOf(result.err),
+              c.error.empty() ? "" : "Post \"https://api.test/start\": " + c.error);
+  }
+}
+
 }  // namespace

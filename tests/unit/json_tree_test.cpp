@@ -146,6 +146,45 @@ TEST(JSONTree, ReadsEveryTextAsNlohmannDoes) {
   }
 }
 
+// The answers are read as the service's own Go tools read them: a lone
+// surrogate escape is U+FFFD like any broken character, and a number past a
+// double is only a float, fine in a member nobody reads.
+TEST(JSONTree, ReadsWhatGoReads) {
+  const std::string fffd = "\xef\xbf\xbd";
+  const std::pair<std::string, std::string> cases[] = {
+      {R"(["\ud800"])", "[1:\"" + fffd + "\",]"},
+      {R"(["a\udc00b"])", "[1:\"a" + fffd + "b\",]"},
+      {R"(["\ud800\u0041"])", "[1:\"" + fffd + "A\",]"},
+      {R"(["\ud800\ud83d\ude00"])", "[1:\"" + fffd + "\xf0\x9f\x98\x80\",]"},
+      {R"(["\ud83d\ude00\udfff"])", "[1:\"\xf0\x9f\x98\x80" + fffd + "\",]"},
+      {"[\"a\xff\"]", "[1:\"a" + fffd + "\",]"},
+      {R"({"x":1e400,"n":"gw"})", "{n=\"gw\",x=float,~n=\"gw\",~x=float,}"},
+      {R"([-1e400, 1e-400, )" + std::string(400, '9') + "]", "[3:float,float,float,]"},
+      {R"({"x":[1e999,{"Y":-1E+99999999999999999999}]})",
+       "{x=[2:float,{Y=float,~y=float,},],~x=[2:float,{Y=float,~y=float,},],}"},
+  };
+  for (const auto& [text, read] : cases) {
+    EXPECT_EQ(Read(text, false), read) << text;
+    EXPECT_EQ(Read(text, true), read) << text;
+  }
+}
+
+// Reading keeps nothing but the text: values of members nobody reads, however
+// many or deep, cost no memory, and a record's members are found by passing
+// over the text.
+TEST(JSONTree, ValuesNobodyReadsCostNothing) {
+  std::string text = R"({"id":"g1","x":[)";
+  for (int i = 0; i < 20000; ++i) text += i ? ",[[[0,\"\\n\",null]]]" : "[[[0,\"\\n\",null]]]";
+  text += R"(],"name":"n\u00e9"})";
+  Tree tree;
+  ASSERT_FALSE(models::decode::ParseTree(text, tree));
+  EXPECT_EQ(tree.Decoded(), 0u);
+  EXPECT_EQ(tree.Root().Member("name")->Text(), "n\xc3\xa9");
+  EXPECT_EQ(tree.Decoded(), 1u);  // the one string with an escape that was read
+  EXPECT_EQ(tree.Root().Member("x")->size(), 20000u);
+  EXPECT_EQ(tree.Root().Member("ID")->Text(), "g1");
+}
+
 // Values that are views of the read text stay right when a document mixes
 // them with unescaped strings and the list of values grows.
 TEST(JSONTree, LargeDocumentsKeepTheirStrings) {

@@ -99,9 +99,10 @@ std::string Whole(const std::string& input, const char* type) {
   return record.MarshalBinary();
 }
 
-// Pages are read item by item where they are plain, and whole otherwise:
-// either way to the same result or error text as a whole reading.
-TEST(ListBodies, ItemByItemAsWhole) {
+// The listings leave a page's items in its text, checked one at a time, and
+// read them again as they are shown: to the same result or error text as a
+// whole reading, whatever the text.
+TEST(ListBodies, ListedPagesReadAsWhole) {
   const auto nested = [](int depth) {
     return std::string(static_cast<std::size_t>(depth), '[') +
            std::string(static_cast<std::size_t>(depth), ']');
@@ -111,64 +112,62 @@ TEST(ListBodies, ItemByItemAsWhole) {
   struct Case {
     const char* name;
     std::string input;
-    bool item_by_item;
-    bool left = false;  // left in the text by the listing: the last page's items
+    bool left = false;  // left in the text by the listing
   };
   const std::vector<Case> cases = {
-      {"plain page, brackets and quotes inside strings",
+      {"page with a next link, brackets and quotes inside strings",
        R"({"limit":2,"transit_gateways":[{"name":"a]\"}{[,","id":"\\"},null,)"
        R"({"name":"caf\u00e9","resource_group":{"id":"g"}},{"crn":"x\\\"]"}],)"
        R"("next":{"href":"https://h/x"}})",
        true},
-      {"blanks everywhere", " {\n \"transit_gateways\" :\t[ {} ,\r\n null ] } ", true, true},
-      {"empty list", R"({"transit_gateways":[ ]})", true, true},
-      {"no list", R"({"limit":1})", true},
-      {"null list", R"({"transit_gateways":null})", true},
+      {"blanks everywhere", " {\n \"transit_gateways\" :\t[ {} ,\r\n null ] } ", true},
+      {"empty list", R"({"transit_gateways":[ ]})", true},
+      {"no list", R"({"limit":1})"},
+      {"null list", R"({"transit_gateways":null})"},
       {"list under another case only", R"({"Transit_Gateways":[{"name":"a"}]})", true},
       {"exact name beside another case",
-       R"({"TRANSIT_GATEWAYS":[{"name":"x"}],"transit_gateways":[{"name":"a"}]})", true, true},
-      {"list nested deepest", R"({"transit_gateways":[{"x":)" + nested(deepest) + "}]}", true,
-       true},
-      {"list nested too deep", R"({"transit_gateways":[{"x":)" + nested(deepest + 1) + "}]}",
-       false},
-      {"list twice", R"({"transit_gateways":[{"name":"a"}],"transit_gateways":[{"name":"b"}]})",
-       false},
-      {"null, then a list", R"({"transit_gateways":null,"transit_gateways":[{"name":"b"}]})",
-       false},
-      {"item of the wrong type", R"({"transit_gateways":[{},{"name":1}]})", false},
-      {"item not a record", R"({"transit_gateways":[{},1]})", false},
-      {"item with a bad date", R"({"transit_gateways":[{"created_at":"yesterday"}]})", false},
-      {"error before the list wins", R"({"limit":"x","transit_gateways":[{"name":1}]})", false},
-      {"items without a comma", R"({"transit_gateways":[{}{}]})", false},
-      {"comma after the last item", R"({"transit_gateways":[{},]})", false},
-      {"comma before the first item", R"({"transit_gateways":[,{}]})", false},
-      {"list closed by a brace", R"({"transit_gateways":[{}},"a":1]})", false},
-      {"list not closed", R"({"transit_gateways":[{})", false},
-      {"string not closed", R"({"transit_gateways":[{"name":"a]}]})", false},
-      {"syntax error after the list", R"({"transit_gateways":[{}],})", false},
-      {"invalid UTF-8 in an item", "{\"transit_gateways\":[{\"name\":\"a\xff\"}]}", false},
+       R"({"TRANSIT_GATEWAYS":[{"name":"x"}],"transit_gateways":[{"name":"a"}]})", true},
+      {"list nested deepest", R"({"transit_gateways":[{"x":)" + nested(deepest) + "}]}", true},
+      {"list nested too deep", R"({"transit_gateways":[{"x":)" + nested(deepest + 1) + "}]}"},
+      {"list twice: the last one",
+       R"({"transit_gateways":[{"name":"a"}],"transit_gateways":[{"name":"b"}]})", true},
+      {"null, then a list", R"({"transit_gateways":null,"transit_gateways":[{"name":"b"}]})", true},
+      {"a list, then null", R"({"transit_gateways":[{"name":"b"}],"transit_gateways":null})"},
+      {"item of the wrong type", R"({"transit_gateways":[{},{"name":1}]})"},
+      {"item not a record", R"({"transit_gateways":[{},1]})"},
+      {"item with a bad date", R"({"transit_gateways":[{"created_at":"yesterday"}]})"},
+      {"error before the list wins", R"({"limit":"x","transit_gateways":[{"name":1}]})"},
+      {"error after the list loses", R"({"transit_gateways":[{"name":1}],"limit":"x"})"},
+      {"items without a comma", R"({"transit_gateways":[{}{}]})"},
+      {"comma after the last item", R"({"transit_gateways":[{},]})"},
+      {"comma before the first item", R"({"transit_gateways":[,{}]})"},
+      {"list closed by a brace", R"({"transit_gateways":[{}},"a":1]})"},
+      {"list not closed", R"({"transit_gateways":[{})"},
+      {"string not closed", R"({"transit_gateways":[{"name":"a]}]})"},
+      {"syntax error after the list", R"({"transit_gateways":[{}],})"},
+      {"invalid UTF-8 in an item", "{\"transit_gateways\":[{\"name\":\"a\xff\"}]}", true},
+      {"lone surrogate in an item", R"({"transit_gateways":[{"name":"a\ud800b"}]})", true},
+      {"number past a double in an unknown member",
+       R"({"transit_gateways":[{"name":"a","x":1e400}],"y":-1e999})", true},
+      {"unknown members of every kind",
+       R"({"x":[0,"",null,true,{"a":[[]]}],"transit_gateways":[{"z":{"y":[1.5e-999]}}]})", true},
   };
   using Gateways = client::gateway::GetTransitGatewaysOKBody;
   for (const auto& c : cases) {
     const std::string whole = Whole<Gateways>(c.input, "GetTransitGatewaysOKBody");
     EXPECT_EQ(Rewrite<Gateways>(c.input), whole) << c.name;
-    Gateways record;
-    const bool item_by_item =
-        models::decode::ReadItemByItem(c.input, "GetTransitGatewaysOKBody", "transit_gateways",
-                                       &Gateways::TransitGateways, record);
-    EXPECT_EQ(item_by_item, c.item_by_item) << c.name;
-    if (item_by_item) {
-      EXPECT_EQ(record.MarshalBinary(), whole) << c.name;
-    }
 
     // As the listing reads it: items left in the text and read afterwards.
     client::gateway::ListedGatewaysPage listed;
     if (auto err = listed.UnmarshalBinary(c.input)) {
       EXPECT_EQ("error: " + err->Text(), whole) << c.name;
+      EXPECT_FALSE(c.left) << c.name;
       continue;
     }
     EXPECT_EQ(listed.Left.size != 0, c.left) << c.name;
+    EXPECT_EQ(listed.Bytes, c.input.size()) << c.name;
     if (listed.Left.size != 0) {
+      EXPECT_TRUE(listed.Body.TransitGateways && listed.Body.TransitGateways->empty()) << c.name;
       auto read = models::decode::ReadLeftItems<models::Gateway>(c.input, listed.Left);
       std::optional<models::Gateway> item;
       while (read(item)) listed.Body.TransitGateways->push_back(item);
@@ -177,19 +176,45 @@ TEST(ListBodies, ItemByItemAsWhole) {
     EXPECT_EQ(listed.Body.MarshalBinary(), whole) << c.name;
   }
 
-  // The other list pages take the same way.
+  // The other list pages and the location's details take the same way.
   const std::string connections = R"({"connections":[{"id":"c"},null],"limit":2})";
-  Connections connection_page;
-  EXPECT_TRUE(
-      models::decode::ReadItemByItem(connections, "GetTransitGatewaysGatewayIDConnectionsOKBody",
-                                     "connections", &Connections::Connections, connection_page));
-  EXPECT_EQ(connection_page.MarshalBinary(),
-            Whole<Connections>(connections, "GetTransitGatewaysGatewayIDConnectionsOKBody"));
+  client::connection::ListedConnectionsPage connection_page;
+  ASSERT_FALSE(connection_page.UnmarshalBinary(connections));
+  EXPECT_EQ(connection_page.Left.count, 2u);
   const std::string locations = R"({"locations":[{"name":"l"},{"name":"m"}]})";
-  Locations location_page;
-  EXPECT_TRUE(models::decode::ReadItemByItem(locations, "GetLocationsOKBody", "locations",
-                                             &Locations::Locations, location_page));
-  EXPECT_EQ(location_page.MarshalBinary(), Whole<Locations>(locations, "GetLocationsOKBody"));
+  client::locations::ListedLocationsPage location_page;
+  ASSERT_FALSE(location_page.UnmarshalBinary(locations));
+  EXPECT_EQ(location_page.Left.count, 2u);
+  const std::string detail = R"({"local_connection_locations":[{"name":"l"},{}],"name":"n"})";
+  client::locations::ListedLocationDetail location;
+  ASSERT_FALSE(location.UnmarshalBinary(detail));
+  EXPECT_EQ(location.Left.count, 2u);
+  EXPECT_EQ(location.Body.Name, "n");
+}
+
+// A list read into records holds at most kMaxRecordListItems: an error
+// answer of millions of empty errors is refused after counting, before a
+// record is made. The listings, which leave their items in the text, know
+// no such bound.
+TEST(ListBodies, RecordListsAreBounded) {
+  const auto page = [](std::size_t items) {
+    std::string text = R"({"transit_gateways":[)";
+    for (std::size_t i = 0; i < items; ++i) text += i ? ",{}" : "{}";
+    return text + "]}";
+  };
+  const std::size_t bound = models::decode::kMaxRecordListItems;
+  Gateways record;
+  EXPECT_FALSE(record.UnmarshalBinary(page(bound)));
+  EXPECT_EQ(record.TransitGateways->size(), bound);
+  auto err = record.UnmarshalBinary(page(bound + 1));
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err->Text(),
+            "json: the list in field GetTransitGatewaysOKBody.transit_gateways holds " +
+                std::to_string(bound + 1) + " items, more than the " + std::to_string(bound) +
+                " a record may hold");
+  client::gateway::ListedGatewaysPage listed;
+  EXPECT_FALSE(listed.UnmarshalBinary(page(bound + 1)));
+  EXPECT_EQ(listed.Left.count, bound + 1);
 }
 
 }  // namespace

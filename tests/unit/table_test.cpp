@@ -119,4 +119,37 @@ TEST(DisplayWidth, CountsTerminalColumns) {
   for (const auto& [text, want] : cases) EXPECT_EQ(sdk::terminal::DisplayWidth(text), want) << text;
 }
 
+// Rows measured beforehand and then added and printed a part at a time make
+// the very bytes of one print of all rows: how the commands show lists of any
+// length without holding them.
+TEST_F(TableTest, MeasuredRowsPrintedInPartsAreOnePrint) {
+  const std::vector<std::vector<std::string>> rows = {
+      {"a", "1"},
+      {"\xe6\x97\xa5\xe6\x9c\xac", "wide"},
+      {"k", "two\nlonger lines"},
+      {"x\x1b[2Jy", ""},
+      {"", ""},
+      {"the longest first cell", "z"},
+      {"only"},
+  };
+  for (bool colors : {false, true}) {
+    sdk::terminal::SetColorsForTesting(colors);
+    std::ostringstream whole;
+    auto all = sdk::terminal::NewTable(whole, {"NAME", "VALUE"});
+    for (const auto& row : rows) all->Add(row);
+    all->Print();
+    for (std::size_t part : {std::size_t{1}, std::size_t{2}, std::size_t{4}}) {
+      std::ostringstream parts;
+      auto table = sdk::terminal::NewTable(parts, {"NAME", "VALUE"});
+      for (const auto& row : rows) table->Measure(row);
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        table->Add(rows[i]);
+        if ((i + 1) % part == 0) table->Print();
+      }
+      table->Print();
+      EXPECT_EQ(parts.str(), whole.str()) << "parts of " << part << (colors ? ", colour" : "");
+    }
+  }
+}
+
 }  // namespace

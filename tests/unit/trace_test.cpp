@@ -127,6 +127,27 @@ TEST_F(TraceFiles, AFileThatCannotBeOpenedFallsBackToStandardError) {
   EXPECT_EQ(err, message + "traced\n");
 }
 
+#if !defined(_WIN32)  // named pipes and devices as POSIX paths
+// A trace target that is no regular file is one that cannot be used: a pipe
+// that nobody reads would block the run once its buffer is full.
+TEST_F(TraceFiles, ATargetThatIsNoRegularFileFallsBackToStandardError) {
+  const std::string fifo = dir_.Path() + "/trace.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string record(200000, 'x');  // more than a pipe holds
+  for (const std::string& path : {fifo, std::string("/dev/null")}) {
+    testing::internal::CaptureStderr();
+    auto logger = sdk::trace::NewFileLogger(path);
+    logger->Print(record);
+    std::string err = testing::internal::GetCapturedStderr();
+    const std::string message =
+        sdk::i18n::T("An error occurred when creating log file '{{.Path}}':\n{{.Error}}\n\n",
+                     {{"Path", path}, {"Error", "open " + path + ": not a regular file"}});
+    EXPECT_EQ(err.substr(0, message.size()), message) << path;
+    EXPECT_TRUE(err.substr(message.size()) == record + "\n") << path;
+  }
+}
+#endif
+
 // An inner transport with a fixed answer, or a fixed failure.
 class StubTransport : public sdk::http::RoundTripper {
  public:

@@ -75,16 +75,15 @@ sdk::errors::Err Connection::List(cli::Context& c) {
           "user {{.Username}}...",
           WithIDs(Context, gateway_id)));
   }
-  std::vector<std::optional<models::Connection>> collected;
+  utils::Listing<models::Connection> collected;
   auto fetch =
       [this, &gateway_id](
           const std::string& start) -> sdk::errors::Result<utils::Page<models::Connection>> {
     // No limit is ever sent: the first request has no query at all.
     auto result =
-        Client->GetTransitGatewaysGatewayIDConnections({.GatewayID = gateway_id, .Start = start});
+        Client->ListTransitGatewaysGatewayIDConnections({.GatewayID = gateway_id, .Start = start});
     if (!result.ok()) return {{}, result.err};
-    auto& body = result.value.Payload;
-    return {utils::PageOf<models::Connection>(body, body.Connections), nullptr};
+    return {utils::PageOfListed<models::Connection>(result.value), nullptr};
   };
   // The id lacks the catalogue's final period, so it is shown as written.
   if (auto err = utils::CollectPages(UI, T("Failed to list connections"), fetch, collected)) {
@@ -95,9 +94,9 @@ sdk::errors::Err Connection::List(cli::Context& c) {
   } else if (collected.empty()) {
     UI.Say(T("No gateway connections were found."));
   } else {
-    for (const auto& gwc : collected) {
+    collected.ForEach([this](const std::optional<models::Connection>& gwc) {
       if (gwc) print(*gwc);
-    }
+    });
   }
   return nullptr;
 }

@@ -77,14 +77,7 @@ sdk::errors::Err Gateway::List(cli::Context& c) {
     // Every page asks with a present limit of 0: the service's default size.
     auto result = Client->ListTransitGateways({.Limit = 0, .Start = start});
     if (!result.ok()) return {{}, result.err};
-    auto& listed = result.value;
-    auto page = utils::PageOf<models::Gateway>(listed.Body, listed.Body.TransitGateways);
-    if (listed.Left.size != 0) {
-      page.rest_count = listed.Left.count;
-      page.rest =
-          models::decode::ReadLeftItems<models::Gateway>(std::move(listed.Text), listed.Left);
-    }
-    return {std::move(page), nullptr};
+    return {utils::PageOfListed<models::Gateway>(result.value), nullptr};
   };
   if (auto err = utils::CollectPages(UI, T("Failed to List Gateways."), fetch, collected)) {
     return err;

@@ -29,31 +29,66 @@ Locations NewLocations(sdk::terminal::UI& ui, sdk::plugin_runtime::PluginContext
                    client::locations::NewClient(context, nullptr, utils::GetEndpoint()));
 }
 
-void Locations::show(bool json_output, const models::LocationDetail& loc) {
-  if (json_output) {
-    utils::WriteJSON(loc.ToJSON(), UI);
-  } else {
-    print(loc);
+namespace {
+
+using Local = models::LocationDetailLocalConnectionLocationsItems0;
+
+// Calls show(item) for every local connection location of the answer in
+// order: those read as records, then those left in its text.
+template <class Show>
+void ForEachLocal(const client::locations::ListedLocationDetail& loc, Show show) {
+  if (loc.Body.LocalConnectionLocations) {
+    for (const auto& local : *loc.Body.LocalConnectionLocations) show(local);
   }
+  if (loc.Left.size == 0) return;
+  models::decode::LeftItemsReader<Local> reader(loc.Text, loc.Left);
+  std::optional<Local> local;
+  while (reader.Next(local)) show(static_cast<const std::optional<Local>&>(local));
 }
 
-void Locations::print(const models::LocationDetail& loc) {
+// How many rows a table takes before they are printed: a list of any length
+// is printed in parts of this many, measured beforehand (Table::Measure).
+constexpr std::size_t kRowsAtOnce = 1024;
+
+}  // namespace
+
+void Locations::show(bool json_output, const client::locations::ListedLocationDetail& loc) {
+  if (!json_output) return print(loc);
+  sdk::json::Value record = loc.Body.ToJSON();
+  const bool absent = !loc.Body.LocalConnectionLocations;
+  const bool empty = absent || (loc.Body.LocalConnectionLocations->empty() && loc.Left.count == 0);
+  utils::WriteJSONWithList<Local>(
+      record, models::LocationDetail::kListMember, absent, empty,
+      [&loc](const auto& show) { ForEachLocal(loc, show); }, UI);
+}
+
+void Locations::print(const client::locations::ListedLocationDetail& loc) {
   auto details = UI.Table({"", ""});
-  details->Add({localName, loc.Name});
-  details->Add({localType, loc.Type});
+  details->Add({localName, loc.Body.Name});
+  details->Add({localType, loc.Body.Type});
   details->Add({"", ""});
   details->Print();
 
   UI.Table({"Local Connection Locations:", ""})->Print();
 
-  if (!loc.LocalConnectionLocations) return;
+  if (!loc.Body.LocalConnectionLocations) return;
   auto locals = UI.Table({"", ""});
-  for (const auto& local : *loc.LocalConnectionLocations) {
-    if (!local) continue;
+  ForEachLocal(loc, [&](const std::optional<Local>& local) {
+    if (!local) return;
+    locals->Measure({localName, local->Name});
+    locals->Measure({localType, local->Type});
+  });
+  std::size_t rows = 0;
+  ForEachLocal(loc, [&](const std::optional<Local>& local) {
+    if (!local) return;
     locals->Add({localName, local->Name});
     locals->Add({localType, local->Type});
     locals->Add({"", ""});
-  }
+    if ((rows += 3) >= kRowsAtOnce) {
+      locals->Print();
+      rows = 0;
+    }
+  });
   locals->Print();
 }
 
@@ -65,13 +100,12 @@ sdk::errors::Err Locations::List(cli::Context& c) {
           "{{.Username}}...",
           utils::WhoData(Context)));
   }
-  std::vector<std::optional<models::Locations>> collected;
+  utils::Listing<models::Locations> collected;
   auto fetch =
       [this](const std::string& start) -> sdk::errors::Result<utils::Page<models::Locations>> {
-    auto result = Client->GetLocations({.Start = start});
+    auto result = Client->ListLocations({.Start = start});
     if (!result.ok()) return {{}, result.err};
-    auto& body = result.value.Payload;
-    return {utils::PageOf<models::Locations>(body, body.Locations), nullptr};
+    return {utils::PageOfListed<models::Locations>(result.value), nullptr};
   };
   if (auto err = utils::CollectPages(UI, T("Failed to list Transit Service locations."), fetch,
                                      collected)) {
@@ -83,9 +117,18 @@ sdk::errors::Err Locations::List(cli::Context& c) {
     UI.Say(T("No Transit Service locations were found."));
   } else {
     auto table = UI.Table({locationName, locationType});
-    for (const auto& loc : collected) {
-      if (loc) table->Add({loc->Name, loc->Type});
-    }
+    collected.ForEach([&](const std::optional<models::Locations>& loc) {
+      if (loc) table->Measure({loc->Name, loc->Type});
+    });
+    std::size_t rows = 0;
+    collected.ForEach([&](const std::optional<models::Locations>& loc) {
+      if (!loc) return;
+      table->Add({loc->Name, loc->Type});
+      if (++rows >= kRowsAtOnce) {
+        table->Print();
+        rows = 0;
+      }
+    });
     table->Print();
   }
   return nullptr;
@@ -103,12 +146,12 @@ sdk::errors::Err Locations::Get(cli::Context& c) {
           "user {{.Username}}...",
           data));
   }
-  auto result = Client->GetLocationsName({.Name = name});
+  auto result = Client->ListLocationsName({.Name = name});
   if (!result.ok()) {
     UI.Failed(T("Failed to retrieve information for the given location."));
     return utils::FailGotError(result.err, UI);
   }
-  show(json_output, result.value.Payload);
+  show(json_output, result.value);
   return nullptr;
 }
 

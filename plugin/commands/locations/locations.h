@@ -26,9 +26,10 @@ class Locations {
   std::unique_ptr<client::locations::LocationsClient> Client;
 
  private:
-  // The record as JSON in JSON mode, else as a table.
-  void show(bool json_output, const models::LocationDetail& loc);
-  void print(const models::LocationDetail& loc);
+  // The answer as JSON in JSON mode, else as tables; its local connection
+  // locations are read from its text as they are shown.
+  void show(bool json_output, const client::locations::ListedLocationDetail& loc);
+  void print(const client::locations::ListedLocationDetail& loc);
 };
 
 Locations NewLocations(sdk::terminal::UI& ui, sdk::plugin_runtime::PluginContext& context);

@@ -63,7 +63,8 @@ errors::Err MkdirAll(const std::string& path, unsigned mode);
 errors::Err WriteFileAtomic(const std::string& path, std::string_view bytes, unsigned new_mode);
 
 // Opens the file for appending, creating it with new_mode when missing; the
-// descriptor is not passed on to child processes.
+// descriptor is not passed on to child processes. Anything but a regular
+// file (a pipe, a device, a directory) is refused: "not a regular file".
 errors::Result<int> OpenForAppend(const std::string& path, unsigned new_mode);
 
 }  // namespace sdk::file_helpers

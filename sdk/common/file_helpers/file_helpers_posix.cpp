@@ -178,9 +178,18 @@ errors::Result<std::string> ReadFile(const std::string& path) {
 }
 
 errors::Result<int> OpenForAppend(const std::string& path, unsigned new_mode) {
-  int fd =
-      ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, static_cast<mode_t>(new_mode));
+  // Opened without waiting, and only a regular file is kept: a pipe that
+  // nobody reads would block every write once its buffer is full.
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY,
+                  static_cast<mode_t>(new_mode));
   if (fd < 0) return {-1, Fail("open", path, errno)};
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return {-1, NotRegular("open", path)};
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   return {fd, nullptr};
 }
 

@@ -118,6 +118,13 @@ errors::Result<int> OpenForAppend(const std::string& path, unsigned new_mode) {
   int fd = ::_wopen(windows::Widen(path).c_str(),
                     _O_RDWR | _O_CREAT | _O_APPEND | _O_BINARY | _O_NOINHERIT, permission);
   if (fd < 0) return {-1, Fail("open", path, errno)};
+  // Only a file on a disk is kept: a pipe that nobody reads would block every
+  // write once its buffer is full.
+  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+  if (::GetFileType(handle) != FILE_TYPE_DISK) {
+    ::_close(fd);
+    return {-1, errors::Make<PathError>("open", path, EINVAL, "not a regular file")};
+  }
   return {fd, nullptr};
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "sdk/common/json/depth.h"
+#include "sdk/common/json/go_text.h"
 #include "sdk/common/strconv/strconv.h"
 
 namespace sdk::json {
@@ -11,7 +12,9 @@ namespace sdk::json {
 errors::Result<Value> Parse(std::string_view text) {
   if (auto err = CheckDepth(text)) return {nullptr, err};
   try {
-    return {Value::parse(text), nullptr};
+    Value value;
+    ParseLikeGo(text, value);
+    return {std::move(value), nullptr};
   } catch (const Value::exception& e) {
     return {nullptr, errors::New(std::string("invalid JSON: ") + e.what())};
   }
@@ -26,6 +29,7 @@ std::string KindOf(nlohmann::json::value_t kind) {
     case nlohmann::json::value_t::number_integer:
     case nlohmann::json::value_t::number_unsigned:
     case nlohmann::json::value_t::number_float:
+    case nlohmann::json::value_t::binary:  // a number past a double (go_text.h)
       return "number";
     case nlohmann::json::value_t::array:
       return "array";

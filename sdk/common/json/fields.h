@@ -17,8 +17,8 @@
 
 namespace sdk::json {
 
-// The text as one JSON value (trailing text is an error); members keep the
-// order of the text.
+// The text as one JSON value (trailing text is an error), read as Go's
+// decoder reads it (go_text.h); members keep the order of the text.
 errors::Result<Value> Parse(std::string_view text);
 
 // A member whose JSON kind does not fit the field it goes to.
@@ -45,9 +45,13 @@ std::string KindOf(const Document& value) {
 }
 
 // The value as a type error names it: a number with its text ("number 12"),
-// anything else by its kind.
+// a number past a double as it was written, anything else by its kind.
 template <typename Document>
 std::string KindAndNumber(const Document& value) {
+  if (value.is_binary()) {
+    const auto& bytes = value.get_binary();
+    return "number " + std::string(bytes.begin(), bytes.end());
+  }
   return value.is_number() ? "number " + value.dump() : KindOf(value.type());
 }
 

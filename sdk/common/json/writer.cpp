@@ -58,9 +58,13 @@ void AppendValue(std::string& out, const Value& value, int indent, int depth) {
     case Value::value_t::string:
       AppendQuoted(out, value.get_ref<const std::string&>());
       return;
-    case Value::value_t::binary:
-      out += "null";
+    case Value::value_t::binary: {
+      // Only a number past a double is held so (go_text.h): written back
+      // as it was read.
+      const auto& bytes = value.get_binary();
+      out.append(bytes.begin(), bytes.end());
       return;
+    }
     case Value::value_t::array: {
       if (value.empty()) {
         out += "[]";

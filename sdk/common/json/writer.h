@@ -3,7 +3,8 @@
 // here, byte for byte as Go's encoding/json writes it: members in the order
 // they were inserted, <, > and & as \u003c \u003e \u0026, U+2028 and U+2029
 // escaped, invalid UTF-8 as \ufffd, numbers in their shortest round-trip form,
-// and null kept apart from [].
+// and null kept apart from []. A binary value is a number past a double that
+// the reading kept as its text (go_text.h): it is written as that text.
 #pragma once
 
 #include <string>

@@ -1,9 +1,8 @@
 #include "sdk/common/rest/client.h"
 
-#include <sstream>
-
 #include "sdk/common/constants/constants.h"
 #include "sdk/common/json/depth.h"
+#include "sdk/common/json/go_text.h"
 
 namespace sdk::rest {
 
@@ -28,8 +27,8 @@ errors::Err DecodeFirstJSON(const std::string& body, const JSONDecoder& decoder)
   if (auto err = json::CheckDepth(body)) return err;
   nlohmann::json document;
   try {
-    std::istringstream in(body);
-    in >> document;
+    // The first value, as Go's decoder reads it; what follows is not read.
+    json::ParseLikeGo(body, document, /*strict=*/false);
   } catch (const nlohmann::json::exception& e) {
     return JSONError(e);
   }
@@ -60,7 +59,8 @@ errors::Result<http::Response> Client::Do(Request& request, const ResponseTarget
   if (response.status_code < 200 || response.status_code > 299) {
     if (!response.body.empty() && err_v && !json::CheckDepth(response.body)) {
       try {
-        auto document = nlohmann::json::parse(response.body);
+        nlohmann::json document;
+        json::ParseLikeGo(response.body, document);
         if (!err_v(document)) return sent;
       } catch (const nlohmann::json::exception&) {
         // not an error record: reported as the raw answer below

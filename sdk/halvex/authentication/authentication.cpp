@@ -4,6 +4,7 @@
 #include "sdk/common/constants/constants.h"
 #include "sdk/common/json/depth.h"
 #include "sdk/common/json/fields.h"
+#include "sdk/common/json/go_text.h"
 #include "sdk/i18n/i18n.h"
 
 namespace sdk::authentication {
@@ -100,7 +101,14 @@ void AddForm(rest::Request& request, const http::Values& fields) {
 
 errors::Err SendTokenRequest(const rest::Client& client, rest::Request& request,
                              const rest::ResponseTarget& result, const ErrorMapping& mapping) {
-  auto sent = client.Do(request, result);
+  // The body of a token request holds credentials (a refresh token, a
+  // passcode): it is never sent on to another origin by a redirect.
+  rest::Client guarded = client;
+  const std::shared_ptr<http::HTTPClient>& sender =
+      client.HTTPClient ? client.HTTPClient : http::DefaultClient();
+  guarded.HTTPClient = std::make_shared<http::HTTPClient>(
+      sender->Transport(), sender->Timeout(), http::RedirectPolicy{.body_stays_with_origin = true});
+  auto sent = guarded.Do(request, result);
   const auto* failure = errors::As<rest::ErrorResponse>(sent.err);
   if (failure == nullptr) return sent.err;
   if (errors::Err mapped = mapping(failure->StatusCode, failure->Message)) return mapped;
@@ -142,7 +150,7 @@ errors::Err ExpectObject(const nlohmann::json& document, const std::string& reco
 bool ParseObject(const std::string& body, nlohmann::json& out) {
   if (json::CheckDepth(body)) return false;
   try {
-    out = nlohmann::json::parse(body);
+    json::ParseLikeGo(body, out);
   } catch (const nlohmann::json::exception&) {
     return false;
   }

@@ -127,8 +127,9 @@ void AddForm(rest::Request& request, const http::Values& fields);
 // apart, or null when the body is not one of the service's error records.
 using ErrorMapping = std::function<errors::Err(int status, const std::string& body)>;
 
-// Sends the request; a failure answer goes through the mapping, and keeps the
-// REST layer's error when the mapping has none.
+// Sends the request, whose body never follows a redirect to another origin
+// (http::RedirectPolicy); a failure answer goes through the mapping, and
+// keeps the REST layer's error when the mapping has none.
 errors::Err SendTokenRequest(const rest::Client& client, rest::Request& request,
                              const rest::ResponseTarget& result, const ErrorMapping& mapping);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -368,6 +369,23 @@ errors::Err ErrorOf(const Failure& failure) {
   return errors::Make<TransportError>(failure.detail);
 }
 
+// A file of trusted certificates that is there but no regular file (a pipe,
+// which would block the TLS library's reading before any time-out applies, a
+// device, a directory) fails as a file the TLS library cannot read does,
+// before anything is sent; only exchanges that use TLS read the file.
+errors::Err CheckTrustedRootsFile(const TrustedRoots& roots, const URL& url,
+                                  const std::string& proxy) {
+  if (roots.file.empty()) return nullptr;
+  if (url.scheme != "https" && proxy.rfind("https://", 0) != 0) return nullptr;
+  std::error_code error;
+  const auto status = std::filesystem::status(roots.file, error);
+  if (error || status.type() == std::filesystem::file_type::not_found ||
+      status.type() == std::filesystem::file_type::regular) {
+    return nullptr;  // the TLS library says what is wrong, if anything
+  }
+  return errors::Make<TransportError>("error setting certificate file: " + roots.file);
+}
+
 }  // namespace
 
 CurlTransport::CurlTransport(TransportOptions options) : options_(std::move(options)) {}
@@ -392,6 +410,8 @@ errors::Result<Response> CurlTransport::RoundTrip(const Request& request) {
 
   auto url = TargetOf(request);
   if (!url.ok()) return {{}, url.err};
+  // Nothing reaches the wire that would end a header line early.
+  if (auto err = CheckHeader(request.header)) return {{}, err};
   const system_services::Getenv& getenv =
       options_.getenv ? options_.getenv : system_services::Getenv(system_services::GetEnv);
   auto proxy = ProxyForURL(url.value, getenv);
@@ -416,6 +436,7 @@ errors::Result<Response> CurlTransport::RoundTrip(const Request& request) {
   HeaderList resolve(curl);
   for (const std::string& entry : options_.resolve) resolve.Append(entry);
   const TrustedRoots roots = TrustedRootsFor(options_, getenv);
+  if (auto err = CheckTrustedRootsFile(roots, url.value, proxy.value)) return {{}, err};
   SetConnection(set, options_, request, proxy.value, remaining.value, resolve, roots);
   SetCallbacks(set, exchange);
   HeaderList headers(curl);

@@ -48,7 +48,9 @@ struct TransportOptions {
 // the system's store (the one OpenSSL-based tools read); as in those tools,
 // SSL_CERT_FILE names a file that replaces the system's bundle and
 // SSL_CERT_DIR directories (separated by ':') of hashed certificates. The
-// ca_file option overrides both.
+// ca_file option overrides both. A file that is there but no regular file
+// (a pipe, a device) is a bad file: "error setting certificate file: PATH",
+// as the TLS library says of a file it cannot read.
 struct TrustedRoots {
   std::string file;
   std::string directories;

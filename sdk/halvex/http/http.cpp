@@ -52,6 +52,16 @@ std::string ResolveReference(const URL& base, const std::string& location) {
 
 constexpr int kMaxRedirects = 10;
 
+// scheme://host:port, the port written out.
+std::string OriginOf(const URL& url) {
+  std::string host = url.Hostname();
+  std::transform(host.begin(), host.end(), host.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::string port = url.Port();
+  if (port.empty()) port = url.scheme == "https" ? "443" : "80";
+  return url.scheme + "://" + host + ":" + port;
+}
+
 }  // namespace
 
 std::string CanonicalHeaderKey(std::string_view name) {
@@ -90,8 +100,51 @@ void HeaderDel(Header& header, std::string_view name) {
   header.erase(CanonicalHeaderKey(name));
 }
 
+bool ValidHeaderFieldName(std::string_view name) {
+  if (name.empty()) return false;
+  for (unsigned char c : name) {
+    if (!TokenChar(c)) return false;
+  }
+  return true;
+}
+
+bool ValidHeaderFieldValue(std::string_view value) {
+  for (unsigned char c : value) {
+    if ((c < ' ' && c != '\t') || c == 0x7f) return false;
+  }
+  return true;
+}
+
+errors::Err CheckHeader(const Header& header) {
+  for (const auto& [name, values] : header) {
+    if (!ValidHeaderFieldName(name)) {
+      return errors::New("net/http: invalid header field name \"" + name + "\"");
+    }
+    for (const std::string& value : values) {
+      if (!ValidHeaderFieldValue(value)) {
+        return errors::New("net/http: invalid header field value for \"" + name + "\"");
+      }
+    }
+  }
+  return nullptr;
+}
+
+std::string RedactURL(std::string_view url) {
+  // scheme://user:password@host...: the password is what lies between the
+  // first colon and the last @ of the authority.
+  const std::size_t scheme = url.find("://");
+  if (scheme == std::string_view::npos) return std::string(url);
+  const std::size_t start = scheme + 3;
+  const std::size_t end = std::min(url.find_first_of("/?#", start), url.size());
+  const std::size_t at = url.substr(0, end).rfind('@');
+  if (at == std::string_view::npos || at < start) return std::string(url);
+  const std::size_t colon = url.substr(0, at).find(':', start);
+  if (colon == std::string_view::npos) return std::string(url);
+  return std::string(url.substr(0, colon + 1)) + "xxxxx" + std::string(url.substr(at));
+}
+
 std::string URLError::Text() const {
-  return op_ + " \"" + url_ + "\": " + (cause_ ? cause_->Text() : std::string());
+  return op_ + " \"" + RedactURL(url_) + "\": " + (cause_ ? cause_->Text() : std::string());
 }
 
 std::chrono::milliseconds TimeoutOfSeconds(long long seconds) {
@@ -114,14 +167,18 @@ std::chrono::steady_clock::time_point DeadlineAfter(std::chrono::milliseconds ti
 
 }  // namespace
 
-HTTPClient::HTTPClient(std::shared_ptr<RoundTripper> transport, std::chrono::milliseconds timeout)
-    : transport_(std::move(transport)), timeout_(timeout) {}
+HTTPClient::HTTPClient(std::shared_ptr<RoundTripper> transport, std::chrono::milliseconds timeout,
+                       RedirectPolicy policy)
+    : transport_(std::move(transport)), timeout_(timeout), policy_(policy) {}
 
 errors::Result<Response> HTTPClient::Do(Request request) const {
   if (request.method.empty()) request.method = "GET";
   const std::string op = OpOf(request.method);
   if (timeout_.count() > 0) request.deadline = DeadlineAfter(timeout_);
   for (int redirects = 0;; ++redirects) {
+    if (auto err = CheckHeader(request.header)) {
+      return {{}, errors::Make<URLError>(op, request.url, err)};
+    }
     auto result = transport_->RoundTrip(request);
     if (!result.ok()) {
       if (errors::Is<DeadlineExceededError>(result.err)) return result;
@@ -143,6 +200,21 @@ errors::Result<Response> HTTPClient::Do(Request request) const {
                   op, request.url,
                   errors::New("failed to parse Location header \"" + location + "\""))};
     }
+    if (base.value.scheme == "https" && next_url.value.scheme != "https") {
+      return {{},
+              errors::Make<URLError>(op, request.url,
+                                     errors::New("refused a redirect from https to " +
+                                                 next_url.value.scheme + ": " + RedactURL(next)))};
+    }
+    const bool keeps_body = response.status_code == 307 || response.status_code == 308;
+    if (policy_.body_stays_with_origin && keeps_body && request.body &&
+        OriginOf(next_url.value) != OriginOf(base.value)) {
+      return {{},
+              errors::Make<URLError>(
+                  op, request.url,
+                  errors::New("refused a redirect of the request's body to another origin: " +
+                              RedactURL(next)))};
+    }
     if (response.status_code == 301 || response.status_code == 302 || response.status_code == 303) {
       if (request.method != "GET" && request.method != "HEAD") request.method = "GET";
       request.body.reset();
@@ -154,9 +226,10 @@ errors::Result<Response> HTTPClient::Do(Request request) const {
         HeaderDel(request.header, name);
       }
     }
-    if (!(base.value.scheme == "https" && next_url.value.scheme == "http")) {
-      HeaderSet(request.header, "Referer", request.url);
-    }
+    // The page it came from, without the user's name and password (as Go).
+    URL referer = base.value;
+    referer.user_info.clear();
+    HeaderSet(request.header, "Referer", referer.String());
     request.url = next;
   }
 }

@@ -31,6 +31,17 @@ void HeaderSet(Header& header, std::string_view name, std::string value);
 void HeaderAdd(Header& header, std::string_view name, std::string value);
 void HeaderDel(Header& header, std::string_view name);
 
+// Whether a header may be sent as it is, by the rules of Go's client: a name
+// is a token; a value holds no control character but the tab, so no CR, LF
+// or NUL that would end its line early and start another header.
+bool ValidHeaderFieldName(std::string_view name);
+bool ValidHeaderFieldValue(std::string_view value);
+
+// The error of a header that may not be sent, or null:
+// net/http: invalid header field value for "Authorization". The value is
+// never shown: it may be a credential.
+errors::Err CheckHeader(const Header& header);
+
 struct Request {
   std::string method = "GET";
   std::string url;  // absolute http:// or https:// URL
@@ -61,7 +72,8 @@ class DeadlineExceededError : public errors::Error {
 };
 
 // The error of an exchange: the operation ("Get", "Post", ...), the URL and
-// the transport's cause. Text: Get "https://host/path": cause.
+// the transport's cause. Text: Get "https://host/path": cause, with a
+// password in the URL shown as xxxxx (RedactURL).
 class URLError : public errors::Error {
  public:
   URLError(std::string op, std::string url, errors::Err cause)
@@ -81,14 +93,33 @@ class URLError : public errors::Error {
 // in milliseconds is as good as never reached and is capped there.
 std::chrono::milliseconds TimeoutOfSeconds(long long seconds);
 
+// The URL as messages and traces show it: a password in it as xxxxx
+// (user:xxxxx@host), as Go's client shows it.
+std::string RedactURL(std::string_view url);
+
+// The redirects a client refuses besides the platform's own rules.
+struct RedirectPolicy {
+  // A redirect that keeps the method and the body (307, 308) to another
+  // origin (scheme, host and port) is refused, so that a body holding
+  // credentials (the refresh token of a token request) stays where it was
+  // sent.
+  bool body_stays_with_origin = false;
+};
+
 // An HTTP client: a transport, an overall time-out and the redirect rules.
 class HTTPClient {
  public:
   explicit HTTPClient(std::shared_ptr<RoundTripper> transport,
-                      std::chrono::milliseconds timeout = std::chrono::milliseconds(0));
+                      std::chrono::milliseconds timeout = std::chrono::milliseconds(0),
+                      RedirectPolicy policy = {});
 
-  // Sends the request, following redirects. Failures of the transport come
-  // back as a URLError, except the overall time-out, which is returned as the
+  // Sends the request, following redirects: those of Go's client (the
+  // Authorization and cookie headers dropped for another host), except that
+  // a redirect from https to http is never followed (it would send the
+  // request, credentials and all, unencrypted) and neither is one that the
+  // policy refuses. A header that may not be sent fails the request before
+  // anything is sent (CheckHeader). Failures of the transport come back as a
+  // URLError, except the overall time-out, which is returned as the
   // DeadlineExceededError itself.
   errors::Result<Response> Do(Request request) const;
 
@@ -98,6 +129,7 @@ class HTTPClient {
  private:
   std::shared_ptr<RoundTripper> transport_;
   std::chrono::milliseconds timeout_;
+  RedirectPolicy policy_;
 };
 
 // The process's default client: the libcurl transport with its default

@@ -64,6 +64,18 @@ void PrintableTable::Add(const std::vector<std::string>& row) {
   }
 }
 
+void PrintableTable::Measure(const std::vector<std::string>& row) {
+  const std::size_t cells = std::min(row.size(), headers_.size());
+  for (std::size_t k = 0; k < cells; ++k) {
+    const std::string cell = PrintableKeepingColors(row[k]);
+    if (cell.find('\n') == std::string::npos) {
+      max_sizes_[k] = std::max(max_sizes_[k], PlainWidth(cell));
+      continue;
+    }
+    for (const auto& line : Lines(cell)) max_sizes_[k] = std::max(max_sizes_[k], PlainWidth(line));
+  }
+}
+
 void PrintableTable::Print() {
   for (std::size_t k = 0; k < headers_.size(); ++k) {
     max_sizes_[k] = std::max(max_sizes_[k], PlainWidth(headers_[k]));

@@ -19,6 +19,11 @@ class Table {
   virtual void Add(const std::vector<std::string>& row) = 0;
   // The header line at the first print, then the rows added since the last.
   virtual void Print() = 0;
+  // Counts the row in the widths of the columns without keeping it. A
+  // caller with more rows than it wants to hold at once measures every row
+  // first, then adds and prints them a part at a time: the prints together
+  // are the one print of all rows, byte for byte.
+  virtual void Measure(const std::vector<std::string>& row) = 0;
 };
 
 class PrintableTable : public Table {
@@ -28,6 +33,7 @@ class PrintableTable : public Table {
   // Cells beyond the number of headers are dropped.
   void Add(const std::vector<std::string>& row) override;
   void Print() override;
+  void Measure(const std::vector<std::string>& row) override;
 
  private:
   void AppendRow(std::string& text, const std::vector<std::string>& row) const;

@@ -12,6 +12,9 @@
 #include <mutex>
 
 #include "sdk/common/file_helpers/file_helpers.h"
+#include "sdk/halvex/terminal/console.h"
+#include "sdk/halvex/terminal/printable.h"
+#include "sdk/halvex/terminal/streams.h"
 #include "sdk/i18n/i18n.h"
 
 namespace sdk::trace {
@@ -62,6 +65,45 @@ class loggerImpl : public PrinterCloser {
   bool owned_;
 };
 
+// The trace on the error output, through the writer every other message
+// takes (on a Windows console the one that writes UTF-16 and turns colour
+// codes into attributes). On a terminal the answers' control characters are
+// shown as the escapes of the table output, so that a hostile service
+// cannot clear the screen or forge a line; the ends of the dump's lines (CR
+// LF) and this program's colour codes stay as they are.
+class streamLogger : public PrinterCloser {
+ public:
+  streamLogger(std::ostream& out, bool terminal) : out_(out), terminal_(terminal) {}
+
+  errors::Err Close() override { return nullptr; }
+
+ protected:
+  void Output(std::string text) override {
+    if (text.empty() || text.back() != '\n') text += '\n';
+    if (terminal_) text = ForTerminal(text);
+    std::lock_guard<std::mutex> lock(mutex_);
+    out_.write(text.data(), static_cast<std::streamsize>(text.size()));  // errors are ignored
+    out_.flush();
+  }
+
+ private:
+  static std::string ForTerminal(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (;;) {
+      const std::size_t line_end = text.find("\r\n");
+      out += terminal::PrintableKeepingColors(text.substr(0, line_end));
+      if (line_end == std::string_view::npos) return out;
+      out += "\r\n";
+      text.remove_prefix(line_end + 2);
+    }
+  }
+
+  std::mutex mutex_;
+  std::ostream& out_;
+  bool terminal_;
+};
+
 std::string Lower(std::string_view text) {
   std::string out(text);
   std::transform(out.begin(), out.end(), out.begin(),
@@ -92,7 +134,7 @@ std::shared_ptr<Printer> NewLogger(std::string_view value) {
 }
 
 std::shared_ptr<PrinterCloser> NewStdLogger() {
-  return std::make_shared<loggerImpl>(STDERR_FILENO, false);
+  return std::make_shared<streamLogger>(terminal::ErrOutput(), terminal::IsTerminal(STDERR_FILENO));
 }
 
 std::shared_ptr<PrinterCloser> NewFileLogger(const std::string& path) {

@@ -94,12 +94,17 @@ extern std::shared_ptr<Printer> Logger;
 // "true" -> standard error, anything else -> that file.
 std::shared_ptr<Printer> NewLogger(std::string_view value);
 
-// A logger on standard error.
+// A logger on standard error, through the terminal's error output
+// (terminal::ErrOutput). When standard error is a terminal, control
+// characters in the records are shown as visible escapes
+// (terminal::PrintableKeepingColors; a CR before a line feed, which ends the
+// dump's lines, is kept).
 std::shared_ptr<PrinterCloser> NewStdLogger();
 
 // A logger appending to the file at path, created with permission 0600 when
-// missing. When the file cannot be opened, a logger on standard error that
-// has already said so.
+// missing; the records go to the file byte for byte. When the file cannot be
+// opened, or is no regular file (a pipe nobody reads would block the run), a
+// logger on standard error that has already said so.
 std::shared_ptr<PrinterCloser> NewFileLogger(const std::string& path);
 
 // The text with credentials replaced by "[PRIVATE DATA HIDDEN]".
