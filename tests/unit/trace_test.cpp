@@ -130,11 +130,17 @@ TEST_F(TraceFiles, AFileThatCannotBeOpenedFallsBackToStandardError) {
 #if !defined(_WIN32)  // named pipes and devices as POSIX paths
 // A trace target that is no regular file is one that cannot be used: a pipe
 // that nobody reads would block the run once its buffer is full.
+// The null device is a target that throws the trace away.
 TEST_F(TraceFiles, ATargetThatIsNoRegularFileFallsBackToStandardError) {
   const std::string fifo = dir_.Path() + "/trace.fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string record(200000, 'x');  // more than a pipe holds
-  for (const std::string& path : {fifo, std::string("/dev/null")}) {
+  {
+    testing::internal::CaptureStderr();
+    sdk::trace::NewFileLogger("/dev/null")->Print(record);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  }
+  for (const std::string& path : {fifo, std::string("/dev/zero")}) {
     testing::internal::CaptureStderr();
     auto logger = sdk::trace::NewFileLogger(path);
     logger->Print(record);

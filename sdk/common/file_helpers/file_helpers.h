@@ -64,7 +64,8 @@ errors::Err WriteFileAtomic(const std::string& path, std::string_view bytes, uns
 
 // Opens the file for appending, creating it with new_mode when missing; the
 // descriptor is not passed on to child processes. Anything but a regular
-// file (a pipe, a device, a directory) is refused: "not a regular file".
+// file or the null device (a pipe, another device, a directory) is refused:
+// "not a regular file".
 errors::Result<int> OpenForAppend(const std::string& path, unsigned new_mode);
 
 }  // namespace sdk::file_helpers

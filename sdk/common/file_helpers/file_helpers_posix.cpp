@@ -177,14 +177,22 @@ errors::Result<std::string> ReadFile(const std::string& path) {
   return {std::move(content), nullptr};
 }
 
+// The null device takes every write at once: a target that throws away.
+bool IsNullDevice(const struct stat& st) {
+  struct stat null_device;
+  return S_ISCHR(st.st_mode) && ::stat("/dev/null", &null_device) == 0 &&
+         S_ISCHR(null_device.st_mode) && null_device.st_rdev == st.st_rdev;
+}
+
 errors::Result<int> OpenForAppend(const std::string& path, unsigned new_mode) {
-  // Opened without waiting, and only a regular file is kept: a pipe that
-  // nobody reads would block every write once its buffer is full.
+  // Opened without waiting, and only a regular file (or the null device) is
+  // kept: a pipe that nobody reads would block every write once its buffer
+  // is full.
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY,
                   static_cast<mode_t>(new_mode));
   if (fd < 0) return {-1, Fail("open", path, errno)};
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || IsNullDevice(st))) {
     ::close(fd);
     return {-1, NotRegular("open", path)};
   }

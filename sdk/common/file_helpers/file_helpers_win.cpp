@@ -9,6 +9,7 @@
 
 #include "sdk/common/file_helpers/file_helpers.h"
 #include "sdk/common/filepath/filepath.h"
+#include "sdk/common/strconv/strconv.h"
 #include "sdk/common/windows/system.h"
 
 // Windows has no POSIX modes. The configuration directory lives in the
@@ -118,10 +119,12 @@ errors::Result<int> OpenForAppend(const std::string& path, unsigned new_mode) {
   int fd = ::_wopen(windows::Widen(path).c_str(),
                     _O_RDWR | _O_CREAT | _O_APPEND | _O_BINARY | _O_NOINHERIT, permission);
   if (fd < 0) return {-1, Fail("open", path, errno)};
-  // Only a file on a disk is kept: a pipe that nobody reads would block every
-  // write once its buffer is full.
+  // Only a file on a disk (or NUL, which throws away) is kept: a pipe that
+  // nobody reads would block every write once its buffer is full.
   const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
-  if (::GetFileType(handle) != FILE_TYPE_DISK) {
+  const bool null_device =
+      ::GetFileType(handle) == FILE_TYPE_CHAR && strconv::EqualFoldASCII(path, "NUL");
+  if (::GetFileType(handle) != FILE_TYPE_DISK && !null_device) {
     ::_close(fd);
     return {-1, errors::Make<PathError>("open", path, EINVAL, "not a regular file")};
   }
