@@ -10,30 +10,31 @@
 #include "sdk/common/json/go_text.h"
 
 namespace models::decode {
-namespace {
 
-// The parser's message without its "[json.exception...] " prefix.
-std::string ParserMessage(const std::exception& e) {
-  std::string what = e.what();
-  if (!what.empty() && what[0] == '[') {
-    const auto end = what.find("] ");
-    if (end != std::string::npos) what.erase(0, end + 2);
-  }
-  return what;
-}
-
-}  // namespace
-
-sdk::errors::Err ParseDocument(std::string_view data, nlohmann::json& out) {
+sdk::errors::Err DepthError(std::string_view data) {
   // A document nested millions of levels deep would cost some forty times
   // its size to build: refused unread.
   if (auto err = sdk::json::CheckDepth(data)) {
     return sdk::errors::Make<DecodeError>(sdk::errors::TextOf(err));
   }
+  return nullptr;
+}
+
+sdk::errors::Err InvalidJSON(const std::exception& e) {
+  std::string what = e.what();
+  if (!what.empty() && what[0] == '[') {
+    const auto end = what.find("] ");
+    if (end != std::string::npos) what.erase(0, end + 2);
+  }
+  return sdk::errors::Make<DecodeError>("invalid JSON: " + what);
+}
+
+sdk::errors::Err ParseDocument(std::string_view data, nlohmann::json& out) {
+  if (auto err = DepthError(data)) return err;
   try {
     sdk::json::ParseLikeGo(data, out);
   } catch (const std::exception& e) {
-    return sdk::errors::Make<DecodeError>("invalid JSON: " + ParserMessage(e));
+    return InvalidJSON(e);
   }
   return nullptr;
 }

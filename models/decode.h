@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -36,6 +37,12 @@ class DecodeError : public sdk::errors::Error {
 };
 
 namespace decode {
+
+// The DecodeError of a text nested past sdk::json::kMaxDepth (null when it is
+// not), and that of a failure of nlohmann's parser, in its words without the
+// "[json.exception...] " prefix.
+sdk::errors::Err DepthError(std::string_view data);
+sdk::errors::Err InvalidJSON(const std::exception& e);
 
 // Where a value sits, for the error texts: the place of its record and the
 // member's name, joined only when an error is made.

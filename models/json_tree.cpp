@@ -110,24 +110,6 @@ Number ReadNumber(const char* at, const char* end) {
   return {Kind::number_float, 0};
 }
 
-bool Hex4(const char* at, char32_t& unit) {
-  unit = 0;
-  for (int i = 0; i < 4; ++i) {
-    const char c = at[i];
-    unit <<= 4;
-    if (c >= '0' && c <= '9') {
-      unit |= static_cast<char32_t>(c - '0');
-    } else if (c >= 'a' && c <= 'f') {
-      unit |= static_cast<char32_t>(c - 'a' + 10);
-    } else if (c >= 'A' && c <= 'F') {
-      unit |= static_cast<char32_t>(c - 'A' + 10);
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
-
 // A string's characters (between its quotes, in a checked text) that need
 // no decoding.
 bool Plain(std::string_view content) {
@@ -194,22 +176,10 @@ void DecodeString(std::string_view content, std::string& out) {
         out += '\t';
         break;
       case 'u': {
-        char32_t unit = 0;
-        Hex4(content.data() + i, unit);
-        i += 4;
-        if (unit >= 0xD800 && unit <= 0xDBFF) {
-          char32_t low = 0;
-          if (i + 6 <= content.size() && content[i] == '\\' && content[i + 1] == 'u' &&
-              Hex4(content.data() + i + 2, low) && low >= 0xDC00 && low <= 0xDFFF) {
-            unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-            i += 6;
-          } else {
-            unit = sdk::utf8::kRuneError;
-          }
-        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-          unit = sdk::utf8::kRuneError;
-        }
-        sdk::utf8::AppendRune(out, unit);
+        // The text was checked: four hex digits follow.
+        const auto read = sdk::json::ReadUnicodeEscape(content, i - 2);
+        sdk::utf8::AppendRune(out, read->rune);
+        i += read->length - 2;
         break;
       }
       default:  // " \ /
@@ -329,8 +299,12 @@ class Checker {
         case 't':
           break;
         case 'u': {
-          char32_t unit = 0;
-          if (end_ - at_ < 4 || !Hex4(at_, unit)) return false;
+          // Four hex digits; a pair's second escape is checked on its own.
+          const char* escape = at_ - 2;
+          if (!sdk::json::ReadUnicodeEscape(
+                  std::string_view(escape, static_cast<std::size_t>(end_ - escape)), 0)) {
+            return false;
+          }
           at_ += 4;
           break;
         }
@@ -392,16 +366,6 @@ struct NullSax {
   }
 };
 
-// The parser's message without its "[json.exception...] " prefix.
-std::string ParserMessage(const std::exception& e) {
-  std::string what = e.what();
-  if (!what.empty() && what[0] == '[') {
-    const auto end = what.find("] ");
-    if (end != std::string::npos) what.erase(0, end + 2);
-  }
-  return what;
-}
-
 // nlohmann's document written out again, keeping the kinds its values have:
 // a signed integer 0 (from -0) as -0, every other value as nlohmann writes it.
 void WriteReference(const nlohmann::json& value, std::string& out) {
@@ -442,15 +406,9 @@ void WriteReference(const nlohmann::json& value, std::string& out) {
   out += value.dump();
 }
 
-sdk::errors::Err InvalidJSON(const std::exception& e) {
-  return sdk::errors::Make<DecodeError>("invalid JSON: " + ParserMessage(e));
-}
-
 // The error of a text that is no JSON, in nlohmann's words.
 sdk::errors::Err ErrorOf(std::string_view data) {
-  if (auto err = sdk::json::CheckDepth(data)) {
-    return sdk::errors::Make<DecodeError>(sdk::errors::TextOf(err));
-  }
+  if (auto err = DepthError(data)) return err;
   sdk::json::GoText prepared;
   sdk::json::PrepareGoText(data, prepared);
   try {
@@ -649,9 +607,7 @@ void ParseCheckedTree(std::string_view data, Tree& out) {
 
 sdk::errors::Err ParseTreeByReference(std::string_view data, Tree& out) {
   out.Clear();
-  if (auto err = sdk::json::CheckDepth(data)) {
-    return sdk::errors::Make<DecodeError>(sdk::errors::TextOf(err));
-  }
+  if (auto err = DepthError(data)) return err;
   sdk::json::GoText prepared;
   sdk::json::PrepareGoText(data, prepared);
   nlohmann::json document;

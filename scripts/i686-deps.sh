@@ -17,10 +17,9 @@ toolchain=$here/cmake/toolchains/i686-linux.cmake
 
 # Bump when the recipe below changes what ends up in the sysroot.
 recipe=1
-installed_version() { dpkg-query -W -f='${Version}' "$1" | tr ':~+' '__.'; }
 key="re2-$(source_version libre2-dev)_utf8proc-$(source_version libutf8proc-dev)"
 key+="_openssl-$(source_version libssl-dev)_zlib-$(source_version zlib1g-dev)"
-key+="_httplib-$(source_version libcpp-httplib-dev)_gtest-$(installed_version googletest)_r$recipe"
+key+="_httplib-$(source_version libcpp-httplib-dev)_gtest-$(version_key googletest)_r$recipe"
 sysroot=$cache_root/i686-sysroot-$key
 
 export ORBIQ_I686_SYSROOT=$sysroot ORBIQ_CURL_TOOLCHAIN=$toolchain

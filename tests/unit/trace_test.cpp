@@ -152,6 +152,13 @@ TEST_F(TraceFiles, ATargetThatIsNoRegularFileFallsBackToStandardError) {
     EXPECT_TRUE(err.substr(message.size()) == record + "\n") << path;
   }
 }
+#else
+// NUL is a trace target that throws the trace away.
+TEST_F(TraceFiles, TheNullDeviceTakesTheTrace) {
+  testing::internal::CaptureStderr();
+  sdk::trace::NewFileLogger("NUL")->Print(std::string(200000, 'x'));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
 #endif
 
 // An inner transport with a fixed answer, or a fixed failure.

@@ -29,6 +29,28 @@ bool Hex4(std::string_view text, std::size_t at, unsigned& unit) {
   return true;
 }
 
+}  // namespace
+
+std::optional<UnicodeEscape> ReadUnicodeEscape(std::string_view text, std::size_t at) {
+  unsigned unit = 0;
+  if (at + 1 >= text.size() || text[at] != '\\' || text[at + 1] != 'u' ||
+      !Hex4(text, at + 2, unit)) {
+    return std::nullopt;
+  }
+  if (unit >= 0xD800 && unit <= 0xDBFF) {
+    unsigned low = 0;
+    if (at + 12 <= text.size() && text[at + 6] == '\\' && text[at + 7] == 'u' &&
+        Hex4(text, at + 8, low) && low >= 0xDC00 && low <= 0xDFFF) {
+      return UnicodeEscape{0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00), 12, false};
+    }
+    return UnicodeEscape{utf8::kRuneError, 6, true};
+  }
+  if (unit >= 0xDC00 && unit <= 0xDFFF) return UnicodeEscape{utf8::kRuneError, 6, true};
+  return UnicodeEscape{unit, 6, false};
+}
+
+namespace {
+
 bool NumberByte(char c) {
   return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
 }
@@ -145,23 +167,13 @@ void PrepareGoText(std::string_view text, GoText& out) {
           ++i;
           continue;
         }
-        unsigned unit = 0;
-        if (i + 1 >= source.size() || source[i + 1] != 'u' || !Hex4(source, i + 2, unit)) {
+        const auto escape = ReadUnicodeEscape(source, i);
+        if (!escape) {
           i += 2;  // another escape: the parser judges it
           continue;
         }
-        if (unit >= 0xD800 && unit <= 0xDBFF) {
-          unsigned low = 0;
-          if (i + 12 <= source.size() && source[i + 6] == '\\' && source[i + 7] == 'u' &&
-              Hex4(source, i + 8, low) && low >= 0xDC00 && low <= 0xDFFF) {
-            i += 12;
-            continue;
-          }
-          change(i, "\\ufffd");
-        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-          change(i, "\\ufffd");
-        }
-        i += 6;
+        if (escape->lone) change(i, "\\ufffd");
+        i += escape->length;
       }
       ++i;  // the closing quote
       continue;

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,16 @@ struct GoText {
 // "0.0" and blanks. Outside of strings nothing else changes, so a text that
 // is no JSON stays no JSON.
 void PrepareGoText(std::string_view text, GoText& out);
+
+// The character a \uXXXX escape stands for, as Go's decoder reads it: a
+// surrogate pair (two escapes, 12 bytes) as one character, a lone surrogate
+// as U+FFFD. Nothing when text[at] does not start "\u" and four hex digits.
+struct UnicodeEscape {
+  char32_t rune;
+  std::size_t length;  // 6, or 12 for a pair
+  bool lone;           // a lone surrogate, read as U+FFFD
+};
+std::optional<UnicodeEscape> ReadUnicodeEscape(std::string_view text, std::size_t at);
 
 // Whether the number (JSON's number syntax) is past the range of a double:
 // an overflow, not an underflow (1e-400 reads as 0).
