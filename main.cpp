@@ -8,6 +8,7 @@
 #include "plugin/metadata/rendered.h"
 #include "plugin/tgi18n/i18n.h"
 #include "plugin/transit_cli_plugin.h"
+#include "sdk/common/name_services/name_services.h"
 #include "sdk/common/system_services/system_services.h"
 #include "sdk/halvex/configuration/core_config/repository.h"
 #include "sdk/halvex/terminal/ui.h"
@@ -27,6 +28,8 @@ std::string ConfiguredLocale() {
 int main(int argc, char** argv) {
   // UTF-8 from here on, whatever the system's code page.
   const std::vector<std::string> args = sdk::system_services::Arguments(argc, argv);
+  // Before the first lookup of the home or a host.
+  sdk::name_services::UseBuiltInSources();
   // The runtime's texts are English until the entry knows the user's locale.
   sdk::i18n::Init();
   // The output streams and the colour decision, before any configuration.

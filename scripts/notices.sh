@@ -14,7 +14,7 @@ linux_libraries=(
   "curl|libcurl4-openssl-dev" "OpenSSL|libssl-dev" "RE2|libre2-dev" "utf8proc|libutf8proc-dev"
   "zlib|zlib1g-dev" "nlohmann-json|nlohmann-json3-dev"
   "GNU C++ runtime (libstdc++, libgcc)|libstdc++-12-dev"
-  "GNU C library (libm: fegetround, fesetround)|libc6-dev"
+  "GNU C library|libc6-dev"
 )
 # RE2, utf8proc and curl are cross-built from the sources of the installed
 # Linux packages (scripts/windows-deps.sh checks the versions).

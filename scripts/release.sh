@@ -40,15 +40,15 @@ build() {
 }
 
 # The Debian package: CPack makes it from the install rules (stripped
-# executable, Depends from dpkg-shlibdeps); the Built-Using field, which CPack
-# does not know, is added to its control file.
+# executable; Depends from dpkg-shlibdeps, none for the static program); the
+# Built-Using field, which CPack does not know, is added to its control file.
 make_deb() {
   cpack --config build/CPackConfig.cmake -B "$work/cpack" >/dev/null
   dpkg-deb -R "$work/cpack/$deb" "$work/deb"
   local built_using
   built_using=$(scripts/notices.sh --built-using)
-  sed -i "/^Depends:/a Built-Using: $built_using" "$work/deb/DEBIAN/control"
-  grep -q '^Built-Using:' "$work/deb/DEBIAN/control" || fail "the control file has no Depends"
+  sed -i "/^Architecture:/a Built-Using: $built_using" "$work/deb/DEBIAN/control"
+  grep -q '^Built-Using:' "$work/deb/DEBIAN/control" || fail "the control file has no Architecture"
   find "$work/deb" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
   dpkg-deb --root-owner-group -Zxz --build "$work/deb" "dist/$deb" >/dev/null
 }

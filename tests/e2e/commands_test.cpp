@@ -379,6 +379,61 @@ TEST(GatewayCommands, ConfigurationFolderNamedInTheUsersLanguage) {
   }
 }
 
+// On a machine whose nsswitch.conf names sources beyond the hosts file, DNS
+// and the password file (mdns, resolve, sss, systemd), orbiq, a static
+// program, still finds a host named in the hosts file and, with HOME unset,
+// the home that the password file gives. The three files are swapped in a
+// user and mount namespace of the test's own; where none can be made, the
+// test is skipped.
+TEST(GatewayCommands, HostsFileNameAndPasswordFileHomeWhateverNsswitchNames) {
+  const std::vector<std::string> unshare = {"--user", "--map-root-user", "--mount"};
+  std::vector<std::string> probe = unshare;
+  probe.push_back("true");
+  if (testing_support::RunProcess("/usr/bin/unshare", probe).status != 0) {
+    GTEST_SKIP() << "no user and mount namespace can be made here";
+  }
+  Sandbox sandbox;
+  sandbox.Write("home/.nimbo/config.json", LoggedInConfig());
+  sandbox.Write("nsswitch.conf",
+                "passwd: sss systemd files\n"
+                "hosts: mdns4_minimal [NOTFOUND=return] resolve [!UNAVAIL=return] myhostname "
+                "files dns\n");
+  sandbox.Write("hosts", "127.0.0.1 localhost\n127.0.0.1 hub.quarrix.test\n");
+  sandbox.Write("passwd", "root:x:0:0:root:" + sandbox.At("home") + ":/bin/sh\n");
+  FakeHttpServer service;
+  service.Handle([](const httplib::Request&, httplib::Response& response) {
+    response.set_content(kGateway1, "application/json");
+  });
+  std::vector<std::string> args = unshare;
+  for (const std::string& arg :
+       {std::string("/bin/sh"), std::string("-c"),
+        std::string("mount --bind \"$1\" /etc/nsswitch.conf && mount --bind \"$2\" /etc/hosts && "
+                    "mount --bind \"$3\" /etc/passwd && shift 3 && exec \"$@\""),
+        std::string("sh"), sandbox.At("nsswitch.conf"), sandbox.At("hosts"), sandbox.At("passwd"),
+        testing_support::OrbiqPath(), std::string("gateway"), std::string("g1")}) {
+    args.push_back(arg);
+  }
+  ProcessOptions options{.env = {{"HOME", std::nullopt},
+                                 {"NIMBO_CONFIG_HOME", std::nullopt},
+                                 {"NIMBO_HOME", std::nullopt},
+                                 {"HALVEX_HOME", std::nullopt},
+                                 {"NIMBO_CLI", "nimbo"},
+                                 {"NIMBO_COLOR", "false"},
+                                 {"NIMBO_TRACE", std::nullopt},
+                                 {"HALVEX_TRACE", std::nullopt},
+                                 {"TZ", "UTC0"},
+                                 {"NIMBO_TG_API_ENDPOINT",
+                                  "http://hub.quarrix.test:" + std::to_string(service.port())}}};
+  ProcessResult result = testing_support::RunProcess("/usr/bin/unshare", args, options);
+  EXPECT_EQ(result.out,
+            "Listing Gateway for GatewayID:g1 under account acme as user kim@example.com...\n" +
+                kGateway1Table);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+  ASSERT_EQ(service.requests().size(), 1U);
+  EXPECT_EQ(service.requests()[0].target, "/v1/transit_gateways/g1");
+}
+
 TEST(ConnectionCommands, EndToEnd) {
   RunCases({
       {"list follows next links by their start tokens only",

@@ -110,11 +110,15 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   return result;
 }
 
-ProcessResult RunOrbiq(const std::vector<std::string>& args, const ProcessOptions& options) {
+std::string OrbiqPath() {
   // ORBIQ_BINARY, as for nimbo, names another build to test (the Windows one
   // under Wine or the i686 one under qemu, through tests/emulated-orbiq).
   const std::string chosen = sdk::system_services::GetEnv("ORBIQ_BINARY");
-  return RunProcess(chosen.empty() ? ORBIQ_BINARY : chosen, args, options);
+  return chosen.empty() ? ORBIQ_BINARY : chosen;
+}
+
+ProcessResult RunOrbiq(const std::vector<std::string>& args, const ProcessOptions& options) {
+  return RunProcess(OrbiqPath(), args, options);
 }
 
 std::string ReadFile(const std::string& path) {

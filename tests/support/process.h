@@ -25,6 +25,7 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
                          const ProcessOptions& options = {});
 
 // The orbiq executable under test: ORBIQ_BINARY when set, else the one built here.
+std::string OrbiqPath();
 ProcessResult RunOrbiq(const std::vector<std::string>& args, const ProcessOptions& options = {});
 
 std::string ReadFile(const std::string& path);
