@@ -1,6 +1,7 @@
 // The entry: sets the process-wide values in dependency order, then serves the
 // one request the host started this process for.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "plugin/commands/commands.h"
@@ -14,17 +15,6 @@
 #include "sdk/halvex/terminal/ui.h"
 #include "sdk/i18n/i18n.h"
 
-namespace {
-
-// The Locale of the host's configuration, read through a store of the
-// catalogue's own that ignores every error (its first read creates the
-// configuration directory and file when they are missing).
-std::string ConfiguredLocale() {
-  return sdk::core_config::NewCoreConfig([](const sdk::errors::Err&) {})->Locale();
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   // UTF-8 from here on, whatever the system's code page.
   const std::vector<std::string> args = sdk::system_services::Arguments(argc, argv);
@@ -34,10 +24,19 @@ int main(int argc, char** argv) {
   sdk::i18n::Init();
   // The output streams and the colour decision, before any configuration.
   sdk::terminal::Init();
+  // The host's core configuration, read once per run: for the plugin's
+  // locale here, then by the command's plugin context. A metadata request
+  // ignores every error of it; for a command, a file that cannot be read ends
+  // the run with "configuration error: ...", as the context's store would.
+  // The first read creates the configuration directory and file when they
+  // are missing.
+  const bool metadata = sdk::plugin_runtime::IsMetadataRequest(args);
+  auto core = metadata ? sdk::core_config::NewCoreConfig([](const sdk::errors::Err&) {})
+                       : sdk::plugin_runtime::NewContextCoreConfig();
   // The plugin's locale; a metadata request is answered in it from the text
   // the build rendered, without building the command table.
-  const std::string locale = plugin::tgi18n::ChooseLocale(ConfiguredLocale);
-  if (sdk::plugin_runtime::IsMetadataRequest(args)) {
+  const std::string locale = plugin::tgi18n::ChooseLocale([&core] { return core->Locale(); });
+  if (metadata) {
     if (auto rendered = plugin::metadata::RenderedMetadata(locale); !rendered.empty()) {
       sdk::plugin_runtime::WriteMetadata(rendered);
       return 0;
@@ -49,5 +48,5 @@ int main(int argc, char** argv) {
   plugin::commands::InitLabels();
 
   plugin::TransitCliPlugin plugin;
-  return sdk::plugin_runtime::StartWithArgs(plugin, args);
+  return sdk::plugin_runtime::StartWithArgs(plugin, args, std::move(core));
 }

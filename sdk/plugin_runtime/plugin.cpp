@@ -29,12 +29,13 @@ std::string EncodeMetadata(PluginMetadata metadata) {
   return Encode(metadata);
 }
 
-int StartWithArgs(Plugin& plugin, const std::vector<std::string>& args) {
+int StartWithArgs(Plugin& plugin, const std::vector<std::string>& args,
+                  std::shared_ptr<core_config::ReadWriter> core) {
   if (IsMetadataRequest(args)) {
     WriteMetadata(EncodeMetadata(plugin.GetMetadata()));
     return 0;
   }
-  auto context = InitPluginContext(plugin.Name());
+  auto context = InitPluginContext(plugin.Name(), core ? std::move(core) : NewContextCoreConfig());
   i18n::SetT(i18n::Tfunc({context->Locale()}));
   return plugin.Run(*context, args);
 }

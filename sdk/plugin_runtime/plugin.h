@@ -25,8 +25,12 @@ class Plugin {
 
 // Serves the request in args (the process arguments without the program's
 // own path): the single argument "SendMetadata" asks for the metadata
-// document; anything else is a command. Returns the exit status.
-int StartWithArgs(Plugin& plugin, const std::vector<std::string>& args);
+// document; anything else is a command. Returns the exit status. core: the
+// core configuration store the command's context reads, when the entry has
+// opened it already (NewContextCoreConfig), so that the host's config.json
+// is read once per run; null: a store of the context's own.
+int StartWithArgs(Plugin& plugin, const std::vector<std::string>& args,
+                  std::shared_ptr<core_config::ReadWriter> core = nullptr);
 
 // A metadata request: exactly the one argument "SendMetadata" (case-sensitive).
 bool IsMetadataRequest(const std::vector<std::string>& args);

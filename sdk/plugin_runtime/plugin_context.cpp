@@ -198,14 +198,18 @@ std::shared_ptr<PluginContext> NewPluginContext(std::shared_ptr<core_config::Rea
   return std::make_shared<pluginContext>(std::move(core), pluginPath);
 }
 
-std::shared_ptr<PluginContext> InitPluginContext(const std::string& pluginName) {
-  auto core = core_config::NewCoreConfig([](const errors::Err& err) {
+std::shared_ptr<core_config::ReadWriter> NewContextCoreConfig() {
+  return core_config::NewCoreConfig([](const errors::Err& err) {
     // Through the UI's error stream: the path in the message reaches a
     // console as the characters it holds.
     terminal::ErrOutput() << "configuration error: " << errors::TextOf(err) << "\n";
     std::fflush(stdout);
     std::exit(1);
   });
+}
+
+std::shared_ptr<PluginContext> InitPluginContext(const std::string& pluginName,
+                                                 std::shared_ptr<core_config::ReadWriter> core) {
   return NewPluginContext(std::move(core), config_helpers::PluginDir(pluginName));
 }
 

@@ -78,9 +78,16 @@ class PluginContext {
   virtual bool VersionCheckEnabled() = 0;
 };
 
-// The context over the host's configuration files; a file that may not be
-// read or written ends the process with "configuration error: <cause>".
-std::shared_ptr<PluginContext> InitPluginContext(const std::string& pluginName);
+// The core configuration store over the host's files whose failures end the
+// process with "configuration error: <cause>", as the context's do.
+std::shared_ptr<core_config::ReadWriter> NewContextCoreConfig();
+
+// The context over the host's configuration files, through core (by default
+// a store of NewContextCoreConfig): a file that may not be read or written
+// ends the process with "configuration error: <cause>".
+std::shared_ptr<PluginContext> InitPluginContext(
+    const std::string& pluginName,
+    std::shared_ptr<core_config::ReadWriter> core = NewContextCoreConfig());
 
 // The same over a repository and plugin directory of the caller's choosing.
 std::shared_ptr<PluginContext> NewPluginContext(std::shared_ptr<core_config::ReadWriter> core,
