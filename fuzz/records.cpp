@@ -8,9 +8,10 @@
 #include "fuzz/targets.h"
 #include "models/connection.h"
 #include "models/gateway.h"
-#include "models/json_tree.h"
 #include "models/location.h"
 #include "models/tgerror.h"
+#include "sdk/common/json/tree.h"
+#include "sdk/common/utf8/utf8.h"
 
 // The heap in use, where a sanitizer's allocator counts it (the fuzz and
 // sanitizer builds); elsewhere the symbol is missing and nothing is
@@ -23,7 +24,7 @@ namespace fuzz {
 
 namespace {
 
-using models::decode::Node;
+using sdk::json::Node;
 
 // The same document as the records see it: kinds, values, and every member
 // that a name of either finds.
@@ -52,12 +53,19 @@ bool Same(const Node& a, const Node& b) {
 
 // Our reader and nlohmann's parser must read every text alike.
 void ReadersAgree(std::string_view data) {
-  models::decode::Tree ours;
-  models::decode::Tree reference;
-  const auto ours_err = models::decode::ParseTree(data, ours);
-  const auto reference_err = models::decode::ParseTreeByReference(data, reference);
+  sdk::json::Tree ours;
+  sdk::json::Tree reference;
+  const auto ours_err = sdk::json::ParseTree(data, ours);
+  const auto reference_err = sdk::json::ParseTreeByReference(data, reference);
   if (sdk::errors::TextOf(ours_err) != sdk::errors::TextOf(reference_err)) std::abort();
   if (!ours_err && !Same(ours.Root(), reference.Root())) std::abort();
+  // Read strictly, a text is JSON exactly when it is read like Go and holds
+  // no byte order mark and no invalid UTF-8, and then it reads the same.
+  sdk::json::Tree strict;
+  const bool strict_read = !sdk::json::ParseTree(data, strict, sdk::json::Strictness::kStrict);
+  const bool plain = !data.starts_with("\xEF\xBB\xBF") && sdk::utf8::Valid(data);
+  if (strict_read != (!ours_err && plain)) std::abort();
+  if (strict_read && !Same(strict.Root(), ours.Root())) std::abort();
 }
 
 std::size_t HeapInUse() {

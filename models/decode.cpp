@@ -11,30 +11,27 @@
 
 namespace models::decode {
 
-sdk::errors::Err DepthError(std::string_view data) {
-  // A document nested millions of levels deep would cost some forty times
-  // its size to build: refused unread.
-  if (auto err = sdk::json::CheckDepth(data)) {
-    return sdk::errors::Make<DecodeError>(sdk::errors::TextOf(err));
-  }
-  return nullptr;
+namespace {
+
+// The reader's and the parser's errors, as the records' callers know them.
+sdk::errors::Err AsDecodeError(const sdk::errors::Err& err) {
+  return err ? sdk::errors::Make<DecodeError>(err->Text()) : nullptr;
 }
 
-sdk::errors::Err InvalidJSON(const std::exception& e) {
-  std::string what = e.what();
-  if (!what.empty() && what[0] == '[') {
-    const auto end = what.find("] ");
-    if (end != std::string::npos) what.erase(0, end + 2);
-  }
-  return sdk::errors::Make<DecodeError>("invalid JSON: " + what);
+}  // namespace
+
+sdk::errors::Err ReadTree(std::string_view data, Tree& out) {
+  return AsDecodeError(sdk::json::ParseTree(data, out));
 }
 
 sdk::errors::Err ParseDocument(std::string_view data, nlohmann::json& out) {
-  if (auto err = DepthError(data)) return err;
+  // A document nested millions of levels deep would cost some forty times
+  // its size to build: refused unread.
+  if (auto err = sdk::json::CheckDepth(data)) return AsDecodeError(err);
   try {
     sdk::json::ParseLikeGo(data, out);
   } catch (const std::exception& e) {
-    return InvalidJSON(e);
+    return sdk::errors::Make<DecodeError>("invalid JSON: " + sdk::json::ParserMessage(e));
   }
   return nullptr;
 }

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -20,8 +19,8 @@
 #include <nlohmann/json.hpp>
 
 #include "models/date_time.h"
-#include "models/json_tree.h"
 #include "sdk/common/errors/error.h"
+#include "sdk/common/json/tree.h"
 #include "sdk/common/json/writer.h"
 
 namespace models {
@@ -38,11 +37,13 @@ class DecodeError : public sdk::errors::Error {
 
 namespace decode {
 
-// The DecodeError of a text nested past sdk::json::kMaxDepth (null when it is
-// not), and that of a failure of nlohmann's parser, in its words without the
-// "[json.exception...] " prefix.
-sdk::errors::Err DepthError(std::string_view data);
-sdk::errors::Err InvalidJSON(const std::exception& e);
+using sdk::json::LeftItems;
+using sdk::json::Node;
+using sdk::json::Tree;
+
+// Reads a whole document as Go's decoder reads it (sdk::json::ParseTree); a
+// text that is no JSON is a DecodeError in the parser's words.
+sdk::errors::Err ReadTree(std::string_view data, Tree& out);
 
 // Where a value sits, for the error texts: the place of its record and the
 // member's name, joined only when an error is made.
@@ -167,7 +168,7 @@ sdk::errors::Err List(const Node& node, const Where& where, std::string_view typ
 template <class T>
 sdk::errors::Err Document(std::string_view data, std::string_view type, T& out) {
   Tree tree;
-  if (auto err = ParseTree(data, tree)) return err;
+  if (auto err = ReadTree(data, tree)) return err;
   T fresh;
   if (auto err = fresh.Read(tree.Root(), type)) return err;
   out = std::move(fresh);
@@ -184,7 +185,7 @@ template <class T>
 sdk::errors::Err DocumentLeaving(std::string_view data, std::string_view type, std::string_view key,
                                  T& out, LeftItems& left) {
   Tree tree;
-  if (auto err = ParseTree(data, tree)) return err;
+  if (auto err = ReadTree(data, tree)) return err;
   const Node root = tree.Root();
   if (auto list = root.Member(key); list && list->is_array()) tree.Leave(*list);
   T fresh;
@@ -203,7 +204,7 @@ class LeftItemsReader {
   LeftItemsReader(std::string_view text, const LeftItems& left) {
     if (left.size == 0) return;
     // Checked when its document was read.
-    ParseCheckedTree(text.substr(left.at, left.size), tree_);
+    sdk::json::ParseCheckedTree(text.substr(left.at, left.size), tree_);
     next_ = tree_.Root().begin();
   }
   LeftItemsReader(const LeftItemsReader&) = delete;

@@ -4,12 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
 #include "sdk/common/fmt/fmt.h"
+#include "sdk/common/json/tree.h"
 #include "sdk/common/text_template/template.h"
-#include "sdk/common/utf8/utf8.h"
 #include "sdk/resources/resources.h"
 
 namespace sdk::i18n {
@@ -108,160 +109,39 @@ std::string Trim(std::string_view text) {
   return std::string(text.substr(begin, end - begin + 1));
 }
 
-// A catalogue file: a JSON array of objects whose members "id" and
-// "translation" are texts. Read by hand: it is read at every start, and a
-// general JSON document would cost more than the whole metadata answer.
-class CatalogueReader {
- public:
-  explicit CatalogueReader(std::string_view text) : text_(text) {}
-
-  errors::Result<std::vector<std::pair<std::string, std::string>>> Read() {
-    std::vector<std::pair<std::string, std::string>> entries;
-    if (!Expect('[')) return Fail();
-    if (Peek() == ']') {
-      ++pos_;
-    } else {
-      while (true) {
-        if (!Expect('{')) return Fail();
-        std::string id, translation;
-        bool has_id = false;
-        if (Peek() == '}') {
-          ++pos_;
-        } else {
-          while (true) {
-            std::string key, value;
-            if (!String(key) || !Expect(':') || !String(value)) return Fail();
-            if (key == "id") {
-              id = std::move(value);
-              has_id = true;
-            } else if (key == "translation") {
-              translation = std::move(value);
-            }
-            if (Peek() == ',') {
-              ++pos_;
-              continue;
-            }
-            if (!Expect('}')) return Fail();
-            break;
-          }
-        }
-        if (!has_id) return {{}, errors::New("a message without \"id\"")};
-        entries.emplace_back(std::move(id), std::move(translation));
-        if (Peek() == ',') {
-          ++pos_;
-          continue;
-        }
-        if (!Expect(']')) return Fail();
-        break;
-      }
-    }
-    SkipSpace();
-    if (pos_ != text_.size()) return Fail();
-    return {std::move(entries), nullptr};
-  }
-
- private:
-  errors::Result<std::vector<std::pair<std::string, std::string>>> Fail() const {
-    return {{}, errors::New("invalid catalogue at offset " + std::to_string(pos_))};
-  }
-
-  void SkipSpace() {
-    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\n' ||
-                                   text_[pos_] == '\r' || text_[pos_] == '\t')) {
-      ++pos_;
-    }
-  }
-
-  char Peek() {
-    SkipSpace();
-    return pos_ < text_.size() ? text_[pos_] : '\0';
-  }
-
-  bool Expect(char c) {
-    if (Peek() != c) return false;
-    ++pos_;
-    return true;
-  }
-
-  bool Hex4(std::uint32_t& value) {
-    if (pos_ + 4 > text_.size()) return false;
-    value = 0;
-    for (int i = 0; i < 4; ++i) {
-      char h = text_[pos_++];
-      int d = (h >= '0' && h <= '9')   ? h - '0'
-              : (h >= 'a' && h <= 'f') ? h - 'a' + 10
-              : (h >= 'A' && h <= 'F') ? h - 'A' + 10
-                                       : -1;
-      if (d < 0) return false;
-      value = value * 16 + static_cast<std::uint32_t>(d);
-    }
-    return true;
-  }
-
-  bool String(std::string& out) {
-    if (!Expect('"')) return false;
-    while (pos_ < text_.size()) {
-      std::size_t run = pos_;
-      while (run < text_.size() && text_[run] != '"' && text_[run] != '\\') ++run;
-      if (run == text_.size()) return false;
-      out.append(text_.substr(pos_, run - pos_));
-      pos_ = run + 1;
-      if (text_[run] == '"') return true;
-      if (pos_ >= text_.size()) return false;
-      char e = text_[pos_++];
-      switch (e) {
-        case '"':
-        case '\\':
-        case '/':
-          out += e;
-          break;
-        case 'b':
-          out += '\b';
-          break;
-        case 'f':
-          out += '\f';
-          break;
-        case 'n':
-          out += '\n';
-          break;
-        case 'r':
-          out += '\r';
-          break;
-        case 't':
-          out += '\t';
-          break;
-        case 'u': {
-          std::uint32_t r;
-          if (!Hex4(r)) return false;
-          if (r >= 0xD800 && r < 0xDC00 && text_.substr(pos_, 2) == "\\u") {
-            std::size_t back = pos_;
-            pos_ += 2;
-            std::uint32_t low;
-            if (Hex4(low) && low >= 0xDC00 && low < 0xE000) {
-              r = 0x10000 + ((r - 0xD800) << 10) + (low - 0xDC00);
-            } else {
-              pos_ = back;
-            }
-          }
-          utf8::AppendRune(out, r);
-          break;
-        }
-        default:
-          return false;
-      }
-    }
-    return false;
-  }
-
-  std::string_view text_;
-  std::size_t pos_ = 0;
-};
-
 }  // namespace
 
 errors::Result<std::vector<std::pair<std::string, std::string>>> ParseCatalogue(
     std::string_view catalogue) {
-  return CatalogueReader(catalogue).Read();
+  // A catalogue is a JSON array of objects whose members "id" and
+  // "translation" are texts; other members are passed over.
+  json::Tree tree;
+  if (auto err = json::ParseTree(catalogue, tree, json::Strictness::kStrict)) {
+    return {{}, errors::New("invalid catalogue: " + err->Text())};
+  }
+  const json::Node root = tree.Root();
+  if (!root.is_array()) return {{}, errors::New("invalid catalogue: not a list of messages")};
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (const json::Node message : root) {
+    if (!message.is_object()) return {{}, errors::New("invalid catalogue: a message is no object")};
+    std::optional<std::string_view> id;
+    std::string_view translation;
+    for (const json::Node member : message) {
+      const std::string_view key = member.Key();
+      if (key != "id" && key != "translation") continue;
+      if (!member.is_string()) {
+        return {{}, errors::New("invalid catalogue: \"" + std::string(key) + "\" is no text")};
+      }
+      if (key == "id") {
+        id = member.Text();
+      } else {
+        translation = member.Text();
+      }
+    }
+    if (!id) return {{}, errors::New("a message without \"id\"")};
+    entries.emplace_back(*id, translation);
+  }
+  return {std::move(entries), nullptr};
 }
 
 std::string NormalizeLocale(std::string_view locale) {

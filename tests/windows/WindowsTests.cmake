@@ -17,7 +17,7 @@ target_compile_definitions(orbiq_test_support PUBLIC
 
 set(windows_unit_tests
   base64 catalogue cli_app command_helpers command_table config_locations console_attributes
-  console_writer curl_transport file_helpers filepath fmt go_text http_client i18n json_tree
+  console_writer curl_transport file_helpers filepath fmt go_text http_client i18n json_reader
   json_writer list_body listing_json locale_detection models platform_int printable
   request_bodies strconv table template token_info trace transport_errors ui utf8)
 list(TRANSFORM windows_unit_tests REPLACE "(.+)" "${CMAKE_CURRENT_SOURCE_DIR}/unit/\\1_test.cpp")

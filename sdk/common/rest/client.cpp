@@ -3,23 +3,19 @@
 #include "sdk/common/constants/constants.h"
 #include "sdk/common/json/depth.h"
 #include "sdk/common/json/go_text.h"
+#include "sdk/common/json/tree.h"
 
 namespace sdk::rest {
 
 const errors::Err ErrEmptyResponseBody = std::make_shared<EmptyResponseBodyError>();
 
+errors::Err JSONError(const std::exception& e) {
+  return errors::New(json::ParserMessage(e));
+}
+
 std::string ErrorResponse::Text() const {
   return "Error response from server. Status code: " + std::to_string(StatusCode) +
          "; message: " + Message;
-}
-
-errors::Err JSONError(const std::exception& e) {
-  std::string text = e.what();
-  if (text.rfind("[json.exception.", 0) == 0) {
-    size_t end = text.find("] ");
-    if (end != std::string::npos) text = text.substr(end + 2);
-  }
-  return errors::New(text);
 }
 
 errors::Err DecodeFirstJSON(const std::string& body, const JSONDecoder& decoder) {

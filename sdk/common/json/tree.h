@@ -1,5 +1,5 @@
-// A read JSON document as the records see it. Reading checks the whole text
-// once and keeps nothing but the text itself: a value is the place where it
+// The program's JSON reader: a document read as the records see it. Reading
+// checks the whole text once and keeps nothing but the text itself: a value is the place where it
 // starts, and the records find their members by passing over the text of an
 // object. So a document costs what its text costs, whatever it holds: values
 // in members that no record reads (unknown members, nested ever so deeply or
@@ -11,17 +11,47 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "sdk/common/errors/error.h"
 
-namespace models::decode {
+namespace sdk::json {
 
 class Tree;
+
+// A text that is no JSON: the parser's words for it, or a DepthError's.
+class SyntaxError : public errors::Error {
+ public:
+  explicit SyntaxError(std::string text) : text_(std::move(text)) {}
+  std::string Text() const override { return text_; }
+
+ private:
+  std::string text_;
+};
+
+// nlohmann's message without its "[json.exception...] " prefix.
+std::string ParserMessage(const std::exception& e);
+
+// What a text may hold beside plain JSON, and how a refusal is told.
+enum class Strictness {
+  // What Go's decoder takes, which nlohmann's parser takes once the text is
+  // prepared as go_text.h says: a leading byte order mark, invalid UTF-8 and
+  // lone surrogate escapes inside strings (each read as U+FFFD). A refused
+  // text's error is the parser's "invalid JSON: ...", in its words; a text
+  // nested past kMaxDepth gets the DepthError.
+  kLikeGo,
+  // Plain JSON of our own making (the catalogues): no byte order mark, no
+  // invalid UTF-8 (a lone surrogate escape is JSON, read as U+FFFD). A
+  // refused text's error says at which byte reading stopped; the parser is
+  // never asked.
+  kStrict,
+};
 
 // Where a list's items were left in the text of their document, all of them
 // read once: the array from its opening to its closing bracket, and how many
@@ -130,7 +160,8 @@ class Tree {
   void Forget(std::size_t decoded) const { decoded_.resize(decoded); }
 
   // Marks the array list as one whose items a record reads only to check
-  // them (decode::List): they stay in the text, and Left tells where.
+  // them (a record list the reader leaves in the text): they stay in the text, and Left tells
+  // where.
   void Leave(const Node& list);
   bool Leaves(const Node& node) const { return leave_ != nullptr && node.Begin() == leave_; }
   void SetLeft(const LeftItems& left) const { left_ = left; }
@@ -144,8 +175,8 @@ class Tree {
   std::string_view Keep(std::string_view text) const;
 
  private:
-  friend sdk::errors::Err ParseTree(std::string_view data, Tree& out);
-  friend sdk::errors::Err ParseTreeByReference(std::string_view data, Tree& out);
+  friend errors::Err ParseTree(std::string_view data, Tree& out, Strictness strictness);
+  friend errors::Err ParseTreeByReference(std::string_view data, Tree& out);
   friend void ParseCheckedTree(std::string_view data, Tree& out);
 
   void Clear();
@@ -158,13 +189,12 @@ class Tree {
   mutable LeftItems left_;
 };
 
-// Reads a whole document: the text is checked once, nothing is built. A
-// syntax error is the DecodeError nlohmann's parser gives for the text, as
-// is a document nested past sdk::json::kMaxDepth. The text is read as Go's
-// decoder reads it (sdk/common/json/go_text.h): invalid UTF-8 and lone
-// surrogate escapes inside strings as U+FFFD, numbers past a double as
-// floats.
-sdk::errors::Err ParseTree(std::string_view data, Tree& out);
+// Reads a whole document: the text is checked once, nothing is built. A text
+// that is no JSON gets a SyntaxError (or a DepthError) as strictness says.
+// Read like Go, invalid UTF-8 and lone surrogate escapes inside strings are
+// U+FFFD, numbers past a double floats.
+errors::Err ParseTree(std::string_view data, Tree& out,
+                      Strictness strictness = Strictness::kLikeGo);
 
 // A text that ParseTree already read whole, or as a part of the document it
 // read (a list its records left there): read again without a second check.
@@ -172,6 +202,6 @@ void ParseCheckedTree(std::string_view data, Tree& out);
 
 // The same through nlohmann's parser (on the text prepared as Go reads it),
 // its document written out again and read: what ParseTree must agree with.
-sdk::errors::Err ParseTreeByReference(std::string_view data, Tree& out);
+errors::Err ParseTreeByReference(std::string_view data, Tree& out);
 
-}  // namespace models::decode
+}  // namespace sdk::json

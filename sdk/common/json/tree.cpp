@@ -1,18 +1,18 @@
-#include "models/json_tree.h"
+#include "sdk/common/json/tree.h"
 
 #include <array>
 #include <charconv>
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <string>
 
-#include "models/decode.h"
 #include "sdk/common/json/depth.h"
 #include "sdk/common/json/go_text.h"
 #include "sdk/common/strconv/strconv.h"
 #include "sdk/common/utf8/utf8.h"
 
-namespace models::decode {
+namespace sdk::json {
 
 namespace {
 
@@ -132,7 +132,7 @@ bool Plain(std::string_view content) {
     if (c == '\\') return false;
     high |= c;
   }
-  return (high & kHighs) == 0 || sdk::utf8::Valid(content);
+  return (high & kHighs) == 0 || utf8::Valid(content);
 }
 
 // A string's characters as Go's decoder reads them: escapes resolved, a
@@ -148,11 +148,11 @@ void DecodeString(std::string_view content, std::string& out) {
         ++i;
         continue;
       }
-      const auto rune = sdk::utf8::DecodeRune(content.substr(i));
+      const auto rune = utf8::DecodeRune(content.substr(i));
       if (rune.valid) {
         out.append(content.substr(i, rune.size));
       } else {
-        sdk::utf8::AppendRune(out, sdk::utf8::kRuneError);
+        utf8::AppendRune(out, utf8::kRuneError);
       }
       i += rune.size;
       continue;
@@ -177,8 +177,8 @@ void DecodeString(std::string_view content, std::string& out) {
         break;
       case 'u': {
         // The text was checked: four hex digits follow.
-        const auto read = sdk::json::ReadUnicodeEscape(content, i - 2);
-        sdk::utf8::AppendRune(out, read->rune);
+        const auto read = ReadUnicodeEscape(content, i - 2);
+        utf8::AppendRune(out, read->rune);
         i += read->length - 2;
         break;
       }
@@ -197,15 +197,24 @@ constexpr std::array<bool, 256> kStringByte = [] {
   return table;
 }();
 
-// Checks a text as JSON, keeping nothing: exactly what nlohmann's parser
-// takes once the text is prepared as Go reads it (go_text.h).
+bool ByteOrderMark(const char* at, const char* end) {
+  return end - at >= 3 && std::memcmp(at, "\xEF\xBB\xBF", 3) == 0;
+}
+
+// Checks a text as JSON, keeping nothing. Read like Go, it takes exactly
+// what nlohmann's parser takes once the text is prepared as Go reads it
+// (go_text.h); strictly, no byte order mark and only valid UTF-8.
 class Checker {
  public:
-  explicit Checker(std::string_view data) : at_(data.data()), end_(data.data() + data.size()) {}
+  Checker(std::string_view data, Strictness strictness)
+      : begin_(data.data()),
+        at_(data.data()),
+        end_(data.data() + data.size()),
+        strict_(strictness == Strictness::kStrict) {}
 
   // The document's value, or null where the text is not JSON.
   const char* Document() {
-    if (end_ - at_ >= 3 && std::memcmp(at_, "\xEF\xBB\xBF", 3) == 0) at_ += 3;
+    if (!strict_ && ByteOrderMark(at_, end_)) at_ += 3;
     SkipSpace();
     const char* root = at_;
     if (!Value()) return nullptr;
@@ -213,8 +222,11 @@ class Checker {
     return at_ == end_ ? root : nullptr;
   }
 
+  // How far reading went: where a refused text stopped being JSON.
+  std::size_t Offset() const { return static_cast<std::size_t>(at_ - begin_); }
+
  private:
-  void SkipSpace() { at_ = decode::SkipSpace(at_, end_); }
+  void SkipSpace() { at_ = json::SkipSpace(at_, end_); }
 
   bool Value() {
     if (at_ == end_) return false;
@@ -246,7 +258,7 @@ class Checker {
   }
 
   bool Container(char close, bool object) {
-    if (++depth_ > sdk::json::kMaxDepth) return false;
+    if (++depth_ > kMaxDepth) return false;
     ++at_;
     SkipSpace();
     if (at_ != end_ && *at_ == close) {
@@ -280,7 +292,9 @@ class Checker {
   bool String() {
     ++at_;
     for (;;) {
+      const char* run = at_;
       while (at_ != end_ && kStringByte[static_cast<unsigned char>(*at_)]) ++at_;
+      if (strict_ && !ValidRun(run)) return false;
       if (at_ == end_) return false;
       if (*at_ == '"') {
         ++at_;
@@ -301,8 +315,8 @@ class Checker {
         case 'u': {
           // Four hex digits; a pair's second escape is checked on its own.
           const char* escape = at_ - 2;
-          if (!sdk::json::ReadUnicodeEscape(
-                  std::string_view(escape, static_cast<std::size_t>(end_ - escape)), 0)) {
+          if (!ReadUnicodeEscape(std::string_view(escape, static_cast<std::size_t>(end_ - escape)),
+                                 0)) {
             return false;
           }
           at_ += 4;
@@ -341,8 +355,25 @@ class Checker {
     return true;
   }
 
+  // Whether the characters from run to at_ are valid UTF-8; if not, at_
+  // stops at the first byte that is not.
+  bool ValidRun(const char* run) {
+    const std::string_view text(run, static_cast<std::size_t>(at_ - run));
+    if (utf8::Valid(text)) return true;
+    std::size_t i = 0;
+    while (i < text.size()) {
+      const auto rune = utf8::DecodeRune(text.substr(i));
+      if (!rune.valid) break;
+      i += rune.size;
+    }
+    at_ = run + i;
+    return false;
+  }
+
+  const char* begin_;
   const char* at_;
   const char* end_;
+  bool strict_;
   int depth_ = 0;
 };
 
@@ -406,21 +437,34 @@ void WriteReference(const nlohmann::json& value, std::string& out) {
   out += value.dump();
 }
 
+errors::Err InvalidJSON(const std::exception& e) {
+  return errors::Make<SyntaxError>("invalid JSON: " + ParserMessage(e));
+}
+
 // The error of a text that is no JSON, in nlohmann's words.
-sdk::errors::Err ErrorOf(std::string_view data) {
-  if (auto err = DepthError(data)) return err;
-  sdk::json::GoText prepared;
-  sdk::json::PrepareGoText(data, prepared);
+errors::Err ErrorOf(std::string_view data) {
+  if (auto err = CheckDepth(data)) return err;
+  GoText prepared;
+  PrepareGoText(data, prepared);
   try {
     NullSax sax;
     nlohmann::json::sax_parse(prepared.text.begin(), prepared.text.end(), &sax);
   } catch (const std::exception& e) {
     return InvalidJSON(e);
   }
-  return sdk::errors::Make<DecodeError>("invalid JSON");  // the two disagree: never
+  return errors::Make<SyntaxError>("invalid JSON");  // the two disagree: never
 }
 
 }  // namespace
+
+std::string ParserMessage(const std::exception& e) {
+  std::string what = e.what();
+  if (!what.empty() && what[0] == '[') {
+    const auto end = what.find("] ");
+    if (end != std::string::npos) what.erase(0, end + 2);
+  }
+  return what;
+}
 
 Kind Node::type() const {
   switch (*at_) {
@@ -535,7 +579,7 @@ void Node::FindMembers(const std::string_view* names, std::size_t count,
       if (key == names[i]) {
         found[i] = Node(tree_, value, at, value_end);
         exact[i] = true;
-      } else if (!exact[i] && sdk::strconv::EqualFoldASCII(key, names[i]) &&
+      } else if (!exact[i] && strconv::EqualFoldASCII(key, names[i]) &&
                  (!found[i] || key <= folded[i])) {
         found[i] = Node(tree_, value, at, value_end);
         // A decoded name is kept by the tree: scratch serves the next one.
@@ -586,12 +630,16 @@ void Tree::Clear() {
   left_ = {};
 }
 
-sdk::errors::Err ParseTree(std::string_view data, Tree& out) {
+errors::Err ParseTree(std::string_view data, Tree& out, Strictness strictness) {
   out.Clear();
-  if (const char* root = Checker(data).Document()) {
+  Checker checker(data, strictness);
+  if (const char* root = checker.Document()) {
     out.text_ = data;
     out.root_ = root;
     return nullptr;
+  }
+  if (strictness == Strictness::kStrict) {
+    return errors::Make<SyntaxError>("invalid JSON at offset " + std::to_string(checker.Offset()));
   }
   return ErrorOf(data);
 }
@@ -601,15 +649,15 @@ void ParseCheckedTree(std::string_view data, Tree& out) {
   out.text_ = data;
   const char* start = data.data();
   const char* end = data.data() + data.size();
-  if (end - start >= 3 && std::memcmp(start, "\xEF\xBB\xBF", 3) == 0) start += 3;
+  if (ByteOrderMark(start, end)) start += 3;
   out.root_ = SkipSpace(start, end);
 }
 
-sdk::errors::Err ParseTreeByReference(std::string_view data, Tree& out) {
+errors::Err ParseTreeByReference(std::string_view data, Tree& out) {
   out.Clear();
-  if (auto err = DepthError(data)) return err;
-  sdk::json::GoText prepared;
-  sdk::json::PrepareGoText(data, prepared);
+  if (auto err = CheckDepth(data)) return err;
+  GoText prepared;
+  PrepareGoText(data, prepared);
   nlohmann::json document;
   try {
     document = nlohmann::json::parse(prepared.text);
@@ -618,9 +666,9 @@ sdk::errors::Err ParseTreeByReference(std::string_view data, Tree& out) {
   }
   WriteReference(document, out.owned_);
   out.text_ = out.owned_;
-  out.root_ = Checker(out.text_).Document();
-  if (out.root_ == nullptr) return sdk::errors::Make<DecodeError>("unreadable reference text");
+  out.root_ = Checker(out.text_, Strictness::kLikeGo).Document();
+  if (out.root_ == nullptr) return errors::Make<SyntaxError>("unreadable reference text");
   return nullptr;
 }
 
-}  // namespace models::decode
+}  // namespace sdk::json

@@ -1,7 +1,7 @@
 // Answers are read by a reader of our own, with nlohmann's parser behind it
 // for everything that is not plain JSON: both must see every text alike,
 // value for value and error for error.
-#include "models/json_tree.h"
+#include "sdk/common/json/tree.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@
 
 namespace {
 
-using models::decode::Node;
-using models::decode::Tree;
+using sdk::json::Node;
+using sdk::json::Tree;
 
 // The value as the records see it: kinds and values, and an object's members
 // as Member finds them, name by name in byte order.
@@ -59,8 +59,8 @@ std::string Describe(const Node& node) {
 
 std::string Read(std::string_view text, bool by_reference) {
   Tree tree;
-  const auto err = by_reference ? models::decode::ParseTreeByReference(text, tree)
-                                : models::decode::ParseTree(text, tree);
+  const auto err =
+      by_reference ? sdk::json::ParseTreeByReference(text, tree) : sdk::json::ParseTree(text, tree);
   if (err) return "error: " + sdk::errors::TextOf(err);
   return Describe(tree.Root());
 }
@@ -177,12 +177,39 @@ TEST(JSONTree, ValuesNobodyReadsCostNothing) {
   for (int i = 0; i < 20000; ++i) text += i ? ",[[[0,\"\\n\",null]]]" : "[[[0,\"\\n\",null]]]";
   text += R"(],"name":"n\u00e9"})";
   Tree tree;
-  ASSERT_FALSE(models::decode::ParseTree(text, tree));
+  ASSERT_FALSE(sdk::json::ParseTree(text, tree));
   EXPECT_EQ(tree.Decoded(), 0u);
   EXPECT_EQ(tree.Root().Member("name")->Text(), "n\xc3\xa9");
   EXPECT_EQ(tree.Decoded(), 1u);  // the one string with an escape that was read
   EXPECT_EQ(tree.Root().Member("x")->size(), 20000u);
   EXPECT_EQ(tree.Root().Member("ID")->Text(), "g1");
+}
+
+// Read strictly (texts of our own), plain JSON reads as it does like Go;
+// what only Go's decoder takes is refused, and the error tells where.
+TEST(JSONTree, StrictReadingRefusesWhatOnlyGoTakes) {
+  struct Case {
+    std::string text;
+    std::string read;  // the value, or the error
+  };
+  const std::string fffd = "\xef\xbf\xbd";
+  const Case cases[] = {
+      {R"([{"id":"a\u00e9","n":[1,true,null]}])",
+       "[1:{id=\"a\xc3\xa9\",n=[3:uint:1,true,null,],~id="
+       "\"a\xc3\xa9\",~n=[3:uint:1,true,null,],},]"},
+      {R"(["\ud800"])", "[1:\"" + fffd + "\",]"},
+      {"\xEF\xBB\xBF[]", "error: invalid JSON at offset 0"},
+      {"[\"ok\", \"a\xff\"]", "error: invalid JSON at offset 9"},
+      {"[\"\xc3\"]", "error: invalid JSON at offset 2"},
+      {"[1,]", "error: invalid JSON at offset 3"},
+      {"[\"a\nb\"]", "error: invalid JSON at offset 3"},
+      {"", "error: invalid JSON at offset 0"},
+  };
+  for (const Case& c : cases) {
+    Tree tree;
+    const auto err = sdk::json::ParseTree(c.text, tree, sdk::json::Strictness::kStrict);
+    EXPECT_EQ(err ? "error: " + sdk::errors::TextOf(err) : Describe(tree.Root()), c.read) << c.text;
+  }
 }
 
 // Values that are views of the read text stay right when a document mixes
@@ -196,7 +223,7 @@ TEST(JSONTree, LargeDocumentsKeepTheirStrings) {
   text += "]";
   EXPECT_EQ(Read(text, false), Read(text, true));
   Tree tree;
-  ASSERT_FALSE(models::decode::ParseTree(text, tree));
+  ASSERT_FALSE(sdk::json::ParseTree(text, tree));
   int i = 0;
   for (const Node item : tree.Root()) {
     ASSERT_EQ(item.Member("n")->Text(), "plain" + std::to_string(i));
