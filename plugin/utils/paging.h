@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,26 @@ Page<Item> PageOfListed(Listed& listed) {
   page.left = listed.Left;
   page.bytes = listed.Bytes;
   return page;
+}
+
+// What print(out, item) writes for every item of a listing that is there
+// (a null item prints nothing), gathered in a buffer that goes to ui
+// whenever it fills: the bytes of printing each item's tables to ui itself,
+// in a write per 64 kB instead of one per table.
+template <class Item, class Print>
+void WriteItemTables(const Listing<Item>& items, sdk::terminal::UI& ui, Print print) {
+  constexpr std::streamoff kFlushAt = 64 * 1024;
+  std::ostringstream buffer;
+  items.ForEach([&](const std::optional<Item>& item) {
+    if (!item) return;
+    print(buffer, *item);
+    if (buffer.tellp() >= kFlushAt) {
+      ui.Writer() << buffer.view();
+      buffer.str({});
+    }
+  });
+  ui.Writer() << buffer.view();
+  ui.Writer().flush();
 }
 
 // The records as a JSON list (null for an absent one): the text WriteJSON

@@ -56,6 +56,19 @@ TEST(ConsoleAttributes, ColourCodesBecomeAttributesAndResetRestoresTheStart) {
   for (const auto& c : cases) EXPECT_EQ(Translate(c.writes), c.want) << c.name;
 }
 
+// Long ASCII texts are counted eight bytes at a time: a NUL (no column) or a
+// wide character anywhere among them is still counted as such.
+TEST(DisplayWidth, CountsEveryCharacterOfALongTextWhereverItStands) {
+  const std::string around = "gateway-0123456789-abcdef";
+  EXPECT_EQ(sdk::terminal::DisplayWidth(around), around.size());
+  for (std::size_t at = 0; at <= around.size(); ++at) {
+    const std::string head = around.substr(0, at), tail = around.substr(at);
+    EXPECT_EQ(sdk::terminal::DisplayWidth(head + std::string(1, '\0') + tail), around.size()) << at;
+    EXPECT_EQ(sdk::terminal::DisplayWidth(head + "\u6771" + tail), around.size() + 2) << at;
+    EXPECT_EQ(sdk::terminal::DisplayWidth(head + "\u00e9" + tail), around.size() + 1) << at;
+  }
+}
+
 TEST(DisplayWidth, AmbiguousCharactersFollowTheConsoleCodePage) {
   for (unsigned page : {932u, 936u, 949u, 950u, 51932u})
     EXPECT_TRUE(sdk::terminal::IsEastAsianCodePage(page)) << page;

@@ -38,6 +38,33 @@ TEST_F(Printable, ShowsEveryControlCharacterButLineBreaksAndTabsAsAnEscape) {
   for (const auto& c : cases) EXPECT_EQ(sdk::terminal::Printable(c.in), c.out) << c.name;
 }
 
+// Long texts are passed over eight bytes at a time: a byte that needs an
+// escape is found at every place, at the start, the end and across the
+// boundaries of the eight.
+TEST_F(Printable, FindsEveryEscapeWhereverItStandsInALongText) {
+  struct Inner {
+    std::string in;
+    std::string out;
+  };
+  const Inner inners[] = {{"\x01", "\\x01"},
+                          {"\x1f", "\\x1f"},
+                          {"\x7f", "\\x7f"},
+                          {"\xc2\x9b", "\\u009b"},
+                          {std::string(1, '\0'), "\\x00"},
+                          {"\n", "\n"},
+                          {"\t", "\t"},
+                          {"\xc2\xa0", "\xc2\xa0"},
+                          {"\u00e9", "\u00e9"}};
+  const std::string around = "gateway-0123456789-abcdef";
+  for (const auto& inner : inners) {
+    for (std::size_t at = 0; at <= around.size(); ++at) {
+      const std::string in = around.substr(0, at) + inner.in + around.substr(at);
+      EXPECT_EQ(sdk::terminal::Printable(in), around.substr(0, at) + inner.out + around.substr(at))
+          << inner.out << " at " << at;
+    }
+  }
+}
+
 TEST_F(Printable, KeepsOnlyOurOwnColourCodesAndOnlyWhileColourIsOn) {
   const std::string coloured = "\x1b[36;1mgw\x1b[0m \x1b[8mhidden\x1b[0m\x1b[2J";
   sdk::terminal::SetColorsForTesting(true);

@@ -6,6 +6,7 @@
 #include "plugin/utils/utils.h"
 #include "sdk/halvex/terminal/color.h"
 #include "sdk/halvex/terminal/printable.h"
+#include "sdk/halvex/terminal/table.h"
 
 namespace plugin::commands::connections {
 
@@ -51,12 +52,12 @@ void Connection::show(bool json_output, const models::Connection& gwc) {
   if (json_output) {
     utils::WriteJSON(gwc.ToJSON(), UI);
   } else {
-    print(gwc);
+    print(UI.Writer(), gwc);
   }
 }
 
-void Connection::print(const models::Connection& gwc) {
-  auto table = UI.Table({"", ""});
+void Connection::print(std::ostream& out, const models::Connection& gwc) {
+  auto table = sdk::terminal::NewTable(out, {"", ""});
   table->Add({gwCName, gwc.Name});
   table->Add({gwCNwID, gwc.NetworkID});
   table->Add({gwCNwType, gwc.NetworkType});
@@ -94,8 +95,8 @@ sdk::errors::Err Connection::List(cli::Context& c) {
   } else if (collected.empty()) {
     UI.Say(T("No gateway connections were found."));
   } else {
-    collected.ForEach([this](const std::optional<models::Connection>& gwc) {
-      if (gwc) print(*gwc);
+    utils::WriteItemTables(collected, UI, [this](std::ostream& out, const models::Connection& gwc) {
+      print(out, gwc);
     });
   }
   return nullptr;

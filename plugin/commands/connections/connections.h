@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "client/connection/connection.h"
@@ -32,7 +33,8 @@ class Connection {
  private:
   // The record as JSON in JSON mode, else as a table.
   void show(bool json_output, const models::Connection& gwc);
-  void print(const models::Connection& gwc);
+  // The record's table, written to out.
+  void print(std::ostream& out, const models::Connection& gwc);
 };
 
 Connection NewConnection(sdk::terminal::UI& ui, sdk::plugin_runtime::PluginContext& context);

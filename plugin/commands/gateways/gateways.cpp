@@ -7,6 +7,7 @@
 #include "plugin/utils/utils.h"
 #include "sdk/halvex/terminal/color.h"
 #include "sdk/halvex/terminal/printable.h"
+#include "sdk/halvex/terminal/table.h"
 
 namespace plugin::commands::gateways {
 
@@ -48,12 +49,12 @@ void Gateway::show(bool json_output, const models::Gateway& gw) {
   if (json_output) {
     utils::WriteJSON(gw.ToJSON(), UI);
   } else {
-    print(gw);
+    print(UI.Writer(), gw);
   }
 }
 
-void Gateway::print(const models::Gateway& gw) {
-  auto table = UI.Table({"", ""});
+void Gateway::print(std::ostream& out, const models::Gateway& gw) {
+  auto table = sdk::terminal::NewTable(out, {"", ""});
   table->Add({gwID, gw.ID});
   table->Add({gwCRN, gw.Crn});
   table->Add({gwName, gw.Name});
@@ -87,9 +88,8 @@ sdk::errors::Err Gateway::List(cli::Context& c) {
   } else if (collected.empty()) {
     UI.Say(T("No Gateways were found."));
   } else {
-    collected.ForEach([this](const std::optional<models::Gateway>& gw) {
-      if (gw) print(*gw);
-    });
+    utils::WriteItemTables(
+        collected, UI, [this](std::ostream& out, const models::Gateway& gw) { print(out, gw); });
   }
   return nullptr;
 }

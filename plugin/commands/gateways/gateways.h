@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "client/gateway/gateway.h"
@@ -33,7 +34,8 @@ class Gateway {
  private:
   // The record as JSON in JSON mode, else as a table.
   void show(bool json_output, const models::Gateway& gw);
-  void print(const models::Gateway& gw);
+  // The record's table, written to out.
+  void print(std::ostream& out, const models::Gateway& gw);
 };
 
 // The command object over the service at GetEndpoint().

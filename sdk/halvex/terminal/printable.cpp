@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "sdk/common/words/words.h"
 #include "sdk/halvex/terminal/color.h"
 
 namespace sdk::terminal {
@@ -49,13 +50,26 @@ bool Plain(unsigned char c) {
   return c == '\n' || c == '\t' || (c >= 0x20 && c != 0x7f && c != 0xc2);
 }
 
+// Past the bytes from i on that Escape copies as they are: eight at a time
+// while no byte of the eight may be a control or U+0080 to U+009F's first.
+std::size_t PlainRunEnd(std::string_view text, std::size_t i) {
+  for (; i + 8 <= text.size(); i += 8) {
+    const std::uint64_t word = words::Load(text.data() + i);
+    if (words::MayHoldBelow(word, 0x20) || words::MayHold(word, 0x7f) ||
+        words::MayHold(word, 0xc2)) {
+      break;
+    }
+  }
+  while (i < text.size() && Plain(static_cast<unsigned char>(text[i]))) ++i;
+  return i;
+}
+
 std::string Escape(std::string_view text, bool keep_colors) {
   std::string out;
   out.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
-    std::size_t run = i;
-    while (run < text.size() && Plain(static_cast<unsigned char>(text[run]))) ++run;
+    const std::size_t run = PlainRunEnd(text, i);
     out.append(text.substr(i, run - i));
     if (run == text.size()) break;
     i = run;

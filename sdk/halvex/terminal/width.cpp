@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "sdk/common/utf8/utf8.h"
+#include "sdk/common/words/words.h"
 
 namespace sdk::terminal {
 
@@ -65,6 +66,15 @@ void SetAmbiguousWide(bool wide) {
 std::size_t DisplayWidth(std::string_view text) {
   std::size_t width = 0;
   while (!text.empty()) {
+    // Eight ASCII characters but NUL: eight columns.
+    if (text.size() >= 8) {
+      const std::uint64_t word = words::Load(text.data());
+      if (!words::HoldsHigh(word) && !words::MayHoldBelow(word, 1)) {
+        width += 8;
+        text.remove_prefix(8);
+        continue;
+      }
+    }
     // Every ASCII character but NUL takes one column (controls count one).
     if (auto byte = static_cast<unsigned char>(text.front()); byte < 0x80) {
       width += byte != 0 ? 1 : 0;
