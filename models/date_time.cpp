@@ -1,5 +1,7 @@
 #include "models/date_time.h"
 
+#include "sdk/common/strconv/strconv.h"
+
 namespace models {
 namespace {
 
@@ -40,20 +42,7 @@ unsigned DaysIn(std::int64_t y, unsigned m) {
   return m == 2 && IsLeap(y) ? 29 : kDays[m - 1];
 }
 
-// value in decimal with at least width digits, as printf's %0*lld writes it
-// (a minus sign counts towards the width).
-void AppendPadded(std::string& out, long long value, int width) {
-  const std::string digits = std::to_string(value < 0 ? -static_cast<unsigned long long>(value)
-                                                      : static_cast<unsigned long long>(value));
-  if (value < 0) {
-    out += '-';
-    --width;
-  }
-  if (digits.size() < static_cast<std::size_t>(width)) {
-    out.append(static_cast<std::size_t>(width) - digits.size(), '0');
-  }
-  out += digits;
-}
+using sdk::strconv::AppendPadded;
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
   std::int64_t q = a / b;

@@ -1,7 +1,6 @@
 #include "plugin/utils/utils.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -42,9 +41,8 @@ constexpr std::int64_t kLastFourDigitSecond = 253402300799;
 // The milliseconds of a date-time as the digits after the point, trailing
 // zeros dropped: 500 is "5", 0 is "".
 std::string MillisecondDigits(std::int32_t nanos) {
-  char digits[8];
-  std::snprintf(digits, sizeof digits, "%03d", static_cast<int>(nanos / 1000000));
-  std::string fraction(digits);
+  std::string fraction;
+  sdk::strconv::AppendPadded(fraction, nanos / 1000000, 3);
   while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
   return fraction;
 }
@@ -69,12 +67,27 @@ std::string HumanizeDate(const models::DateTime& the_date) {
   long offset = converted->offset_seconds;
   char sign = offset < 0 ? '-' : '+';
   offset = std::labs(offset) / 60;
-  char text[96];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", local.tm_year + 1900,
-                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-  char zone[48];
-  std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", sign, offset / 60, offset % 60);
-  return std::string(text) + (fraction.empty() ? "" : "." + fraction) + zone;
+  // Written digit by digit: a listing's table shows a date per record.
+  using sdk::strconv::AppendPadded;
+  std::string text;
+  text.reserve(40);
+  AppendPadded(text, local.tm_year + 1900LL, 4);
+  text += '-';
+  AppendPadded(text, local.tm_mon + 1, 2);
+  text += '-';
+  AppendPadded(text, local.tm_mday, 2);
+  text += 'T';
+  AppendPadded(text, local.tm_hour, 2);
+  text += ':';
+  AppendPadded(text, local.tm_min, 2);
+  text += ':';
+  AppendPadded(text, local.tm_sec, 2);
+  if (!fraction.empty()) text += "." + fraction;
+  text += sign;
+  AppendPadded(text, offset / 60, 2);
+  text += ':';
+  AppendPadded(text, offset % 60, 2);
+  return text;
 }
 
 std::string Booltoa(bool value) {

@@ -171,6 +171,19 @@ std::optional<std::int64_t> ParseInt(std::string_view text, int bit_size) {
   return static_cast<std::int64_t>(magnitude);
 }
 
+void AppendPadded(std::string& out, long long value, int width) {
+  const std::string digits = std::to_string(value < 0 ? -static_cast<unsigned long long>(value)
+                                                      : static_cast<unsigned long long>(value));
+  if (value < 0) {
+    out += '-';
+    --width;
+  }
+  if (digits.size() < static_cast<std::size_t>(width)) {
+    out.append(static_cast<std::size_t>(width) - digits.size(), '0');
+  }
+  out += digits;
+}
+
 bool EqualFoldASCII(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {

@@ -33,6 +33,10 @@ std::optional<std::int64_t> ParseInt(std::string_view text, int bit_size = 64);
 // (other bytes must be equal).
 bool EqualFoldASCII(std::string_view a, std::string_view b);
 
+// Appends value in decimal with at least width digits, as printf's %0*lld
+// writes it (a minus sign counts towards the width).
+void AppendPadded(std::string& out, long long value, int width);
+
 // The width of the platform's integer, Go's int: 32 bits in a 32-bit build,
 // 64 bits in a 64-bit one.
 inline constexpr int kIntSize = static_cast<int>(sizeof(std::intptr_t) * 8);
