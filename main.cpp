@@ -1,9 +1,11 @@
 // The entry: sets the process-wide values in dependency order, then serves the
 // one request the host started this process for.
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "plugin/cli/app.h"
 #include "plugin/commands/commands.h"
 #include "plugin/metadata/metadata.h"
 #include "plugin/metadata/rendered.h"
@@ -42,6 +44,10 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
+  // Help is printed from the texts the build rendered for the locale.
+  plugin::cli::RenderedHelp = [locale](std::string_view topic) {
+    return plugin::metadata::RenderedHelp(locale, topic);
+  };
   // The plugin's catalogue, then the command table translated by it.
   plugin::tgi18n::Load(locale);
   plugin::metadata::Init();

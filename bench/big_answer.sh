@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # orbiq's peak memory for one large answer: a single page of the gateway list
 # of about SIZE MB (default 100), served over HTTP from 127.0.0.1, listed with
-# --output json (goal: 2x the answer's size or less). A build that refuses
+# --output json (goal: 2x the answer's size or less; bench/RESULTS.md has
+# it for 30 MB, just under the 32 MiB a body may hold). A build that refuses
 # answers above a limit shows what the refusal costs instead.
 #   bench/big_answer.sh [BUILD] [SIZE-MB] [RUNS]
 set -euo pipefail

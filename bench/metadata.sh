@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # `orbiq SendMetadata` as a whole process against a C program that writes the
-# same bytes (goal: 1.5x or less, wall and CPU).
+# same bytes (goal: 1.15x or less, wall and CPU).
 #   bench/metadata.sh [ORBIQ] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # `orbiq gateway ID`, one HTTPS request to tgsim, against curl making the same
-# request (goal: 1.0x CPU or less).
+# request (goal: 0.5x CPU or less).
 #   bench/show.sh [BUILD] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # `orbiq help` and a usage error (`orbiq gateway`, status 2) as whole
 # processes, each against a C program that writes the same bytes to the same
-# streams and ends with the same status (goal: 1.5x or less).
+# streams and ends with the same status (goal: 1.3x or less).
 # The commands run logged in (to tgsim, started for the login only).
 #   bench/startup.sh [BUILD] [RUNS]
 set -euo pipefail

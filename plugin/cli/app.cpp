@@ -24,6 +24,8 @@ void DefaultHelpPrinter(std::ostream& out, const std::string& templ, const nlohm
 std::string CommandHelpTemplate;
 std::string AppHelpTemplate;
 HelpPrinterFunc HelpPrinter = DefaultHelpPrinter;
+HelpFilterFunc HelpFilter;
+RenderedHelpFunc RenderedHelp;
 
 namespace {
 
@@ -176,26 +178,45 @@ const Command* App::FindCommand(const std::string& name) const {
 }
 
 void App::ShowAppHelp() {
+  PrintHelp(nullptr);
+}
+
+sdk::errors::Err App::ShowCommandHelp(const std::string& name) {
+  const Command* command = FindCommand(name);
+  if (command == nullptr) return NewExitError("No help topic for '" + name + "'", kExitNoCommand);
+  PrintHelp(command);
+  return nullptr;
+}
+
+std::string App::RenderHelp(const Command* command) const {
+  std::ostringstream text;
+  if (command != nullptr) {
+    HelpPrinter(text, CommandHelpTemplate, CommandHelpData(*command));
+    return text.str();
+  }
   nlohmann::json commands = nlohmann::json::array();
-  for (const auto& command : Commands) {
-    commands.push_back({{"Name", command.Name},
-                        {"Aliases", command.Aliases},
-                        {"Description", command.Description},
-                        {"Usage", command.Usage}});
+  for (const auto& each : Commands) {
+    commands.push_back({{"Name", each.Name},
+                        {"Aliases", each.Aliases},
+                        {"Description", each.Description},
+                        {"Usage", each.Usage}});
   }
   nlohmann::json data = {{"Name", Name},
                          {"Usage", Usage},
                          {"Version", Version},
                          {"Commands", commands},
                          {"VisibleCommands", commands}};
-  HelpPrinter(*Writer, AppHelpTemplate, data);
+  HelpPrinter(text, AppHelpTemplate, data);
+  return text.str();
 }
 
-sdk::errors::Err App::ShowCommandHelp(const std::string& name) {
-  const Command* command = FindCommand(name);
-  if (command == nullptr) return NewExitError("No help topic for '" + name + "'", kExitNoCommand);
-  HelpPrinter(*Writer, CommandHelpTemplate, CommandHelpData(*command));
-  return nullptr;
+void App::PrintHelp(const Command* command) {
+  const std::string_view ahead =
+      RenderedHelp ? RenderedHelp(command != nullptr ? command->Name : "") : std::string_view();
+  std::string text = ahead.empty() ? RenderHelp(command) : std::string(ahead);
+  if (HelpFilter) text = HelpFilter(std::move(text));
+  *Writer << text;
+  Writer->flush();
 }
 
 int App::HandleExitCoder(const sdk::errors::Err& err) {

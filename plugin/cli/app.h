@@ -7,6 +7,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -65,10 +66,21 @@ class Context {
 using HelpPrinterFunc =
     std::function<void(std::ostream& out, const std::string& templ, const nlohmann::json& data)>;
 
-// Process-wide help settings, set before the application runs.
+// What becomes of a rendered help text before it is printed.
+using HelpFilterFunc = std::function<std::string(std::string text)>;
+// A help text rendered ahead of the run for topic ("" the application's
+// help, else a command's name), as HelpPrinter renders it before HelpFilter;
+// an empty view when there is none.
+using RenderedHelpFunc = std::function<std::string_view(std::string_view topic)>;
+
+// Process-wide help settings, set before the application runs. HelpFilter
+// and RenderedHelp may stay empty: the text is printed as rendered, and
+// rendered at the run.
 extern std::string CommandHelpTemplate;
 extern std::string AppHelpTemplate;
 extern HelpPrinterFunc HelpPrinter;
+extern HelpFilterFunc HelpFilter;
+extern RenderedHelpFunc RenderedHelp;
 
 // Pads the tab-separated cells of each run of consecutive lines that hold a
 // tab to the width of the widest cell of their column plus two blanks.
@@ -94,7 +106,14 @@ class App {
   sdk::errors::Err ShowCommandHelp(const std::string& name);
   const Command* FindCommand(const std::string& name) const;
 
+  // The help of command (null: the application's) rendered by HelpPrinter
+  // from its template, before HelpFilter.
+  std::string RenderHelp(const Command* command) const;
+
  private:
+  // Prints the help of command (null: the application's): the text
+  // RenderedHelp holds for it, else the one rendered now, through HelpFilter.
+  void PrintHelp(const Command* command);
   int RunCommand(const Command& command, const std::vector<std::string>& args);
   int HandleExitCoder(const sdk::errors::Err& err);
 };

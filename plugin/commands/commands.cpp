@@ -1,7 +1,6 @@
 #include "plugin/commands/commands.h"
 
 #include <exception>
-#include <sstream>
 
 #include "plugin/commands/connections/connections.h"
 #include "plugin/commands/gateways/gateways.h"
@@ -52,17 +51,15 @@ void initTrace(sdk::plugin_runtime::PluginContext& context) {
   sdk::trace::Logger = sdk::trace::NewLogger(value.empty() ? context.Trace() : value);
 }
 
-void initCustomizedHelp(sdk::plugin_runtime::PluginContext& context) {
+void initHelpTemplates() {
   cli::CommandHelpTemplate = metadata::HelpTemplate;
   cli::AppHelpTemplate = metadata::SubcommandHelpTemplate;
-  cli::HelpPrinterFunc previous = cli::HelpPrinter;
-  std::string cli_name = context.CLIName();
-  cli::HelpPrinter = [previous, cli_name](std::ostream& out, const std::string& templ,
-                                          const nlohmann::json& data) {
-    std::ostringstream buffer;
-    previous(buffer, templ, data);
-    out << ReplaceAll(buffer.str(), "${COMMAND_NAME}", cli_name);
-    out.flush();
+}
+
+void initCustomizedHelp(sdk::plugin_runtime::PluginContext& context) {
+  initHelpTemplates();
+  cli::HelpFilter = [cli_name = context.CLIName()](std::string text) {
+    return ReplaceAll(std::move(text), "${COMMAND_NAME}", cli_name);
   };
 }
 

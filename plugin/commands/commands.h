@@ -36,7 +36,10 @@ cli::ActionFunc ActionWrapper(cli::ActionFunc action, sdk::plugin_runtime::Plugi
 sdk::errors::Err PreCheckRequirement(sdk::plugin_runtime::PluginContext& context,
                                      sdk::terminal::UI& ui, cli::Context& c);
 
-// The process-wide help settings: the two templates, and a printer that
+// The process-wide help templates of the command application.
+void initHelpTemplates();
+
+// The process-wide help settings: the two templates, and a filter that
 // replaces "${COMMAND_NAME}" by the host CLI's name.
 void initCustomizedHelp(sdk::plugin_runtime::PluginContext& context);
 

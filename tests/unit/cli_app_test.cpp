@@ -14,6 +14,7 @@ using plugin::cli::StringFlag;
 class ParserTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    saved_printer_ = plugin::cli::HelpPrinter;
     plugin::cli::CommandHelpTemplate = "command-help";
     plugin::cli::AppHelpTemplate = "app-help";
     plugin::cli::HelpPrinter = [](std::ostream& out, const std::string& templ,
@@ -42,6 +43,9 @@ class ParserTest : public ::testing::Test {
     };
   }
 
+  // The process-wide printer goes back to what the other tests use.
+  void TearDown() override { plugin::cli::HelpPrinter = saved_printer_; }
+
   int Run(std::vector<std::string> args) {
     args.insert(args.begin(), "tg");
     return app.Run(args);
@@ -53,6 +57,7 @@ class ParserTest : public ::testing::Test {
   std::vector<std::string> seen_args{"<action not run>"};
   bool seen_force = false;
   std::string seen_name;
+  plugin::cli::HelpPrinterFunc saved_printer_;
 };
 
 TEST_F(ParserTest, SelectsReordersAndParses) {
