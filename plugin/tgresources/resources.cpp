@@ -7,10 +7,7 @@ sdk::errors::Result<std::string> Asset(std::string_view name) {
 }
 
 const sdk::i18n::CompiledCatalogue* CompiledCatalogue(std::string_view locale) {
-  for (std::size_t i = 0; i < kCompiledCatalogueCount; ++i) {
-    if (kCompiledCatalogues[i].locale == locale) return &kCompiledCatalogues[i];
-  }
-  return nullptr;
+  return sdk::i18n::FindCompiledCatalogue({kCompiledCatalogues, kCompiledCatalogueCount}, locale);
 }
 
 }  // namespace plugin::tgresources

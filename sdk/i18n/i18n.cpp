@@ -63,12 +63,19 @@ const std::set<std::string_view>& KnownLanguages() {
 // loadAsset: reads a runtime catalogue and adds it to the bundle, once.
 void LoadAsset(const std::string& asset) {
   if (LoadedAssets().count(asset) != 0) return;
+  std::string name = asset.substr(asset.rfind('/') + 1);
+  name = name.substr(0, name.size() - kCatalogueSuffix.size());
+  // The build compiled the catalogue into a message table: nothing to
+  // inflate or parse.
+  if (const auto* compiled = resources::CompiledCatalogue(name)) {
+    AddMessages(NormalizeLocale(name), compiled->messages);
+    LoadedAssets().insert(asset);
+    return;
+  }
   auto content = resources::Asset(asset);
   if (!content.ok()) {
     Stop(fmt::Sprintf("Could not load asset '%s': %s", asset, content.err->Text()));
   }
-  std::string name = asset.substr(asset.rfind('/') + 1);
-  name = name.substr(0, name.size() - kCatalogueSuffix.size());
   if (auto err = AddTranslations(NormalizeLocale(name), content.value)) {
     Stop(fmt::Sprintf("Could not load translations '%s': %s", asset, err->Text()));
   }
@@ -110,6 +117,14 @@ std::string Trim(std::string_view text) {
 }
 
 }  // namespace
+
+const CompiledCatalogue* FindCompiledCatalogue(std::span<const CompiledCatalogue> catalogues,
+                                               std::string_view locale) {
+  for (const auto& catalogue : catalogues) {
+    if (catalogue.locale == locale) return &catalogue;
+  }
+  return nullptr;
+}
 
 errors::Result<std::vector<std::pair<std::string, std::string>>> ParseCatalogue(
     std::string_view catalogue) {

@@ -65,6 +65,11 @@ struct CompiledCatalogue {
 // those of a catalogue file.
 void AddMessages(std::string_view language, std::span<const Message> messages);
 
+// The catalogue of locale (the name of its file without ".all.json") among
+// catalogues; nullptr when there is none.
+const CompiledCatalogue* FindCompiledCatalogue(std::span<const CompiledCatalogue> catalogues,
+                                               std::string_view locale);
+
 // The messages of a catalogue file, in file order.
 errors::Result<std::vector<std::pair<std::string, std::string>>> ParseCatalogue(
     std::string_view catalogue);

@@ -430,16 +430,17 @@ TEST(PluginCatalogue, HoldsItsEntriesInOrder) {
 
 // The tables compiled at build time must say what the run-time reader makes
 // of the same files, so that neither can drift from the other.
-TEST(PluginCatalogue, CompiledTablesMatchTheReaderOfEveryFile) {
-  ASSERT_EQ(plugin::tgresources::kCompiledCatalogueCount, plugin::tgresources::kEmbeddedFileCount);
-  for (std::size_t i = 0; i < plugin::tgresources::kEmbeddedFileCount; ++i) {
-    std::string name = plugin::tgresources::kEmbeddedFiles[i].name;
+template <class Find, class Read>
+void ExpectCompiledTablesMatchTheReader(const sdk::embed::File* files, std::size_t count,
+                                        std::size_t compiled_count, Find find, Read read) {
+  ASSERT_EQ(compiled_count, count);
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string name = files[i].name;
     SCOPED_TRACE(name);
     std::string file = name.substr(name.rfind('/') + 1);
-    const auto* compiled =
-        plugin::tgresources::CompiledCatalogue(file.substr(0, file.find(".all.json")));
+    const sdk::i18n::CompiledCatalogue* compiled = find(file.substr(0, file.find(".all.json")));
     ASSERT_NE(compiled, nullptr);
-    auto content = plugin::tgi18n::Asset(name);
+    sdk::errors::Result<std::string> content = read(name);
     ASSERT_TRUE(content.ok()) << content.err->Text();
     auto parsed = sdk::i18n::ParseCatalogue(content.value);
     ASSERT_TRUE(parsed.ok()) << parsed.err->Text();
@@ -449,7 +450,22 @@ TEST(PluginCatalogue, CompiledTablesMatchTheReaderOfEveryFile) {
     }
     EXPECT_EQ(tabled, parsed.value);
   }
+}
+
+TEST(PluginCatalogue, CompiledTablesMatchTheReaderOfEveryFile) {
+  ExpectCompiledTablesMatchTheReader(plugin::tgresources::kEmbeddedFiles,
+                                     plugin::tgresources::kEmbeddedFileCount,
+                                     plugin::tgresources::kCompiledCatalogueCount,
+                                     plugin::tgresources::CompiledCatalogue, plugin::tgi18n::Asset);
   EXPECT_EQ(plugin::tgresources::CompiledCatalogue("fr_FR"), nullptr);
+}
+
+TEST(RuntimeCatalogue, CompiledTablesMatchTheReaderOfEveryFile) {
+  ExpectCompiledTablesMatchTheReader(sdk::resources::kEmbeddedFiles,
+                                     sdk::resources::kEmbeddedFileCount,
+                                     sdk::resources::kCompiledCatalogueCount,
+                                     sdk::resources::CompiledCatalogue, sdk::resources::Asset);
+  EXPECT_EQ(sdk::resources::CompiledCatalogue("xx_XX"), nullptr);
 }
 
 TEST(Assets, LookUpAndErrors) {
