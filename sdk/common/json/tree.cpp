@@ -11,6 +11,7 @@
 #include "sdk/common/json/go_text.h"
 #include "sdk/common/strconv/strconv.h"
 #include "sdk/common/utf8/utf8.h"
+#include "sdk/common/words/words.h"
 
 namespace sdk::json {
 
@@ -115,24 +116,19 @@ Number ReadNumber(const char* at, const char* end) {
 bool Plain(std::string_view content) {
   // Eight bytes at a time: whether one is a backslash (a zero byte once
   // xor-ed with backslashes), and whether any is past ASCII.
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kHighs = 0x8080808080808080;
-  constexpr std::uint64_t kBackslashes = kOnes * '\\';
   std::uint64_t high = 0;
   std::size_t i = 0;
   for (; i + 8 <= content.size(); i += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, content.data() + i, 8);
+    const std::uint64_t word = words::Load(content.data() + i);
     high |= word;
-    const std::uint64_t x = word ^ kBackslashes;
-    if (((x - kOnes) & ~x & kHighs) != 0) return false;
+    if (words::MayHold(word, '\\')) return false;
   }
   for (; i < content.size(); ++i) {
     const auto c = static_cast<unsigned char>(content[i]);
     if (c == '\\') return false;
     high |= c;
   }
-  return (high & kHighs) == 0 || utf8::Valid(content);
+  return !words::HoldsHigh(high) || utf8::Valid(content);
 }
 
 // A string's characters as Go's decoder reads them: escapes resolved, a
@@ -293,6 +289,15 @@ class Checker {
     ++at_;
     for (;;) {
       const char* run = at_;
+      // Eight bytes at a time while none of them may need a second look.
+      while (end_ - at_ >= 8) {
+        const std::uint64_t word = words::Load(at_);
+        if (words::MayHoldBelow(word, 0x20) || words::MayHold(word, '"') ||
+            words::MayHold(word, '\\')) {
+          break;
+        }
+        at_ += 8;
+      }
       while (at_ != end_ && kStringByte[static_cast<unsigned char>(*at_)]) ++at_;
       if (strict_ && !ValidRun(run)) return false;
       if (at_ == end_) return false;
