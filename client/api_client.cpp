@@ -201,9 +201,9 @@ sdk::errors::Result<sdk::http::Response> APIClient::SendRequest(sdk::rest::Reque
   if (Before) {
     if (sdk::errors::Err err = Before(r)) return {{}, err};
   }
-  const std::string host = HostOf(r.raw_url());
   auto sent = Do(r);
-  if (!sent.ok()) return {{}, WrapNetworkErrors(host, sent.err)};
+  // The host is named only when the request fails to reach it.
+  if (!sent.ok()) return {{}, WrapNetworkErrors(HostOf(r.raw_url()), sent.err)};
 
   if (sent.value.status_code == 401) {
     auto token = context_->RefreshIAMToken();
@@ -218,7 +218,7 @@ sdk::errors::Result<sdk::http::Response> APIClient::SendRequest(sdk::rest::Reque
     if (sdk::errors::Err err = setToken(token.value, r)) return {{}, err};
     // Sent once more; a second 401 goes to the reader like any other answer.
     sent = Do(r);
-    if (!sent.ok()) return {{}, WrapNetworkErrors(host, sent.err)};
+    if (!sent.ok()) return {{}, WrapNetworkErrors(HostOf(r.raw_url()), sent.err)};
   }
 
   if (reader == nullptr) return sent;

@@ -131,6 +131,30 @@ sdk::http::Response Redirect(int status, std::string location) {
   return r;
 }
 
+// A request's URL is parsed once, but its parts always follow its text: a
+// changed URL (a redirect, a caller's edit) is never sent to the old host.
+TEST(ParsedURL, PartsFollowTheText) {
+  sdk::http::Request request{.url = "https://api.test/v1/a?x=1"};
+  const sdk::http::URL* first = request.Target();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->host, "api.test");
+  EXPECT_EQ(request.Target(), first);  // not parsed again
+  request.url = "http://other.test:8080/b";
+  ASSERT_NE(request.Target(), nullptr);
+  EXPECT_EQ(request.Target()->String(), "http://other.test:8080/b");
+  request.url = "https://bad.test/\x01";
+  sdk::errors::Err err;
+  EXPECT_EQ(request.Target(&err), nullptr);
+  EXPECT_NE(err, nullptr);
+  sdk::http::URL kept;
+  kept.scheme = "https";
+  kept.host = "kept.test";
+  request.url = "https://kept.test";
+  request.parsed_url.Keep(request.url, kept);
+  EXPECT_EQ(request.Target(&err)->host, "kept.test");
+  EXPECT_EQ(err, nullptr);
+}
+
 TEST(HTTPClient, FollowsRedirects) {
   sdk::http::Response done;
   done.status_code = 200;
@@ -163,6 +187,8 @@ TEST(HTTPClient, FollowsRedirects) {
     ASSERT_EQ(transport->seen.size(), 2u);
     const sdk::http::Request& next = transport->seen[1];
     EXPECT_EQ(next.url, c.next_url);
+    ASSERT_NE(next.Target(), nullptr);
+    EXPECT_EQ(next.Target()->String(), c.next_url);
     EXPECT_EQ(next.method, c.next_method);
     EXPECT_EQ(next.body.has_value(), c.body_kept);
     EXPECT_EQ(sdk::http::HeaderHas(next.header, "Authorization"), c.authorization_kept);

@@ -107,10 +107,13 @@ Request& Request::Body(JSONEncoder encoder) {
   return *this;
 }
 
-errors::Result<std::string> Request::BuildURL() const {
-  if (raw_url_.empty() || query_params_.empty()) return {raw_url_, nullptr};
+errors::Err Request::BuildURL(http::Request& out) const {
+  if (raw_url_.empty() || query_params_.empty()) {
+    out.url = raw_url_;  // parsed once Build has checked the rest
+    return nullptr;
+  }
   auto url = http::ParseURL(raw_url_);
-  if (!url.ok()) return {"", url.err};
+  if (!url.ok()) return url.err;
   http::Values query = http::ParseQuery(url.value.raw_query);
   for (const auto& [name, values] : query_params_) {
     auto& target = query[name];
@@ -118,7 +121,9 @@ errors::Result<std::string> Request::BuildURL() const {
   }
   url.value.raw_query = http::EncodeValues(query);
   url.value.force_query = false;
-  return {url.value.String(), nullptr};
+  out.url = url.value.String();
+  out.parsed_url.Keep(out.url, std::move(url.value));
+  return nullptr;
 }
 
 errors::Result<std::string> Request::BuildMultipart() {
@@ -161,8 +166,8 @@ errors::Result<std::string> Request::BuildMultipart() {
 }
 
 errors::Result<http::Request> Request::Build() {
-  auto url = BuildURL();
-  if (!url.ok()) return {{}, url.err};
+  http::Request request;
+  if (auto err = BuildURL(request)) return {{}, err};
 
   std::optional<std::string> body;
   if (!files_.empty()) {
@@ -186,14 +191,12 @@ errors::Result<http::Request> Request::Build() {
     body = std::move(encoded.value);
   }
 
-  http::Request request;
   request.method = method_.empty() ? "GET" : method_;
   if (!ValidMethod(request.method)) {
     return {{}, errors::New("net/http: invalid method \"" + method_ + "\"")};
   }
-  auto parsed = http::ParseURL(url.value);
-  if (!parsed.ok()) return {{}, parsed.err};
-  request.url = url.value;
+  errors::Err err;
+  if (request.Target(&err) == nullptr) return {{}, err};
   request.body = std::move(body);
   request.header = header_;
   return {std::move(request), nullptr};

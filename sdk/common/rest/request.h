@@ -57,7 +57,8 @@ class Request {
   using BodyValue =
       std::variant<std::monostate, std::string, std::shared_ptr<std::istream>, JSONEncoder>;
 
-  errors::Result<std::string> BuildURL() const;
+  // Sets out's URL: the raw one with the query parameters added.
+  errors::Err BuildURL(http::Request& out) const;
   errors::Result<std::string> BuildMultipart();
 
   std::string method_;

@@ -191,18 +191,18 @@ errors::Result<CURL*> ResetHandle(const CurlLibrary& curl, void*& slot) {
 }
 
 // The request's URL when this transport can send to it.
-errors::Result<URL> TargetOf(const Request& request) {
-  auto url = ParseURL(request.url);
-  if (!url.ok()) return {{}, url.err};
-  if (url.value.scheme != "http" && url.value.scheme != "https") {
-    return {
-        {},
-        errors::Make<TransportError>("unsupported protocol scheme \"" + url.value.scheme + "\"")};
+errors::Result<const URL*> TargetOf(const Request& request) {
+  errors::Err err;
+  const URL* url = request.Target(&err);
+  if (url == nullptr) return {nullptr, err};
+  if (url->scheme != "http" && url->scheme != "https") {
+    return {nullptr,
+            errors::Make<TransportError>("unsupported protocol scheme \"" + url->scheme + "\"")};
   }
-  if (url.value.Hostname().empty()) {
-    return {{}, errors::Make<TransportError>("no Host in request URL")};
+  if (url->Hostname().empty()) {
+    return {nullptr, errors::Make<TransportError>("no Host in request URL")};
   }
-  return url;
+  return {url, nullptr};
 }
 
 // The time left before the request's deadline, none without a deadline; a
@@ -408,13 +408,14 @@ errors::Result<Response> CurlTransport::RoundTrip(const Request& request) {
   if (!loaded.ok()) return {{}, loaded.err};
   const CurlLibrary* curl = loaded.value;
 
-  auto url = TargetOf(request);
-  if (!url.ok()) return {{}, url.err};
+  auto target = TargetOf(request);
+  if (!target.ok()) return {{}, target.err};
+  const URL& url = *target.value;
   // Nothing reaches the wire that would end a header line early.
   if (auto err = CheckHeader(request.header)) return {{}, err};
   const system_services::Getenv& getenv =
       options_.getenv ? options_.getenv : system_services::Getenv(system_services::GetEnv);
-  auto proxy = ProxyForURL(url.value, getenv);
+  auto proxy = ProxyForURL(url, getenv);
   if (!proxy.ok()) return {{}, errors::Make<TransportError>(proxy.err->Text())};
 
   std::lock_guard<std::mutex> lock(mutex_);
@@ -426,7 +427,7 @@ errors::Result<Response> CurlTransport::RoundTrip(const Request& request) {
   exchange.handle = handle.value;
   exchange.start = Clock::now();
   exchange.max_body = options_.max_response_body;
-  if (url.value.scheme == "https") exchange.handshake_limit = options_.tls_handshake_timeout;
+  if (url.scheme == "https") exchange.handshake_limit = options_.tls_handshake_timeout;
   auto remaining = TimeLeft(request, exchange.start);
   if (!remaining.ok()) return {{}, remaining.err};
 
@@ -436,7 +437,7 @@ errors::Result<Response> CurlTransport::RoundTrip(const Request& request) {
   HeaderList resolve(curl);
   for (const std::string& entry : options_.resolve) resolve.Append(entry);
   const TrustedRoots roots = TrustedRootsFor(options_, getenv);
-  if (auto err = CheckTrustedRootsFile(roots, url.value, proxy.value)) return {{}, err};
+  if (auto err = CheckTrustedRootsFile(roots, url, proxy.value)) return {{}, err};
   SetConnection(set, options_, request, proxy.value, remaining.value, resolve, roots);
   SetCallbacks(set, exchange);
   HeaderList headers(curl);
@@ -469,8 +470,8 @@ errors::Result<Response> CurlTransport::RoundTrip(const Request& request) {
   if (code == CURLE_PEER_FAILED_VERIFICATION) {
     curl->easy_getinfo(handle.value, CURLINFO_SSL_VERIFYRESULT, &failure.verify_result);
   }
-  failure.host = url.value.Hostname();
-  failure.address = AddressOf(url.value);
+  failure.host = url.Hostname();
+  failure.address = AddressOf(url);
   failure.via_proxy = !proxy.value.empty();
   failure.overall_time_out = remaining.value && (*remaining.value <= options_.connect_timeout ||
                                                  Clock::now() >= *request.deadline);

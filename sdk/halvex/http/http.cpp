@@ -191,8 +191,8 @@ errors::Result<Response> HTTPClient::Do(Request request) const {
       return {{},
               errors::Make<URLError>(op, request.url, errors::New("stopped after 10 redirects"))};
     }
-    auto base = ParseURL(request.url);
-    std::string next = base.ok() ? ResolveReference(base.value, location) : "";
+    const URL* base = request.Target();
+    std::string next = base != nullptr ? ResolveReference(*base, location) : "";
     auto next_url = ParseURL(next);
     if (next.empty() || !next_url.ok()) {
       return {{},
@@ -200,7 +200,7 @@ errors::Result<Response> HTTPClient::Do(Request request) const {
                   op, request.url,
                   errors::New("failed to parse Location header \"" + location + "\""))};
     }
-    if (base.value.scheme == "https" && next_url.value.scheme != "https") {
+    if (base->scheme == "https" && next_url.value.scheme != "https") {
       return {{},
               errors::Make<URLError>(op, request.url,
                                      errors::New("refused a redirect from https to " +
@@ -208,7 +208,7 @@ errors::Result<Response> HTTPClient::Do(Request request) const {
     }
     const bool keeps_body = response.status_code == 307 || response.status_code == 308;
     if (policy_.body_stays_with_origin && keeps_body && request.body &&
-        OriginOf(next_url.value) != OriginOf(base.value)) {
+        OriginOf(next_url.value) != OriginOf(*base)) {
       return {{},
               errors::Make<URLError>(
                   op, request.url,
@@ -220,17 +220,18 @@ errors::Result<Response> HTTPClient::Do(Request request) const {
       request.body.reset();
       HeaderDel(request.header, constants::kHeaderContentType);
     }
-    if (next_url.value.Hostname() != base.value.Hostname()) {
+    if (next_url.value.Hostname() != base->Hostname()) {
       for (const char* name :
            {constants::kHeaderAuthorization, "Www-Authenticate", "Cookie", "Cookie2"}) {
         HeaderDel(request.header, name);
       }
     }
     // The page it came from, without the user's name and password (as Go).
-    URL referer = base.value;
+    URL referer = *base;
     referer.user_info.clear();
     HeaderSet(request.header, "Referer", referer.String());
     request.url = next;
+    request.parsed_url.Keep(std::move(next), std::move(next_url.value));
   }
 }
 

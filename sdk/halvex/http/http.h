@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "sdk/common/errors/error.h"
+#include "sdk/halvex/http/url.h"
 
 namespace sdk::http {
 
@@ -49,6 +50,11 @@ struct Request {
   std::optional<std::string> body;  // none: the request has no body
   // The point after which the exchange is abandoned; none: no limit.
   std::optional<std::chrono::steady_clock::time_point> deadline;
+  // url's parts, parsed where the request is made and again only after url
+  // changes; null (with *err, when given, the parse error) when it does not
+  // parse.
+  const URL* Target(errors::Err* err = nullptr) const { return parsed_url.Of(url, err); }
+  ParsedURL parsed_url;
 };
 
 struct Response {

@@ -90,6 +90,26 @@ std::string PathEscape(std::string_view text) {
   return Escape(text, false);
 }
 
+const URL* ParsedURL::Of(const std::string& text, errors::Err* err) const {
+  if (!parsed_ || text != text_) {
+    auto parsed = ParseURL(text);
+    parsed_ = true;
+    text_ = text;
+    err_ = parsed.err;
+    parts_.reset();
+    if (parsed.ok()) parts_ = std::move(parsed.value);
+  }
+  if (err != nullptr) *err = err_;
+  return parts_ ? &*parts_ : nullptr;
+}
+
+void ParsedURL::Keep(std::string text, URL parts) {
+  parsed_ = true;
+  text_ = std::move(text);
+  parts_ = std::move(parts);
+  err_ = nullptr;
+}
+
 errors::Result<URL> ParseURL(std::string_view raw) {
   for (unsigned char c : raw) {
     if (c < 0x20 || c == 0x7f)

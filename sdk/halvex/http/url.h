@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,24 @@ struct URL {
 // percent escapes, a missing scheme before "://" and a port that is not a
 // number.
 errors::Result<URL> ParseURL(std::string_view raw);
+
+// A URL's parts kept with the text they were parsed from, so that a
+// request's URL is parsed once, where the request is made, and every step
+// after it (the trace, the transport, a redirect) reads the parts.
+class ParsedURL {
+ public:
+  // The parts of text, or null (with *err, when given, the parse error):
+  // parsed again only when text is not the one parsed last.
+  const URL* Of(const std::string& text, errors::Err* err = nullptr) const;
+  // Keeps parts that are known to be text's.
+  void Keep(std::string text, URL parts);
+
+ private:
+  mutable bool parsed_ = false;
+  mutable std::string text_;
+  mutable std::optional<URL> parts_;  // none when text_ does not parse
+  mutable errors::Err err_;
+};
 
 // Name -> values in the order they appeared.
 using Values = std::map<std::string, std::vector<std::string>>;

@@ -36,12 +36,13 @@ void WriteHeaders(std::string& out, const http::Header& header,
 }  // namespace
 
 errors::Result<std::string> DumpRequest(const http::Request& request, bool with_body) {
-  auto url = http::ParseURL(request.url);
-  if (!url.ok()) return {"", url.err};
+  errors::Err err;
+  const http::URL* url = request.Target(&err);
+  if (url == nullptr) return {"", err};
   std::string host = http::HeaderGet(request.header, "Host");
-  if (host.empty()) host = url.value.host;
-  std::string out = (request.method.empty() ? "GET" : request.method) + " " +
-                    url.value.RequestURI() + " HTTP/1.1\r\n";
+  if (host.empty()) host = url->host;
+  std::string out =
+      (request.method.empty() ? "GET" : request.method) + " " + url->RequestURI() + " HTTP/1.1\r\n";
   out += "Host: " + host + "\r\n";
   WriteHeaders(out, request.header, {"Host", "Transfer-Encoding", "Trailer"});
   out += "\r\n";
