@@ -332,6 +332,21 @@ TEST(GatewayCommands, EndToEnd) {
   });
 }
 
+// The environment of a command against the service at endpoint whose
+// configuration is found through the home: no variable names it.
+std::map<std::string, std::optional<std::string>> EnvironmentFindingTheHome(
+    const std::string& endpoint) {
+  return {{"NIMBO_CONFIG_HOME", std::nullopt},
+          {"NIMBO_HOME", std::nullopt},
+          {"HALVEX_HOME", std::nullopt},
+          {"NIMBO_CLI", "nimbo"},
+          {"NIMBO_COLOR", "false"},
+          {"NIMBO_TRACE", std::nullopt},
+          {"HALVEX_TRACE", std::nullopt},
+          {"TZ", "UTC0"},
+          {"NIMBO_TG_API_ENDPOINT", endpoint}};
+}
+
 // The host's configuration in a folder named in the user's language, found
 // through the host's variables; nothing is created beside it. (HOMEDRIVE,
 // HOMEPATH and USERPROFILE are the unit tests' part: Wine sets its own.)
@@ -354,15 +369,7 @@ TEST(GatewayCommands, ConfigurationFolderNamedInTheUsersLanguage) {
     service.Handle([](const httplib::Request&, httplib::Response& response) {
       response.set_content(kGateway1, "application/json");
     });
-    ProcessOptions options{.env = {{"NIMBO_CONFIG_HOME", std::nullopt},
-                                   {"NIMBO_HOME", std::nullopt},
-                                   {"HALVEX_HOME", std::nullopt},
-                                   {"NIMBO_CLI", "nimbo"},
-                                   {"NIMBO_COLOR", "false"},
-                                   {"NIMBO_TRACE", std::nullopt},
-                                   {"HALVEX_TRACE", std::nullopt},
-                                   {"TZ", "UTC0"},
-                                   {"NIMBO_TG_API_ENDPOINT", service.url()}}};
+    ProcessOptions options{.env = EnvironmentFindingTheHome(service.url())};
     for (const auto& [name, value] : c.env) options.env[name] = value;
     ProcessResult result = RunOrbiq({"gateway", "g1"}, options);
     EXPECT_EQ(result.out,
@@ -413,17 +420,9 @@ TEST(GatewayCommands, HostsFileNameAndPasswordFileHomeWhateverNsswitchNames) {
         testing_support::OrbiqPath(), std::string("gateway"), std::string("g1")}) {
     args.push_back(arg);
   }
-  ProcessOptions options{.env = {{"HOME", std::nullopt},
-                                 {"NIMBO_CONFIG_HOME", std::nullopt},
-                                 {"NIMBO_HOME", std::nullopt},
-                                 {"HALVEX_HOME", std::nullopt},
-                                 {"NIMBO_CLI", "nimbo"},
-                                 {"NIMBO_COLOR", "false"},
-                                 {"NIMBO_TRACE", std::nullopt},
-                                 {"HALVEX_TRACE", std::nullopt},
-                                 {"TZ", "UTC0"},
-                                 {"NIMBO_TG_API_ENDPOINT",
-                                  "http://hub.quarrix.test:" + std::to_string(service.port())}}};
+  ProcessOptions options{.env = EnvironmentFindingTheHome("http://hub.quarrix.test:" +
+                                                          std::to_string(service.port()))};
+  options.env["HOME"] = std::nullopt;
   ProcessResult result = testing_support::RunProcess("/usr/bin/unshare", args, options);
   EXPECT_EQ(result.out,
             "Listing Gateway for GatewayID:g1 under account acme as user kim@example.com...\n" +
