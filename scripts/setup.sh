@@ -20,9 +20,10 @@ BUILD_PACKAGES=(
   libcpp-httplib-dev libssl-dev
 )
 # The libraries linked into orbiq (their -dev packages; curl's source is
-# fetched in the installed version): always the newest the archive offers.
+# fetched in the installed version; glibc too, as the release is one static
+# program): always the newest the archive offers.
 LINKED_PACKAGES=(libssl-dev libcurl4-openssl-dev zlib1g-dev libre2-dev libutf8proc-dev
-  nlohmann-json3-dev)
+  nlohmann-json3-dev libc6-dev)
 # The tests, the checks, fuzzing and the benchmarks.
 TEST_PACKAGES=(
   clang-format clang-tidy openssl
