@@ -128,12 +128,15 @@ check_deb() {
   lintian --fail-on error,warning "dist/$deb" || fail "lintian finds fault with $deb"
   local control
   control=$(dpkg-deb -f "dist/$deb")
-  grep -q '^Depends: libc6 (>= ' <<<"$control" || fail "$deb has no computed Depends"
+  # One static program: it needs no library of the system, not even libc.
+  ! grep -q '^Depends:' <<<"$control" || fail "$deb depends on a library: $control"
   local built_using
   built_using=$(scripts/notices.sh --built-using)
   grep -qxF "Built-Using: $built_using" <<<"$control" ||
     fail "$deb's Built-Using is not the versions built: $built_using"
   dpkg-deb -x "dist/$deb" "$work/root"
+  ! readelf -l "$work/root/usr/bin/orbiq" | grep -q 'program interpreter' ||
+    fail "$deb's orbiq is not one static program"
   same_metadata "$work/root/usr/bin/orbiq"
   for file in usr/share/doc/orbiq/{copyright,changelog.gz,README,THIRD-PARTY-NOTICES.gz} \
     usr/share/man/man1/orbiq.1.gz; do
