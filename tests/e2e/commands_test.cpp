@@ -391,8 +391,9 @@ TEST(GatewayCommands, ConfigurationFolderNamedInTheUsersLanguage) {
 // program, still finds a host named in the hosts file and, with HOME unset,
 // the home that the password file gives. The three files are swapped in a
 // user and mount namespace of the test's own; where none can be made, the
-// test is skipped.
-TEST(GatewayCommands, HostsFileNameAndPasswordFileHomeWhateverNsswitchNames) {
+// test is skipped. A Linux matter: the Windows end-to-end run leaves this
+// suite out (tests/windows/e2e-cases.txt).
+TEST(NameLookups, HostsFileNameAndPasswordFileHomeWhateverNsswitchNames) {
   const std::vector<std::string> unshare = {"--user", "--map-root-user", "--mount"};
   std::vector<std::string> probe = unshare;
   probe.push_back("true");
