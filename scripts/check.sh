@@ -66,17 +66,23 @@ if ! awk '
 fi
 
 echo "== platform code in the seams"
-# The seams: the two sides of a platform unit, and the side of
-# curl_library that opens the system's libcurl (Linux only).
-mapfile -t portable_files < <(printf '%s\n' "${layer_files[@]}" main.cpp |
-  grep -vE '_(posix|win|loaded)\.cpp$')
+# The seams lie at the bottom, in the sdk: the two sides of a platform unit,
+# and the side of curl_library that opens the system's libcurl (Linux only).
+seam='^sdk/.*_(posix|win|loaded)\.cpp$'
+mapfile -t portable_files < <(printf '%s\n' "${layer_files[@]}" main.cpp | grep -vE "$seam")
 platform_macro='^[[:space:]]*#[[:space:]]*(if|ifdef|ifndef|elif)\b.*\b(_WIN32|_WIN64|WIN32|__CYGWIN__|__MINGW32__|__MINGW64__|_MSC_VER|__linux__|__linux|linux|__unix__|__unix|__APPLE__|__MACH__|__FreeBSD__|__NetBSD__|__OpenBSD__|__ANDROID__|__GLIBC__|_POSIX_VERSION|__i386__|__x86_64__|_M_IX86|_M_X64)\b'
 system_header='^[[:space:]]*#[[:space:]]*include[[:space:]]*<(unistd|fcntl|io|dlfcn|termios|pwd|poll|dirent|netdb|spawn|pthread|langinfo|direct|conio|process|windows|winsock2|ws2tcpip|shellapi|shlobj|wincrypt|winerror|sys/[a-z_]+|arpa/[a-z_]+|netinet/[a-z_]+)\.h>'
 descriptor_call='(^|[^[:alnum:]_:])::_?(read|write|close|open|isatty|fstat|lseek|dup2?|fsync)[[:space:]]*\(|\b_?(isatty|fstat|lseek|fsync)[[:space:]]*\(|\bssize_t\b|\bSTD(IN|OUT|ERR)_FILENO\b'
-if grep -nE "$platform_macro|$system_header" "${portable_files[@]}" ||
-  grep -nE "$descriptor_call" "${portable_files[@]}" | grep -vE '^[^:]+:[0-9]+:[[:space:]]*//'; then
-  echo "check: the lines above are platform code outside the seams (*_posix.cpp, *_win.cpp):"
-  echo "check: move them behind sdk/common/system_services or a platform unit of their own"
+misplaced=$(
+  printf '%s\n' "${layer_files[@]}" | grep -E '_(posix|win|loaded)\.cpp$' | grep -vE "$seam" |
+    sed 's/$/: a platform side above the sdk/'
+  grep -nE "$platform_macro|$system_header" "${portable_files[@]}"
+  grep -nE "$descriptor_call" "${portable_files[@]}" | grep -vE '^[^:]+:[0-9]+:[[:space:]]*//'
+) || true
+if [[ -n $misplaced ]]; then
+  echo "$misplaced"
+  echo "check: the lines above are platform code outside the seams (sdk/**/*_posix.cpp,"
+  echo "check: *_win.cpp): move them behind sdk/common/system_services or a platform unit"
   failed=1
 fi
 
