@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "sdk/common/constants/constants.h"
+#include "sdk/common/system_services/system_services.h"
 #include "sdk/halvex/authentication/authentication.h"
 #include "sdk/halvex/env.h"
 #include "sdk/halvex/http/curl_transport.h"
@@ -15,17 +16,6 @@
 namespace client {
 
 namespace {
-
-// The operating system the executable was built for, as the service's
-// statistics name it.
-constexpr const char* kSystemName =
-#if defined(_WIN32)
-    "windows";
-#elif defined(__APPLE__)
-    "darwin";
-#else
-    "linux";
-#endif
 
 // The host (with its port, when one is written) of a URL, or "" when it
 // does not parse.
@@ -79,7 +69,7 @@ std::string cleanPath(std::string_view p) {
 
 std::string UserAgent() {
   return std::string(sdk::constants::kPluginName) + " " + sdk::constants::kPluginVersion + " / " +
-         kSystemName + " ";
+         sdk::system_services::SystemName() + " ";
 }
 
 std::string normalize(std::string s) {

@@ -10,6 +10,13 @@ find_package(ZLIB REQUIRED)
 find_package(Threads REQUIRED)
 set(ORBIQ_CURL_PREFIX "" CACHE PATH
   "A libcurl built by scripts/curl-deps.sh, linked in; empty: the system's, opened at run time")
+# The presets link the libcurl that scripts/setup.sh built for the installed
+# curl and OpenSSL (a cross build's toolchain file finds its own).
+if(ORBIQ_FIND_DEPS AND NOT CMAKE_CROSSCOMPILING)
+  include(BuiltDeps)
+  orbiq_built_deps(ORBIQ_CURL_PREFIX curl-deps.sh ORBIQ_DEPS_CACHE /var/cache/orbiq-deps
+    "bash scripts/setup.sh" --prefix)
+endif()
 pkg_check_modules(UTF8PROC REQUIRED IMPORTED_TARGET libutf8proc)
 
 # RE2's soname changes between releases: link it statically.

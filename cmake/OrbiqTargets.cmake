@@ -1,6 +1,12 @@
 # Compile flags shared by every target of ours.
 add_library(orbiq_build_flags INTERFACE)
-target_compile_options(orbiq_build_flags INTERFACE -Wall -Wextra -Wpedantic -Werror
+# Warnings fail the build where the scripts ask for it (ORBIQ_WERROR); clang's
+# fuzzing build warns of things g++ does not, and the warnings are the g++
+# builds' job.
+if(ORBIQ_WERROR AND NOT ORBIQ_FUZZ)
+  set(orbiq_werror -Werror)
+endif()
+target_compile_options(orbiq_build_flags INTERFACE -Wall -Wextra -Wpedantic ${orbiq_werror}
   # Designated initializers leave the fields they do not name at their defaults.
   -Wno-missing-field-initializers)
 target_include_directories(orbiq_build_flags INTERFACE ${PROJECT_SOURCE_DIR})
@@ -25,9 +31,7 @@ endif()
 if(ORBIQ_FUZZ)
   # Coverage for libFuzzer in every unit; the targets link its main.
   target_compile_options(orbiq_build_flags INTERFACE
-    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
-    # clang warns of things g++ does not; the warnings are the g++ builds' job.
-    -Wno-error)
+    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(orbiq_build_flags INTERFACE -fsanitize=address,undefined)
 endif()
 

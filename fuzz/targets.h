@@ -1,7 +1,9 @@
 // The fuzz targets: one function per parser of outside input. Each takes any
 // bytes and must neither crash, nor hang, nor trip a sanitizer; the return
-// value is libFuzzer's (always 0). fuzz/entry.cpp makes each one a libFuzzer
-// executable; the unit tests replay the seed corpora and the inputs that once
+// value is libFuzzer's (always 0). kTargets is the one list of them: the
+// build (fuzz/CMakeLists.txt reads it) makes each entry a libFuzzer
+// executable fuzz_NAME of fuzz/entry.cpp and NAME.cpp, scripts/fuzz.sh runs
+// each, and the unit tests replay the seed corpora and the inputs that once
 // found a fault through the same functions.
 #pragma once
 

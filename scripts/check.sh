@@ -37,7 +37,17 @@ if ! awk '
   function rank(top) {
     return top == "sdk" ? 0 : top == "models" ? 1 : top == "client" ? 2 : top == "plugin" ? 3 : 99
   }
-  FNR == 1 { split(FILENAME, path, "/"); own = rank(path[1]) }
+  # The floors of the sdk, lowest first.
+  function floor(name) {
+    return name == "common" ? 0 : name == "resources" ? 1 : name == "i18n" ? 2 : \
+      name == "halvex" ? 3 : name == "plugin_runtime" ? 4 : 99
+  }
+  FNR == 1 {
+    split(FILENAME, path, "/")
+    own = rank(path[1])
+    own_floor = own == 0 ? floor(path[2]) : -1
+    own_unit = path[2] "/" path[3]
+  }
   /^[ \t]*#[ \t]*include[ \t]*"/ {
     match($0, /"[^"]+"/)
     included = substr($0, RSTART + 1, RLENGTH - 2)
@@ -45,9 +55,34 @@ if ! awk '
     if (rank(path[1]) > own) {
       print "check: " FILENAME " includes " included ", which is not below its layer"
       bad = 1
+    } else if (own_floor >= 0 && path[1] == "sdk" && floor(path[2]) > own_floor &&
+               !(own_unit == "common/rest" && path[2] "/" path[3] == "halvex/http")) {
+      print "check: " FILENAME " includes " included ", which is above its floor of the sdk"
+      bad = 1
     }
   }
   END { exit bad }' "${layer_files[@]}"; then
+  failed=1
+fi
+
+echo "== platform code in the seams"
+# The seams lie at the bottom, in the sdk: the two sides of a platform unit,
+# and the side of curl_library that opens the system's libcurl (Linux only).
+seam='^sdk/.*_(posix|win|loaded)\.cpp$'
+mapfile -t portable_files < <(printf '%s\n' "${layer_files[@]}" main.cpp | grep -vE "$seam")
+platform_macro='^[[:space:]]*#[[:space:]]*(if|ifdef|ifndef|elif)\b.*\b(_WIN32|_WIN64|WIN32|__CYGWIN__|__MINGW32__|__MINGW64__|_MSC_VER|__linux__|__linux|linux|__unix__|__unix|__APPLE__|__MACH__|__FreeBSD__|__NetBSD__|__OpenBSD__|__ANDROID__|__GLIBC__|_POSIX_VERSION|__i386__|__x86_64__|_M_IX86|_M_X64)\b'
+system_header='^[[:space:]]*#[[:space:]]*include[[:space:]]*<(unistd|fcntl|io|dlfcn|termios|pwd|poll|dirent|netdb|spawn|pthread|langinfo|direct|conio|process|windows|winsock2|ws2tcpip|shellapi|shlobj|wincrypt|winerror|sys/[a-z_]+|arpa/[a-z_]+|netinet/[a-z_]+)\.h>'
+descriptor_call='(^|[^[:alnum:]_:])::_?(read|write|close|open|isatty|fstat|lseek|dup2?|fsync)[[:space:]]*\(|\b_?(isatty|fstat|lseek|fsync)[[:space:]]*\(|\bssize_t\b|\bSTD(IN|OUT|ERR)_FILENO\b'
+misplaced=$(
+  printf '%s\n' "${layer_files[@]}" | grep -E '_(posix|win|loaded)\.cpp$' | grep -vE "$seam" |
+    sed 's/$/: a platform side above the sdk/'
+  grep -nE "$platform_macro|$system_header" "${portable_files[@]}"
+  grep -nE "$descriptor_call" "${portable_files[@]}" | grep -vE '^[^:]+:[0-9]+:[[:space:]]*//'
+) || true
+if [[ -n $misplaced ]]; then
+  echo "$misplaced"
+  echo "check: the lines above are platform code outside the seams (sdk/**/*_posix.cpp,"
+  echo "check: *_win.cpp): move them behind sdk/common/system_services or a platform unit"
   failed=1
 fi
 

@@ -14,17 +14,16 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 shift || true
 targets=("$@")
-if ((${#targets[@]} == 0)); then
-  targets=(host_config token records templates urls arguments terminal identity rest_errors)
-fi
 
 scripts/setup.sh --install
 
-# Fuzzing wants speed and line numbers, not full debug information.
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Fuzz \
-  -DCMAKE_C_FLAGS_FUZZ="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_FUZZ="-O1 -gline-tables-only" \
-  -DORBIQ_FUZZ=ON -DORBIQ_TESTS=OFF >/dev/null
-cmake --build build-fuzz -j2 --target "${targets[@]/#/fuzz_}"
+# The fuzz preset (CMakePresets.json): clang, -O1 and line tables only.
+cmake --preset fuzz >/dev/null
+# Every target of fuzz/targets.h unless some are named.
+if ((${#targets[@]} == 0)); then
+  mapfile -t targets <build-fuzz/fuzz/targets.txt
+fi
+cmake --build --preset fuzz --target "${targets[@]/#/fuzz_}"
 
 run() {  # run TARGET: fuzz it, then print one line of figures or of the fault
   local target=$1

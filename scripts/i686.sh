@@ -16,18 +16,11 @@ PACKAGES=(cmake ninja-build dpkg-dev googletest g++-i686-linux-gnu qemu-user-sta
 source scripts/packages.sh
 install_missing i686 "${PACKAGES[@]}"
 
-cache=${ORBIQ_I686_CACHE:-/var/cache/orbiq-i686-deps}
-step "libraries" scripts/i686-deps.sh "$cache"
-sysroot=$(scripts/i686-deps.sh "$cache" --sysroot)
-curl_prefix=$(scripts/i686-deps.sh "$cache" --curl)
+step "libraries" scripts/i686-deps.sh "${ORBIQ_I686_CACHE:-/var/cache/orbiq-i686-deps}"
 
-build() {
-  ORBIQ_I686_SYSROOT=$sysroot cmake -S . -B build-i686 -G Ninja \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-    -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/i686-linux.cmake" \
-    -DORBIQ_I686_SYSROOT="$sysroot" -DORBIQ_CURL_PREFIX="$curl_prefix" >/dev/null
-  cmake --build build-i686 --target orbiq orbiq_unit_tests
+build() {  # the i686 preset, which finds the sysroot and libcurl just built
+  cmake --preset i686 -DORBIQ_WERROR=ON >/dev/null
+  cmake --build --preset i686
 }
 step "build" build
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that orbiq needs, builds the libcurl it links
-# (scripts/curl-deps.sh, once) and builds orbiq.
+# (scripts/curl-deps.sh, once) and builds orbiq with the presets of
+# CMakePresets.json (release in build/, sanitize in build-asan/), warnings
+# failing the build as in CI.
 #   scripts/setup.sh             install, then build ./build
 #   scripts/setup.sh --sanitize  install, then build ./build and ./build-asan
 #   scripts/setup.sh --sanitize-only
@@ -44,20 +46,18 @@ upgrade_to_newest setup "${LINKED_PACKAGES[@]}"
 [[ "${1:-}" == "--install" ]] && exit 0
 
 # The libcurl that the builds link, built once from Debian's source and kept
-# outside the clone (ORBIQ_DEPS_CACHE), under a name that holds its versions.
-deps_cache=${ORBIQ_DEPS_CACHE:-/var/cache/orbiq-deps}
-scripts/curl-deps.sh "$deps_cache"
-curl_prefix=$(scripts/curl-deps.sh "$deps_cache" --prefix)
+# outside the clone (ORBIQ_DEPS_CACHE), under a name that holds its versions;
+# the presets find it there.
+scripts/curl-deps.sh "${ORBIQ_DEPS_CACHE:-/var/cache/orbiq-deps}"
 
-build() {  # build PRESET (CMakePresets.json: release in build/, sanitize in build-asan/)
-  cmake --preset "$1" -DORBIQ_CURL_PREFIX="$curl_prefix" -DORBIQ_TESTS=ON >/dev/null
-  cmake --build --preset "$1"
+configure() {  # configure PRESET [CMAKE_ARGUMENT...]
+  cmake --preset "$@" -DORBIQ_WERROR=ON >/dev/null
 }
 
 case "${1:-}" in
   --targets)
     shift
-    cmake --preset release -DORBIQ_CURL_PREFIX="$curl_prefix" >/dev/null
+    configure release
     cmake --build --preset release --target "$@"
     exit 0
     ;;
@@ -66,11 +66,16 @@ case "${1:-}" in
     # configured before keeps its choice.
     tests=()
     [[ -f build/CMakeCache.txt ]] || tests=(-DORBIQ_TESTS=OFF)
-    cmake --preset release -DORBIQ_CURL_PREFIX="$curl_prefix" "${tests[@]}" >/dev/null
+    configure release "${tests[@]}"
     cmake --build --preset release --target orbiq tgsim nimbo
     exit 0
     ;;
 esac
+
+build() {  # build PRESET, with its tests
+  configure "$1" -DORBIQ_TESTS=ON
+  cmake --build --preset "$1"
+}
 
 if [[ "${1:-}" == "--sanitize-only" ]]; then
   build sanitize

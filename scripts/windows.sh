@@ -26,23 +26,26 @@ upgrade_to_newest windows libz-mingw-w64-dev libre2-dev libutf8proc-dev libcurl4
 cache=${ORBIQ_WINDOWS_CACHE:-/var/cache/orbiq-windows-deps}
 step "libraries" scripts/windows-deps.sh "$cache" x64 x86
 
-build() {  # build ARCH TARGET...
-  local arch=$1 dir=build-windows/$1
+build() {  # build ARCH [TARGET...]: the preset windows-ARCH, its own targets unless named
+  local preset=windows-$1
   shift
-  # -O2 as in the Linux build: GCC 12 warns falsely about std::string at -O3.
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-$arch.cmake" \
-    -DORBIQ_WIN_DEPS_PREFIX="$(scripts/windows-deps.sh "$cache" --prefix "$arch")" >/dev/null
-  cmake --build "$dir" --target "$@"
+  # -O2 as in the Linux build (the presets): GCC 12 warns falsely about
+  # std::string at -O3.
+  cmake --preset "$preset" -DORBIQ_WERROR=ON >/dev/null
+  if (($#)); then
+    cmake --build --preset "$preset" --target "$@"
+  else
+    cmake --build --preset "$preset"
+  fi
 }
 if [[ ${1:-} == --build ]]; then
   step "x64 build" build x64 orbiq orbiq_release_files
   step "x86 build" build x86 orbiq orbiq_release_files
 else
-  step "x64 build" build x64 orbiq orbiq_unit_tests
-  # Nothing of the x86 build can run here: the executable only.
-  step "x86 build" build x86 orbiq
+  # The x64 executable and its unit tests; nothing of the x86 build can run
+  # here: the executable only.
+  step "x64 build" build x64
+  step "x86 build" build x86
 fi
 
 # Only system DLLs may be imported.
@@ -118,7 +121,7 @@ export ORBIQ_EMULATOR_LOG=$root/build-windows/wine-starts.log
 : >"$ORBIQ_EMULATOR_LOG"
 
 echo "== tests (Windows x64 build under wine64)"
-step "x64 unit tests" ctest --test-dir build-windows/x64 --output-on-failure
+step "x64 unit tests" ctest --preset windows-x64
 
 echo "== end-to-end tests (Linux drivers, Windows x64 orbiq.exe under wine64)"
 export ORBIQ_WINDOWS_EXE=$root/build-windows/x64/orbiq.exe

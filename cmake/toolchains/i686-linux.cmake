@@ -9,6 +9,13 @@ set(CMAKE_SYSTEM_PROCESSOR i686)
 set(CMAKE_C_COMPILER i686-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER i686-linux-gnu-g++)
 set(CMAKE_LIBRARY_ARCHITECTURE i386-linux-gnu)
+if(ORBIQ_FIND_DEPS)  # the preset: the sysroot and libcurl of the installed versions
+  include(${CMAKE_CURRENT_LIST_DIR}/../BuiltDeps.cmake)
+  orbiq_built_deps(ORBIQ_I686_SYSROOT i686-deps.sh ORBIQ_I686_CACHE /var/cache/orbiq-i686-deps
+    "bash scripts/i686.sh" --sysroot)
+  orbiq_built_deps(ORBIQ_CURL_PREFIX i686-deps.sh ORBIQ_I686_CACHE /var/cache/orbiq-i686-deps
+    "bash scripts/i686.sh" --curl)
+endif()
 if(NOT ORBIQ_I686_SYSROOT AND DEFINED ENV{ORBIQ_I686_SYSROOT})
   set(ORBIQ_I686_SYSROOT $ENV{ORBIQ_I686_SYSROOT})
 endif()

@@ -9,7 +9,7 @@
 #include "plugin/tgerrors/errors.h"
 #include "plugin/tgi18n/i18n.h"
 #include "plugin/utils/utils.h"
-#include "sdk/common/constants/constants.h"
+#include "sdk/halvex/env.h"
 #include "sdk/halvex/terminal/color.h"
 #include "sdk/halvex/terminal/printable.h"
 #include "sdk/halvex/trace/trace.h"
@@ -47,7 +47,7 @@ void InitLabels() {
 }
 
 void initTrace(sdk::plugin_runtime::PluginContext& context) {
-  std::string value = sdk::constants::EnvTrace.Get();
+  std::string value = sdk::halvex::EnvTrace.Get();
   sdk::trace::Logger = sdk::trace::NewLogger(value.empty() ? context.Trace() : value);
 }
 

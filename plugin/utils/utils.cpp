@@ -9,10 +9,10 @@
 #include "plugin/tgerrors/errors.h"
 #include "plugin/tgi18n/i18n.h"
 #include "plugin/utils/paging.h"
-#include "sdk/common/constants/constants.h"
 #include "sdk/common/fmt/fmt.h"
 #include "sdk/common/strconv/strconv.h"
 #include "sdk/common/system_services/system_services.h"
+#include "sdk/halvex/env.h"
 #include "sdk/halvex/http/url.h"
 #include "sdk/halvex/terminal/color.h"
 #include "sdk/halvex/terminal/printable.h"
@@ -151,7 +151,7 @@ bool GetOutputJSON(const cli::Context& context) {
 }
 
 std::string GetEndpoint() {
-  std::string base = sdk::constants::EnvTGAPIEndpoint.Get();
+  std::string base = sdk::halvex::EnvTGAPIEndpoint.Get();
   if (base.empty()) base = kDefaultEndpointHost;
   return base + "/v1";
 }

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <limits>
 
-#include "sdk/common/constants/constants.h"
 #include "sdk/common/system_services/system_services.h"
 
 namespace sdk::halvex {
@@ -34,7 +33,7 @@ bool ParseDecimal(const std::string& text, long long& out) {
 
 long long HTTPTimeoutSeconds(long long configured) {
   long long from_env = 0;
-  return ParseDecimal(constants::EnvHTTPTimeout.Get(), from_env) ? from_env : configured;
+  return ParseDecimal(EnvHTTPTimeout.Get(), from_env) ? from_env : configured;
 }
 
 std::string Env::Get() const {

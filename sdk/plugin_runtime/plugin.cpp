@@ -1,7 +1,6 @@
 #include "sdk/plugin_runtime/plugin.h"
 
-#include <unistd.h>
-
+#include "sdk/common/system_services/system_services.h"
 #include "sdk/halvex/version.h"
 #include "sdk/i18n/i18n.h"
 
@@ -14,14 +13,7 @@ bool IsMetadataRequest(const std::vector<std::string>& args) {
 // One write of the whole document; a failed or short write is the host's
 // problem, not ours, so it is not reported.
 void WriteMetadata(std::string_view document) {
-  const char* data = document.data();
-  std::size_t left = document.size();
-  while (left > 0) {
-    ssize_t written = ::write(STDOUT_FILENO, data, left);
-    if (written <= 0) return;
-    data += written;
-    left -= static_cast<std::size_t>(written);
-  }
+  system_services::WriteFd(system_services::kStandardOutput, document);
 }
 
 std::string EncodeMetadata(PluginMetadata metadata) {

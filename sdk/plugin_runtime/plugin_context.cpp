@@ -5,7 +5,6 @@
 #include <functional>
 #include <vector>
 
-#include "sdk/common/constants/constants.h"
 #include "sdk/halvex/authentication/iam/iam.h"
 #include "sdk/halvex/authentication/uaa/uaa.h"
 #include "sdk/halvex/configuration/config_helpers/config_helpers.h"
@@ -98,14 +97,14 @@ class pluginContext : public PluginContext {
   }
   std::shared_ptr<CFContext> CF() override { return cfConfig_; }
   std::string DOMAEnvID() override { return core_->DOMAEnvID(); }
-  std::string CLIName() override { return constants::EnvCLIName.Get(); }
+  std::string CLIName() override { return halvex::EnvCLIName.Get(); }
   std::string CloudName() override { return core_->CloudName(); }
   std::string CloudType() override { return core_->CloudType(); }
   std::string ColorEnabled() override {
-    std::string value = constants::EnvColor.Get();
+    std::string value = halvex::EnvColor.Get();
     return value.empty() ? core_->ColorEnabled() : value;
   }
-  std::string CommandNamespace() override { return constants::EnvPluginNamespace.Get(); }
+  std::string CommandNamespace() override { return halvex::EnvPluginNamespace.Get(); }
   std::string ConsoleEndpoint() override { return core_->ConsoleEndpoint(); }
   config_records::Account CurrentAccount() override { return core_->CurrentAccount(); }
   config_records::Region CurrentRegion() override { return core_->CurrentRegion(); }
@@ -131,14 +130,14 @@ class pluginContext : public PluginContext {
   std::shared_ptr<plugin_runtime::PluginConfig> PluginConfig() override { return pluginConfig_; }
   std::string PluginDirectory() override { return pluginPath_; }
   std::string Trace() override {
-    std::string value = constants::EnvTrace.Get();
+    std::string value = halvex::EnvTrace.Get();
     return value.empty() ? core_->Trace() : value;
   }
   std::string UserEmail() override { return core_->UserEmail(); }
   bool VersionCheckEnabled() override { return !core_->CheckCLIVersionDisabled(); }
 
   errors::Result<std::string> RefreshIAMToken() override {
-    std::string endpoint = constants::EnvIAMEndpoint.Get();
+    std::string endpoint = halvex::EnvIAMEndpoint.Get();
     if (endpoint.empty()) endpoint = core_->IAMEndpoint();
     if (endpoint.empty()) return {"", errors::New("IAM endpoint is not set")};
     auto client =

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "sdk/common/constants/constants.h"
 #include "sdk/common/filepath/filepath.h"
 #include "sdk/halvex/configuration/config_helpers/config_helpers.h"
+#include "sdk/halvex/env.h"
 #include "sdk/halvex/version.h"
 #include "tests/support/sandbox.h"
 
@@ -51,16 +51,16 @@ TEST(Env, FirstNonEmptyVariableWins) {
   };
   for (const auto& c : cases) {
     EnvOverride env({{"NIMBO_TRACE", c.nimbo}, {"HALVEX_TRACE", c.halvex}});
-    EXPECT_EQ(sdk::constants::EnvTrace.Get(), c.want) << c.name;
+    EXPECT_EQ(sdk::halvex::EnvTrace.Get(), c.want) << c.name;
   }
 }
 
 TEST(Env, SetWritesEveryName) {
   EnvOverride env({{"NIMBO_COLOR", std::nullopt}, {"HALVEX_COLOR", "old"}});
-  ASSERT_EQ(sdk::constants::EnvColor.Set("false"), nullptr);
+  ASSERT_EQ(sdk::halvex::EnvColor.Set("false"), nullptr);
   EXPECT_STREQ(std::getenv("NIMBO_COLOR"), "false");
   EXPECT_STREQ(std::getenv("HALVEX_COLOR"), "false");
-  EXPECT_EQ(sdk::constants::EnvConfigDir.Names(), std::vector<std::string>{"NIMBO_CONFIG_HOME"});
+  EXPECT_EQ(sdk::halvex::EnvConfigDir.Names(), std::vector<std::string>{"NIMBO_CONFIG_HOME"});
 }
 
 TEST(VersionType, Text) {

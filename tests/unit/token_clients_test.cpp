@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "sdk/common/constants/constants.h"
 #include "sdk/halvex/authentication/authentication.h"
 #include "sdk/halvex/authentication/iam/iam.h"
 #include "sdk/halvex/authentication/uaa/uaa.h"
+#include "sdk/halvex/env.h"
 #include "sdk/halvex/http/curl_transport.h"
 #include "sdk/i18n/i18n.h"
 #include "tests/support/fake_http_server.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-const std::string kClientSecretVariable = sdk::constants::EnvIAMClientSecret.Names().front();
+const std::string kClientSecretVariable = sdk::halvex::EnvIAMClientSecret.Names().front();
 
 using testing_support::FakeHttpServer;
 

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "sdk/common/constants/constants.h"
+#include "sdk/halvex/env.h"
 
 namespace nimbo {
 namespace {
@@ -49,16 +50,16 @@ sdk::errors::Err CheckRunnable(const std::string& path) {
 }  // namespace
 
 std::string PluginPath() {
-  std::string configured = sdk::constants::EnvPluginBinary.Get();
+  std::string configured = sdk::halvex::EnvPluginBinary.Get();
   if (!configured.empty()) return configured;
   return OwnDirectory() + "/" + sdk::constants::kPluginName;
 }
 
 void PreparePluginEnvironment(const std::string& api_endpoint) {
-  SetCurrentName(sdk::constants::EnvCLIName, sdk::constants::kHostName);
-  SetCurrentName(sdk::constants::EnvPluginNamespace, sdk::constants::kCommandNamespace);
-  if (sdk::constants::EnvTGAPIEndpoint.Get().empty() && !api_endpoint.empty()) {
-    SetCurrentName(sdk::constants::EnvTGAPIEndpoint, api_endpoint);
+  SetCurrentName(sdk::halvex::EnvCLIName, sdk::constants::kHostName);
+  SetCurrentName(sdk::halvex::EnvPluginNamespace, sdk::constants::kCommandNamespace);
+  if (sdk::halvex::EnvTGAPIEndpoint.Get().empty() && !api_endpoint.empty()) {
+    SetCurrentName(sdk::halvex::EnvTGAPIEndpoint, api_endpoint);
   }
 }
 

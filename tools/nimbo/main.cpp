@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "sdk/common/constants/constants.h"
 #include "sdk/common/json/writer.h"
+#include "sdk/halvex/env.h"
 #include "tools/nimbo/launch.h"
 #include "tools/nimbo/session.h"
 
@@ -83,7 +83,7 @@ struct OptionReader {
 
 int Login(const std::vector<std::string>& args) {
   nimbo::LoginOptions options;
-  if (std::string key = sdk::constants::EnvAPIKey.Get(); !key.empty()) options.apikey = key;
+  if (std::string key = sdk::halvex::EnvAPIKey.Get(); !key.empty()) options.apikey = key;
   OptionReader reader{args};
   for (; reader.i < args.size() && reader.problem.empty(); ++reader.i) {
     const std::string& arg = args[reader.i];

@@ -1,6 +1,7 @@
 #include "plugin/tgi18n/detection/detection.h"
 
 #include <cctype>
+#include <utility>
 
 namespace plugin::tgi18n::detection {
 
@@ -24,7 +25,28 @@ const std::string* Match(const std::string& candidate, const std::vector<std::st
   return nullptr;
 }
 
+// The system's locale, through the operating-system services.
+class SystemDetector : public Detector {
+ public:
+  explicit SystemDetector(sdk::system_services::Getenv getenv) : getenv_(std::move(getenv)) {}
+
+  std::string DetectLanguage() override {
+    std::string locale = DetectLocale();
+    return locale.substr(0, locale.find('-'));
+  }
+
+  std::string DetectLocale() override { return sdk::system_services::UserLocale(getenv_); }
+
+ private:
+  sdk::system_services::Getenv getenv_;
+};
+
 }  // namespace
+
+std::unique_ptr<Detector> NewSystemDetector(sdk::system_services::Getenv getenv) {
+  if (!getenv) getenv = sdk::system_services::GetEnv;
+  return std::make_unique<SystemDetector>(std::move(getenv));
+}
 
 std::string ChooseLocale(const std::string& configured, Detector& detector,
                          const std::vector<std::string>& supported) {

@@ -21,9 +21,10 @@ class Detector {
   virtual std::string DetectLocale() = 0;
 };
 
-// The operating system's detector (on POSIX systems: the first non-empty of
-// LC_ALL, LC_MESSAGES and LANG, without its codeset and modifier; C and POSIX
-// mean unknown). getenv defaults to the process environment.
+// The operating system's detector (sdk::system_services::UserLocale: on POSIX
+// systems the first non-empty of LC_ALL, LC_MESSAGES and LANG, without its
+// codeset and modifier, C and POSIX meaning unknown; on Windows the user's
+// locale). getenv defaults to the process environment.
 std::unique_ptr<Detector> NewSystemDetector(sdk::system_services::Getenv getenv = nullptr);
 
 // The locale to use among supported: the configured one when given (en_US

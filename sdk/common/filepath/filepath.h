@@ -13,11 +13,9 @@ namespace sdk::filepath {
 
 enum class Style { kPosix, kWindows };
 
-#if defined(_WIN32)
-inline constexpr Style kNative = Style::kWindows;
-#else
-inline constexpr Style kNative = Style::kPosix;
-#endif
+// The syntax of the system the executable was built for (filepath_posix.cpp,
+// filepath_win.cpp).
+extern const Style kNative;
 
 char Separator(Style style = kNative);
 // The characters that separate elements: "/" or "\/".

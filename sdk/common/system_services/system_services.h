@@ -1,13 +1,16 @@
 // Small operating-system services that portable code needs and each system
-// offers in its own way: the command line, the process environment and local
-// time. Text goes in and out as UTF-8 on every system.
+// offers in its own way: the command line, the process environment, local
+// time, the system's name and locale, and reading and writing open files by
+// their descriptors. Text goes in and out as UTF-8 on every system.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sdk::system_services {
@@ -39,5 +42,30 @@ struct LocalTime {
 // platform's time_t (32 bits on Windows x86 and on 32-bit glibc by default),
 // so that dates before 1901 and after 2038 convert too.
 std::optional<LocalTime> ToLocalTime(std::int64_t moment);
+
+// The operating system the executable was built for, as Go names it:
+// "linux", "windows", "darwin".
+const char* SystemName();
+
+// The user's locale as language and region ("en-US"); "" when unknown. On
+// POSIX systems the first non-empty of LC_ALL, LC_MESSAGES and LANG, read
+// through getenv, without its codeset and modifier and with "-" for "_" (C
+// and POSIX mean unknown); on Windows the user's default locale, a script
+// between language and region left out ("zh-Hant-TW" as "zh-TW").
+std::string UserLocale(const Getenv& getenv);
+
+// The descriptors of the standard streams, the same on every system.
+inline constexpr int kStandardInput = 0;
+inline constexpr int kStandardOutput = 1;
+inline constexpr int kStandardError = 2;
+
+// Reads up to size bytes from the open file, again when a signal interrupts
+// the call: the count read, 0 at the end of the input, or -1 with errno set.
+std::ptrdiff_t ReadFd(int fd, char* buffer, std::size_t size);
+// Writes all of bytes to the open file, again after a signal or a partial
+// write; false at the first failure (errno says which).
+bool WriteFd(int fd, std::string_view bytes);
+// Closes the open file: 0, or the system's error number.
+int CloseFd(int fd);
 
 }  // namespace sdk::system_services

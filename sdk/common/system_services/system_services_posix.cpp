@@ -7,6 +7,8 @@
 #define _TIME_BITS 64
 #endif
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 
@@ -38,6 +40,50 @@ std::optional<LocalTime> ToLocalTime(std::int64_t moment) {
   if (::localtime_r(&seconds, &local.fields) == nullptr) return std::nullopt;
   local.offset_seconds = local.fields.tm_gmtoff;
   return local;
+}
+
+const char* SystemName() {
+#if defined(__APPLE__)
+  return "darwin";
+#else
+  return "linux";
+#endif
+}
+
+std::string UserLocale(const Getenv& getenv) {
+  std::string value;
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    value = getenv(name);
+    if (!value.empty()) break;
+  }
+  // language[_territory][.codeset][@modifier]
+  value = value.substr(0, value.find_first_of(".@"));
+  if (value == "C" || value == "POSIX") return "";
+  for (char& c : value) {
+    if (c == '_') c = '-';
+  }
+  return value;
+}
+
+std::ptrdiff_t ReadFd(int fd, char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, size);
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
+
+bool WriteFd(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+int CloseFd(int fd) {
+  return ::close(fd) == 0 ? 0 : errno;
 }
 
 }  // namespace sdk::system_services

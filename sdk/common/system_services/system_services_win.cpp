@@ -2,6 +2,11 @@
 // After windows.h, which it builds on.
 #include <shellapi.h>
 
+#include <io.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -74,6 +79,44 @@ std::optional<LocalTime> ToLocalTime(std::int64_t moment) {
   local.offset_seconds = static_cast<long>(::_mkgmtime64(&copy) - shifted);
   local.fields.tm_year += static_cast<int>(cycles * 400);
   return local;
+}
+
+const char* SystemName() {
+  return "windows";
+}
+
+std::string UserLocale(const Getenv&) {
+  wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+  if (::GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH) <= 0) return "";
+  std::string locale = windows::Narrow(name);
+  const auto first = locale.find('-');
+  const auto last = locale.rfind('-');
+  if (first != last) locale.erase(first, last - first);
+  return locale;
+}
+
+// The C runtime's descriptors take their counts as unsigned int.
+std::ptrdiff_t ReadFd(int fd, char* buffer, std::size_t size) {
+  const auto count = static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX));
+  for (;;) {
+    const int n = ::_read(fd, buffer, count);
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
+
+bool WriteFd(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const auto count = static_cast<unsigned>(std::min<std::size_t>(bytes.size(), INT_MAX));
+    const int n = ::_write(fd, bytes.data(), count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+int CloseFd(int fd) {
+  return ::_close(fd) == 0 ? 0 : errno;
 }
 
 }  // namespace sdk::system_services

@@ -1,11 +1,5 @@
 #include "sdk/halvex/http/proxy.h"
 
-#if defined(_WIN32)
-#include <ws2tcpip.h>
-#else
-#include <arpa/inet.h>
-#endif
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -13,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "sdk/halvex/http/ip_address.h"
 
 namespace sdk::http {
 
@@ -35,19 +31,6 @@ std::string Trim(std::string_view text) {
 std::string FirstSet(const system_services::Getenv& getenv, const char* upper, const char* lower) {
   std::string value = getenv(upper);
   return value.empty() ? getenv(lower) : value;
-}
-
-// An IPv4 or IPv6 address as 16 bytes (v4 mapped), or none.
-std::optional<std::array<unsigned char, 16>> ParseIP(const std::string& text) {
-  std::array<unsigned char, 16> ip{};
-  unsigned char v4[4];
-  if (inet_pton(AF_INET, text.c_str(), v4) == 1) {
-    ip[10] = ip[11] = 0xff;
-    std::copy(v4, v4 + 4, ip.begin() + 12);
-    return ip;
-  }
-  if (inet_pton(AF_INET6, text.c_str(), ip.data()) == 1) return ip;
-  return std::nullopt;
 }
 
 bool IsLoopback(const std::array<unsigned char, 16>& ip) {

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "sdk/common/constants/constants.h"
+#include "sdk/halvex/env.h"
 #include "sdk/halvex/terminal/console.h"
 #include "sdk/halvex/terminal/width.h"
 
@@ -18,7 +18,7 @@ bool colors_on = false;
 }  // namespace
 
 bool ColorsEnabled() {
-  const std::string env = constants::EnvColor.Get();
+  const std::string env = halvex::EnvColor.Get();
   bool user_did_not_disable = env != "false" && (UserAskedForColors != "false" || env == "true");
   bool user_enabled = UserAskedForColors == "true" || env == "true";
   return user_did_not_disable && (user_enabled || TerminalSupportsColors);

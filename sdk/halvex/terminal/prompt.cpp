@@ -1,13 +1,12 @@
 #include "sdk/halvex/terminal/prompt.h"
 
-#include <unistd.h>
-
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <type_traits>
 
 #include "sdk/common/fmt/fmt.h"
+#include "sdk/common/system_services/system_services.h"
 #include "sdk/halvex/terminal/color.h"
 #include "sdk/halvex/terminal/console.h"
 #include "sdk/i18n/i18n.h"
@@ -341,13 +340,13 @@ errors::Err Prompt::ResolveChoice(const Destination& dest) {
 }
 
 Prompt NewPrompt(std::string message, const PromptOptions* options) {
-  static FdReader in(STDIN_FILENO);
+  static FdReader in(system_services::kStandardInput);
   return Prompt(std::move(message), {}, options ? *options : PromptOptions{}, in, Output());
 }
 
 Prompt NewChoicesPrompt(std::string message, std::vector<std::string> choices,
                         const PromptOptions* options) {
-  static FdReader in(STDIN_FILENO);
+  static FdReader in(system_services::kStandardInput);
   return Prompt(std::move(message), std::move(choices), options ? *options : PromptOptions{}, in,
                 Output());
 }

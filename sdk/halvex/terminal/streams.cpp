@@ -1,10 +1,10 @@
 #include "sdk/halvex/terminal/streams.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
+#include "sdk/common/system_services/system_services.h"
 #include "sdk/halvex/terminal/console.h"
 
 namespace sdk::terminal {
@@ -12,12 +12,10 @@ namespace sdk::terminal {
 const errors::Err ErrEOF = errors::New("EOF");
 
 errors::Result<std::size_t> FdReader::Read(char* buffer, std::size_t size) {
-  while (true) {
-    ssize_t n = ::read(fd_, buffer, size);
-    if (n > 0) return {static_cast<std::size_t>(n), nullptr};
-    if (n == 0) return {0, ErrEOF};
-    if (errno != EINTR) return {0, errors::New(std::strerror(errno))};
-  }
+  const std::ptrdiff_t n = system_services::ReadFd(fd_, buffer, size);
+  if (n > 0) return {static_cast<std::size_t>(n), nullptr};
+  if (n == 0) return {0, ErrEOF};
+  return {0, errors::New(std::strerror(errno))};
 }
 
 errors::Result<std::size_t> StringReader::Read(char* buffer, std::size_t size) {
@@ -36,14 +34,8 @@ FdStreambuf::int_type FdStreambuf::overflow(int_type c) {
 }
 
 std::streamsize FdStreambuf::xsputn(const char* s, std::streamsize n) {
-  std::streamsize left = n;
-  while (left > 0) {
-    ssize_t written = ::write(fd_, s, static_cast<std::size_t>(left));
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) break;  // ignored: the caller cannot do better
-    s += written;
-    left -= written;
-  }
+  // A failure is ignored: the caller cannot do better.
+  system_services::WriteFd(fd_, std::string_view(s, static_cast<std::size_t>(n)));
   return n;
 }
 
@@ -63,14 +55,14 @@ std::ostream*& ErrOutputSlot() {
 
 std::ostream& Output() {
   if (OutputSlot() == nullptr) {
-    OutputSlot() = &StandardStream(STDOUT_FILENO);
+    OutputSlot() = &StandardStream(system_services::kStandardOutput);
   }
   return *OutputSlot();
 }
 
 std::ostream& ErrOutput() {
   if (ErrOutputSlot() == nullptr) {
-    ErrOutputSlot() = &StandardStream(STDERR_FILENO);
+    ErrOutputSlot() = &StandardStream(system_services::kStandardError);
   }
   return *ErrOutputSlot();
 }

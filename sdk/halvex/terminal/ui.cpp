@@ -1,7 +1,6 @@
 #include "sdk/halvex/terminal/ui.h"
 
-#include <unistd.h>
-
+#include "sdk/common/system_services/system_services.h"
 #include "sdk/i18n/i18n.h"
 
 namespace sdk::terminal {
@@ -116,7 +115,7 @@ std::unique_ptr<UI> NewUI(Reader& in, std::ostream& out, std::ostream& err_out) 
 }
 
 std::unique_ptr<UI> NewStdUI() {
-  static FdReader standard_input(STDIN_FILENO);
+  static FdReader standard_input(system_services::kStandardInput);
   return NewUI(standard_input, Output(), ErrOutput());
 }
 

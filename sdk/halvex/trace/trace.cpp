@@ -1,17 +1,15 @@
 #include "sdk/halvex/trace/trace.h"
 
-#include <unistd.h>
-
 #include <re2/re2.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdarg>
 #include <cstring>
 #include <functional>
 #include <mutex>
 
 #include "sdk/common/file_helpers/file_helpers.h"
+#include "sdk/common/system_services/system_services.h"
 #include "sdk/halvex/terminal/console.h"
 #include "sdk/halvex/terminal/printable.h"
 #include "sdk/halvex/terminal/streams.h"
@@ -25,22 +23,13 @@ namespace {
 
 const char* const privateDataPlaceholder = "[PRIVATE DATA HIDDEN]";
 
-void WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // errors while tracing are ignored
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-}
-
 // The working logger: records on a file descriptor, closed by Close when the
 // logger owns it.
 class loggerImpl : public PrinterCloser {
  public:
   loggerImpl(int fd, bool owned) : fd_(fd), owned_(owned) {}
   ~loggerImpl() override {
-    if (owned_ && fd_ >= 0) ::close(fd_);
+    if (owned_ && fd_ >= 0) system_services::CloseFd(fd_);
   }
 
   errors::Err Close() override {
@@ -48,7 +37,9 @@ class loggerImpl : public PrinterCloser {
     if (!owned_ || fd_ < 0) return nullptr;
     int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0) return errors::New(std::string("close: ") + std::strerror(errno));
+    if (const int code = system_services::CloseFd(fd)) {
+      return errors::New(std::string("close: ") + std::strerror(code));
+    }
     return nullptr;
   }
 
@@ -56,7 +47,7 @@ class loggerImpl : public PrinterCloser {
   void Output(std::string text) override {
     if (text.empty() || text.back() != '\n') text += '\n';
     std::lock_guard<std::mutex> lock(mutex_);
-    if (fd_ >= 0) WriteAll(fd_, text);
+    if (fd_ >= 0) system_services::WriteFd(fd_, text);  // errors while tracing are ignored
   }
 
  private:
@@ -134,7 +125,8 @@ std::shared_ptr<Printer> NewLogger(std::string_view value) {
 }
 
 std::shared_ptr<PrinterCloser> NewStdLogger() {
-  return std::make_shared<streamLogger>(terminal::ErrOutput(), terminal::IsTerminal(STDERR_FILENO));
+  return std::make_shared<streamLogger>(terminal::ErrOutput(),
+                                        terminal::IsTerminal(system_services::kStandardError));
 }
 
 std::shared_ptr<PrinterCloser> NewFileLogger(const std::string& path) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "sdk/common/constants/constants.h"
 #include "sdk/common/json/fields.h"
+#include "sdk/halvex/env.h"
 
 namespace sdk::iam {
 
@@ -72,7 +72,7 @@ errors::Err ErrorOfAnswer(int status, const std::string& body) {
 }  // namespace
 
 std::string DefaultClientSecret() {
-  std::string value = constants::EnvIAMClientSecret.Get();
+  std::string value = halvex::EnvIAMClientSecret.Get();
   return value.empty() ? kDefaultClientSecret : value;
 }
 

@@ -1,17 +1,17 @@
 #include "sdk/halvex/configuration/config_helpers/config_helpers.h"
 
-#include "sdk/common/constants/constants.h"
 #include "sdk/common/file_helpers/file_helpers.h"
 #include "sdk/common/filepath/filepath.h"
 #include "sdk/common/system_services/system_services.h"
 #include "sdk/halvex/configuration/config_helpers/home.h"
+#include "sdk/halvex/env.h"
 
 namespace sdk::config_helpers {
 
 namespace {
 
 std::string homeDir() {
-  std::string home = constants::EnvConfigHome.Get();
+  std::string home = halvex::EnvConfigHome.Get();
   return home.empty() ? UserHomeDir() : home;
 }
 
@@ -33,7 +33,7 @@ std::string UserHomeDir() {
 }
 
 std::string ConfigDir() {
-  std::string configured = constants::EnvConfigDir.Get();
+  std::string configured = halvex::EnvConfigDir.Get();
   if (!configured.empty()) return configured;
   std::string defaultConfigDirNew = Join({homeDir(), ".nimbo"});
   if (file_helpers::FileExists(defaultConfigDirNew)) return defaultConfigDirNew;
