@@ -67,7 +67,7 @@ void LoadAsset(const std::string& asset) {
   name = name.substr(0, name.size() - kCatalogueSuffix.size());
   // The build compiled the catalogue into a message table: nothing to
   // inflate or parse.
-  if (const auto* compiled = resources::CompiledCatalogue(name)) {
+  if (const auto* compiled = RuntimeCatalogue(name)) {
     AddMessages(NormalizeLocale(name), compiled->messages);
     LoadedAssets().insert(asset);
     return;
@@ -124,6 +124,10 @@ const CompiledCatalogue* FindCompiledCatalogue(std::span<const CompiledCatalogue
     if (catalogue.locale == locale) return &catalogue;
   }
   return nullptr;
+}
+
+const CompiledCatalogue* RuntimeCatalogue(std::string_view locale) {
+  return FindCompiledCatalogue({kCompiledCatalogues, kCompiledCatalogueCount}, locale);
 }
 
 errors::Result<std::vector<std::pair<std::string, std::string>>> ParseCatalogue(

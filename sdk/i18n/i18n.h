@@ -70,6 +70,15 @@ void AddMessages(std::string_view language, std::span<const Message> messages);
 const CompiledCatalogue* FindCompiledCatalogue(std::span<const CompiledCatalogue> catalogues,
                                                std::string_view locale);
 
+// The runtime's catalogues (sdk/resources/*.all.json) compiled into message
+// tables at build time, which the runtime's T reads without inflating or
+// parsing anything.
+extern const CompiledCatalogue kCompiledCatalogues[];
+extern const std::size_t kCompiledCatalogueCount;
+
+// The runtime's compiled catalogue of locale; nullptr when there is none.
+const CompiledCatalogue* RuntimeCatalogue(std::string_view locale);
+
 // The messages of a catalogue file, in file order.
 errors::Result<std::vector<std::pair<std::string, std::string>>> ParseCatalogue(
     std::string_view catalogue);

@@ -10,8 +10,4 @@ std::vector<std::string> AssetNames() {
   return embed::Names(kEmbeddedFiles, kEmbeddedFileCount);
 }
 
-const i18n::CompiledCatalogue* CompiledCatalogue(std::string_view locale) {
-  return i18n::FindCompiledCatalogue({kCompiledCatalogues, kCompiledCatalogueCount}, locale);
-}
-
 }  // namespace sdk::resources

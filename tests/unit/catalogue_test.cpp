@@ -461,11 +461,10 @@ TEST(PluginCatalogue, CompiledTablesMatchTheReaderOfEveryFile) {
 }
 
 TEST(RuntimeCatalogue, CompiledTablesMatchTheReaderOfEveryFile) {
-  ExpectCompiledTablesMatchTheReader(sdk::resources::kEmbeddedFiles,
-                                     sdk::resources::kEmbeddedFileCount,
-                                     sdk::resources::kCompiledCatalogueCount,
-                                     sdk::resources::CompiledCatalogue, sdk::resources::Asset);
-  EXPECT_EQ(sdk::resources::CompiledCatalogue("xx_XX"), nullptr);
+  ExpectCompiledTablesMatchTheReader(
+      sdk::resources::kEmbeddedFiles, sdk::resources::kEmbeddedFileCount,
+      sdk::i18n::kCompiledCatalogueCount, sdk::i18n::RuntimeCatalogue, sdk::resources::Asset);
+  EXPECT_EQ(sdk::i18n::RuntimeCatalogue("xx_XX"), nullptr);
 }
 
 TEST(Assets, LookUpAndErrors) {
