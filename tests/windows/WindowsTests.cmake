@@ -15,11 +15,21 @@ target_compile_definitions(orbiq_test_support PUBLIC
   ORBIQ_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
   ORBIQ_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
 
+# The unit tests that build for Windows, by their place under unit/.
 set(windows_unit_tests
-  base64 catalogue cli_app command_helpers command_table config_locations console_attributes
-  console_writer curl_transport file_helpers filepath fmt go_text http_client i18n json_reader
-  json_writer list_body listing_json locale_detection models platform_int printable
-  request_bodies strconv table template token_info trace transport_errors ui utf8)
+  sdk/common/base64/base64 plugin/tgi18n/catalogue plugin/cli/cli_app
+  plugin/utils/command_helpers plugin/metadata/command_table
+  sdk/halvex/configuration/config_helpers/config_locations
+  sdk/halvex/terminal/console_attributes sdk/halvex/terminal/console_writer
+  sdk/halvex/http/curl_transport sdk/common/file_helpers/file_helpers
+  sdk/common/filepath/filepath sdk/common/fmt/fmt sdk/common/json/go_text
+  sdk/halvex/http/http_client sdk/i18n/i18n sdk/common/json/json_reader
+  sdk/common/json/json_writer client/list_body models/listing_json
+  plugin/tgi18n/detection/locale_detection models/models sdk/common/strconv/platform_int
+  sdk/halvex/terminal/printable client/request_bodies sdk/common/strconv/strconv
+  sdk/halvex/terminal/table sdk/common/text_template/template
+  sdk/halvex/configuration/core_config/token_info sdk/halvex/trace/trace
+  sdk/halvex/http/transport_errors sdk/halvex/terminal/ui sdk/common/utf8/utf8)
 list(TRANSFORM windows_unit_tests REPLACE "(.+)" "${CMAKE_CURRENT_SOURCE_DIR}/unit/\\1_test.cpp")
 add_executable(orbiq_unit_tests ${windows_unit_tests}
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/simulator_transport_test.cpp
