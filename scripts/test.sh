@@ -33,13 +33,13 @@ done
 stage_release() {
   scripts/setup.sh
   ctest --preset release
-  # Every start pays for each shared library the loader maps: orbiq maps libc
-  # only (the rest, libcurl and OpenSSL included, is linked in).
+  # Every start would pay for the dynamic loader and each library it maps:
+  # the release orbiq is one static program (libcurl, OpenSSL and glibc
+  # linked in), with no program interpreter and no shared library.
   local needed
-  needed=$(readelf -d build/orbiq | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p' |
-    grep -v '^ld-linux' | tr '\n' ' ')
-  if [[ $needed != "libc.so.6 " ]]; then
-    echo "build/orbiq loads shared libraries besides libc: $needed" >&2
+  needed=$(readelf -d build/orbiq | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p' | tr '\n' ' ')
+  if [[ -n $needed ]] || readelf -lW build/orbiq | grep -q 'program interpreter'; then
+    echo "build/orbiq is not one static program: it asks for the loader ${needed:+and $needed}" >&2
     return 1
   fi
 }
