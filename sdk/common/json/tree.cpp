@@ -446,6 +446,18 @@ errors::Err InvalidJSON(const std::exception& e) {
   return errors::Make<SyntaxError>("invalid JSON: " + ParserMessage(e));
 }
 
+// nlohmann's parser takes a NUL byte for the end of the input, so it reads
+// a value followed by one and anything after as that value alone; Go's
+// decoder, like ours, refuses the text. When the parser took the text, the
+// error of its first NUL byte (none inside strings: those the parser
+// refuses), else null.
+errors::Err NulAfterTheValue(std::string_view data) {
+  const std::size_t at = data.find('\0');
+  if (at == std::string_view::npos) return nullptr;
+  return errors::Make<SyntaxError>("invalid JSON: syntax error at byte " + std::to_string(at) +
+                                   " - a NUL byte after the value");
+}
+
 // The error of a text that is no JSON, in nlohmann's words.
 errors::Err ErrorOf(std::string_view data) {
   if (auto err = CheckDepth(data)) return err;
@@ -457,6 +469,7 @@ errors::Err ErrorOf(std::string_view data) {
   } catch (const std::exception& e) {
     return InvalidJSON(e);
   }
+  if (auto err = NulAfterTheValue(data)) return err;
   return errors::Make<SyntaxError>("invalid JSON");  // the two disagree: never
 }
 
@@ -669,6 +682,7 @@ errors::Err ParseTreeByReference(std::string_view data, Tree& out) {
   } catch (const std::exception& e) {
     return InvalidJSON(e);
   }
+  if (auto err = NulAfterTheValue(data)) return err;
   WriteReference(document, out.owned_);
   out.text_ = out.owned_;
   out.root_ = Checker(out.text_, Strictness::kLikeGo).Document();

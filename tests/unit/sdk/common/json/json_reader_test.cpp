@@ -137,6 +137,10 @@ TEST(JSONTree, ReadsEveryTextAsNlohmannDoes) {
       "[true false]",
       "{\"a\":}",
       "<html>502</html>",
+      // A NUL byte, which nlohmann's parser takes for the end of the input.
+      std::string("[1]\0", 4),
+      std::string("\"a\" \0{", 6),
+      std::string("[1,\0]", 5),
       // Depth: at the bound and past it.
       Nested(sdk::json::kMaxDepth),
       Nested(sdk::json::kMaxDepth + 1),
@@ -144,6 +148,9 @@ TEST(JSONTree, ReadsEveryTextAsNlohmannDoes) {
   for (const auto& text : texts) {
     EXPECT_EQ(Read(text, false), Read(text, true)) << text;
   }
+  // What follows a NUL byte is no more a value's than anything else.
+  EXPECT_EQ(Read(std::string("{}\0x", 4), false),
+            "error: invalid JSON: syntax error at byte 2 - a NUL byte after the value");
 }
 
 // The answers are read as the service's own Go tools read them: a lone
