@@ -19,7 +19,9 @@
 #include <nlohmann/json.hpp>
 
 #include "models/date_time.h"
+#include "models/straight.h"
 #include "sdk/common/errors/error.h"
+#include "sdk/common/json/checked_text.h"
 #include "sdk/common/json/tree.h"
 #include "sdk/common/json/writer.h"
 
@@ -119,6 +121,72 @@ inline constexpr std::size_t kMaxRecordListItems = 10000;
 // The error of a list past kMaxRecordListItems.
 sdk::errors::Err TooManyItems(const Where& where, std::size_t count);
 
+// How an item was left: null, read straight (its words follow), or to be
+// read by Record again when shown.
+enum class LeftAs : std::uint32_t { kNull, kStraight, kRecord };
+// The words of every left item before those of its record: how it was
+// left, where its text starts and its size.
+inline constexpr std::size_t kLeftItemWords = 3;
+
+template <class T>
+std::size_t StraightWords() {
+  if constexpr (straight::Readable<T>) {
+    return T::StraightShape().words;
+  } else {
+    return 0;
+  }
+}
+
+// Reads every item of the list its tree leaves (Tree::Leave), one at a
+// time, as Record reads it, only to check it: straight when it can, else
+// into one scratch record (only the errors count, and they do not depend on
+// what the record held before). The tree then tells where the items are
+// and keeps their words (Tree::Left).
+template <class T>
+sdk::errors::Err LeaveItems(const Node& list, std::string_view place) {
+  const Tree& tree = list.tree();
+  const char* begin = tree.text().data();
+  const char* end = begin + tree.text().size();
+  const std::size_t item_words = kLeftItemWords + StraightWords<T>();
+  LeftItems left;
+  T scratch;
+  const char* at = sdk::json::SkipSpace(list.Begin() + 1, end);
+  while (*at != ']') {
+    const std::size_t first = left.words.size();
+    left.words.resize(first + item_words);
+    std::uint32_t* words = left.words.data() + first;
+    LeftAs as = LeftAs::kNull;
+    const char* item_end = nullptr;
+    if (*at == 'n') {
+      item_end = at + 4;
+    } else {
+      if constexpr (straight::Readable<T>) {
+        item_end = straight::ReadObject(T::StraightShape(), begin, at, end, words + kLeftItemWords);
+        as = LeftAs::kStraight;
+      }
+      if (item_end == nullptr) {
+        std::fill(words + kLeftItemWords, words + item_words, 0);
+        item_end = sdk::json::ValueEnd(at, end);
+        const std::size_t decoded = tree.Decoded();
+        auto err = scratch.Read(Node(&tree, at, nullptr, item_end), place);
+        tree.Forget(decoded);
+        if (err) return err;
+        as = LeftAs::kRecord;
+      }
+    }
+    words[0] = static_cast<std::uint32_t>(as);
+    words[1] = static_cast<std::uint32_t>(at - begin);
+    words[2] = static_cast<std::uint32_t>(item_end - at);
+    ++left.count;
+    at = sdk::json::SkipSpace(item_end, end);
+    if (*at == ',') at = sdk::json::SkipSpace(at + 1, end);
+  }
+  left.at = static_cast<std::size_t>(list.Begin() - begin);
+  left.size = static_cast<std::size_t>(at + 1 - list.Begin());
+  tree.SetLeft(std::move(left));
+  return nullptr;
+}
+
 // A list of nullable records: null makes the list absent; a null item stays
 // an absent item. The list that its tree leaves (Tree::Leave) is only read
 // to check its items, one at a time, and stays an empty list: the tree then
@@ -135,19 +203,7 @@ sdk::errors::Err List(const Node& node, const Where& where, std::string_view typ
   const std::string_view place = where.View(storage);
   const Tree& tree = node.tree();
   if (tree.Leaves(node)) {
-    // Every item is read as Record reads it, into one record: only its
-    // errors count, and they do not depend on what the record held before.
-    std::size_t count = 0;
-    T scratch;
-    for (const auto& item : node) {
-      const std::size_t decoded = tree.Decoded();
-      auto err = item.is_null() ? nullptr : scratch.Read(item, place);
-      tree.Forget(decoded);
-      if (err) return err;
-      ++count;
-    }
-    const std::string_view text = node.Source();
-    tree.SetLeft({static_cast<std::size_t>(text.data() - tree.text().data()), text.size(), count});
+    if (auto err = LeaveItems<T>(node, place)) return err;
     out.emplace();
     return nullptr;
   }
@@ -187,11 +243,15 @@ sdk::errors::Err DocumentLeaving(std::string_view data, std::string_view type, s
   Tree tree;
   if (auto err = ReadTree(data, tree)) return err;
   const Node root = tree.Root();
-  if (auto list = root.Member(key); list && list->is_array()) tree.Leave(*list);
+  // Places in the text are kept in 31 bits: a larger text (far past any
+  // answer) is read whole.
+  if (auto list = root.Member(key); list && list->is_array() && data.size() < straight::kDecode) {
+    tree.Leave(*list);
+  }
   T fresh;
   if (auto err = fresh.Read(root, type)) return err;
   out = std::move(fresh);
-  left = tree.Left();
+  left = tree.TakeLeft();
   return nullptr;
 }
 
@@ -201,29 +261,46 @@ sdk::errors::Err DocumentLeaving(std::string_view data, std::string_view type, s
 template <class Item>
 class LeftItemsReader {
  public:
-  LeftItemsReader(std::string_view text, const LeftItems& left) {
-    if (left.size == 0) return;
-    // Checked when its document was read.
-    sdk::json::ParseCheckedTree(text.substr(left.at, left.size), tree_);
-    next_ = tree_.Root().begin();
-  }
+  LeftItemsReader(std::string_view text, const LeftItems& left)
+      : text_(text),
+        words_(left.words.data()),
+        end_(words_ + left.words.size()),
+        item_words_(kLeftItemWords + StraightWords<Item>()) {}
   LeftItemsReader(const LeftItemsReader&) = delete;
   LeftItemsReader& operator=(const LeftItemsReader&) = delete;
 
   // Reads the next item into item; false after the last.
   bool Next(std::optional<Item>& item) {
-    if (!next_ || *next_ == tree_.Root().end()) return false;
-    tree_.Forget(0);
+    if (words_ == end_) return false;
+    const std::uint32_t* words = words_;
+    words_ += item_words_;
+    switch (static_cast<LeftAs>(words[0])) {
+      case LeftAs::kNull:
+        item.reset();
+        return true;
+      case LeftAs::kStraight:
+        if constexpr (straight::Readable<Item>) {
+          if (!item) item.emplace();
+          item->FillStraight(straight::Words(text_, words + kLeftItemWords));
+          return true;
+        }
+        break;
+      case LeftAs::kRecord:
+        break;
+    }
+    // Checked when its document was read.
+    sdk::json::ParseCheckedTree(text_.substr(words[1], words[2]), tree_);
     item.reset();
     // Read once already: an error cannot come back.
-    const bool read = !Record(**next_, "", item);
-    ++*next_;
-    return read;
+    return !Record(tree_.Root(), "", item);
   }
 
  private:
+  std::string_view text_;
+  const std::uint32_t* words_;
+  const std::uint32_t* end_;
+  std::size_t item_words_;
   Tree tree_;
-  std::optional<Node::Iterator> next_;
 };
 
 // The items left in text, read one at a time: each call reads the next into
@@ -231,11 +308,13 @@ class LeftItemsReader {
 template <class Item>
 std::function<bool(std::optional<Item>&)> ReadLeftItems(std::string text, LeftItems left) {
   struct State {
-    State(std::string from, const LeftItems& place) : text(std::move(from)), items(text, place) {}
+    State(std::string from, LeftItems place)
+        : text(std::move(from)), left(std::move(place)), items(text, left) {}
     std::string text;
+    LeftItems left;
     LeftItemsReader<Item> items;
   };
-  auto state = std::make_shared<State>(std::move(text), left);
+  auto state = std::make_shared<State>(std::move(text), std::move(left));
   return [state](std::optional<Item>& item) { return state->items.Next(item); };
 }
 

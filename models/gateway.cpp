@@ -1,5 +1,7 @@
 #include "models/gateway.h"
 
+#include <iterator>
+
 namespace models {
 
 sdk::errors::Err GatewayResourceGroup::Validate(const Formats&) const {
@@ -95,6 +97,64 @@ sdk::errors::Err Gateway::Read(const decode::Node& node, std::string_view where)
        {"status", [&](const decode::Node& v) {
           return decode::String(v, decode::Where(w, ".status"), Status);
         }}});
+}
+
+namespace {
+
+// Where each member's value goes among a gateway's words.
+enum Word : std::uint8_t {
+  kCreatedAt = 0,
+  kCrn = kCreatedAt + straight::kTimeWords,
+  kGlobal = kCrn + straight::kStringWords,
+  kID = kGlobal + straight::kBoolWords,
+  kLocation = kID + straight::kStringWords,
+  kName = kLocation + straight::kStringWords,
+  kGroup = kName + straight::kStringWords,
+  kGroupHref = kGroup + straight::kRecordWords,
+  kGroupID = kGroupHref + straight::kStringWords,
+  kStatus = kGroupID + straight::kStringWords,
+  kWords = kStatus + straight::kStringWords,
+};
+
+constexpr straight::Member kGroupMembers[] = {
+    {"href", straight::Kind::kString, kGroupHref},
+    {"id", straight::Kind::kString, kGroupID},
+};
+constexpr straight::Shape kGroupShape = {kGroupMembers, std::size(kGroupMembers), 0};
+
+constexpr straight::Member kGatewayMembers[] = {
+    {"created_at", straight::Kind::kTime, kCreatedAt},
+    {"crn", straight::Kind::kString, kCrn},
+    {"global", straight::Kind::kBool, kGlobal},
+    {"id", straight::Kind::kString, kID},
+    {"location", straight::Kind::kString, kLocation},
+    {"name", straight::Kind::kString, kName},
+    {"resource_group", straight::Kind::kRecord, kGroup, &kGroupShape},
+    {"status", straight::Kind::kString, kStatus},
+};
+constexpr straight::Shape kGatewayShape = {kGatewayMembers, std::size(kGatewayMembers), kWords};
+
+}  // namespace
+
+const straight::Shape& Gateway::StraightShape() {
+  return kGatewayShape;
+}
+
+void Gateway::FillStraight(const straight::Words& words) {
+  CreatedAt = words.Time(kCreatedAt);
+  words.String(kCrn, Crn);
+  Global = words.Bool(kGlobal);
+  words.String(kID, ID);
+  words.String(kLocation, Location);
+  words.String(kName, Name);
+  if (words.Present(kGroup)) {
+    if (!ResourceGroup) ResourceGroup.emplace();
+    words.String(kGroupHref, ResourceGroup->Href);
+    words.String(kGroupID, ResourceGroup->ID);
+  } else {
+    ResourceGroup.reset();
+  }
+  words.String(kStatus, Status);
 }
 
 }  // namespace models

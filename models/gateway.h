@@ -41,6 +41,10 @@ struct Gateway {
   std::string MarshalBinary() const;
   sdk::errors::Err UnmarshalBinary(std::string_view data);
   sdk::errors::Err Read(const decode::Node& node, std::string_view where);
+
+  // Read straight, as a listing's item (models/straight.h).
+  static const straight::Shape& StraightShape();
+  void FillStraight(const straight::Words& words);
 };
 
 }  // namespace models

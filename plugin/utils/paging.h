@@ -49,7 +49,7 @@ class Listing {
     bytes_ += page.bytes;
     ++pages_;
     if (page.items.empty() && page.left.size == 0) return;
-    parts_.push_back({std::move(page.items), std::move(page.text), page.left});
+    parts_.push_back({std::move(page.items), std::move(page.text), std::move(page.left)});
   }
 
   bool empty() const { return count_ == 0; }
@@ -124,7 +124,7 @@ Page<Item> PageOfListed(Listed& listed) {
   Page<Item> page;
   page.next_href = listed.Body.Next ? listed.Body.Next->Href : std::nullopt;
   page.text = std::move(listed.Text);
-  page.left = listed.Left;
+  page.left = std::move(listed.Left);
   page.bytes = listed.Bytes;
   return page;
 }

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "sdk/common/json/checked_text.h"
 #include "sdk/common/json/depth.h"
 #include "sdk/common/json/go_text.h"
 #include "sdk/common/strconv/strconv.h"
@@ -20,70 +21,6 @@ namespace {
 using Kind = nlohmann::json::value_t;
 
 constexpr char kNullText[] = "null";
-
-bool Space(char c) {
-  return c == ' ' || c == '\n' || c == '\r' || c == '\t';
-}
-
-const char* SkipSpace(const char* at, const char* end) {
-  while (at != end && Space(*at)) ++at;
-  return at;
-}
-
-bool NumberByte(char c) {
-  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
-}
-
-// Past the closing quote of the string whose opening quote is at.
-const char* StringEnd(const char* at, const char* end) {
-  const char* from = at + 1;
-  for (;;) {
-    const void* quote = std::memchr(from, '"', static_cast<std::size_t>(end - from));
-    if (quote == nullptr) return end;  // not in a checked text
-    const char* close = static_cast<const char*>(quote);
-    std::size_t backslashes = 0;
-    for (const char* b = close; b != from && b[-1] == '\\'; --b) ++backslashes;
-    if (backslashes % 2 == 0) return close + 1;
-    from = close + 1;
-  }
-}
-
-// Past the value that starts at at, in a checked text.
-const char* ValueEnd(const char* at, const char* end) {
-  switch (*at) {
-    case '"':
-      return StringEnd(at, end);
-    case '{':
-    case '[': {
-      std::size_t level = 0;
-      const char* p = at;
-      while (p != end) {
-        const char c = *p;
-        if (c == '"') {
-          p = StringEnd(p, end);
-          continue;
-        }
-        if (c == '[' || c == '{') {
-          ++level;
-        } else if (c == ']' || c == '}') {
-          if (--level == 0) return p + 1;
-        }
-        ++p;
-      }
-      return end;
-    }
-    case 't':
-    case 'n':
-      return at + 4;
-    case 'f':
-      return at + 5;
-    default: {
-      const char* p = at;
-      while (p != end && NumberByte(*p)) ++p;
-      return p;
-    }
-  }
-}
 
 struct Number {
   Kind kind;
@@ -109,80 +46,6 @@ Number ReadNumber(const char* at, const char* end) {
     }
   }
   return {Kind::number_float, 0};
-}
-
-// A string's characters (between its quotes, in a checked text) that need
-// no decoding.
-bool Plain(std::string_view content) {
-  // Eight bytes at a time: whether one is a backslash (a zero byte once
-  // xor-ed with backslashes), and whether any is past ASCII.
-  std::uint64_t high = 0;
-  std::size_t i = 0;
-  for (; i + 8 <= content.size(); i += 8) {
-    const std::uint64_t word = words::Load(content.data() + i);
-    high |= word;
-    if (words::MayHold(word, '\\')) return false;
-  }
-  for (; i < content.size(); ++i) {
-    const auto c = static_cast<unsigned char>(content[i]);
-    if (c == '\\') return false;
-    high |= c;
-  }
-  return !words::HoldsHigh(high) || utf8::Valid(content);
-}
-
-// A string's characters as Go's decoder reads them: escapes resolved, a
-// lone surrogate escape and each byte of invalid UTF-8 as U+FFFD.
-void DecodeString(std::string_view content, std::string& out) {
-  out.reserve(content.size());
-  std::size_t i = 0;
-  while (i < content.size()) {
-    const auto c = static_cast<unsigned char>(content[i]);
-    if (c != '\\') {
-      if (c < 0x80) {
-        out += static_cast<char>(c);
-        ++i;
-        continue;
-      }
-      const auto rune = utf8::DecodeRune(content.substr(i));
-      if (rune.valid) {
-        out.append(content.substr(i, rune.size));
-      } else {
-        utf8::AppendRune(out, utf8::kRuneError);
-      }
-      i += rune.size;
-      continue;
-    }
-    const char escape = content[i + 1];
-    i += 2;
-    switch (escape) {
-      case 'b':
-        out += '\b';
-        break;
-      case 'f':
-        out += '\f';
-        break;
-      case 'n':
-        out += '\n';
-        break;
-      case 'r':
-        out += '\r';
-        break;
-      case 't':
-        out += '\t';
-        break;
-      case 'u': {
-        // The text was checked: four hex digits follow.
-        const auto read = ReadUnicodeEscape(content, i - 2);
-        utf8::AppendRune(out, read->rune);
-        i += read->length - 2;
-        break;
-      }
-      default:  // " \ /
-        out += escape;
-        break;
-    }
-  }
 }
 
 // The bytes a string holds without a second look: anything from a blank up,
@@ -289,11 +152,13 @@ class Checker {
     ++at_;
     for (;;) {
       const char* run = at_;
-      // Eight bytes at a time while none of them may need a second look.
+      // Eight bytes at a time up to the first that needs a second look.
       while (end_ - at_ >= 8) {
         const std::uint64_t word = words::Load(at_);
-        if (words::MayHoldBelow(word, 0x20) || words::MayHold(word, '"') ||
-            words::MayHold(word, '\\')) {
+        const std::uint64_t stops =
+            words::Below(word, 0x20) | words::Equal(word, '"') | words::Equal(word, '\\');
+        if (stops != 0) {
+          at_ += words::FirstMarked(stops);
           break;
         }
         at_ += 8;

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -54,12 +55,14 @@ enum class Strictness {
 };
 
 // Where a list's items were left in the text of their document, all of them
-// read once: the array from its opening to its closing bracket, and how many
-// items it holds. size 0: none left.
+// read once: the array from its opening to its closing bracket, how many
+// items it holds, and what the reader of the items kept of each of them
+// (words of its own making). size 0: none left.
 struct LeftItems {
   std::size_t at = 0;
   std::size_t size = 0;
   std::size_t count = 0;
+  std::vector<std::uint32_t> words;
 };
 
 // One value of a Tree. The kinds are nlohmann's: a number without fraction
@@ -164,8 +167,9 @@ class Tree {
   // where.
   void Leave(const Node& list);
   bool Leaves(const Node& node) const { return leave_ != nullptr && node.Begin() == leave_; }
-  void SetLeft(const LeftItems& left) const { left_ = left; }
+  void SetLeft(LeftItems left) const { left_ = std::move(left); }
   const LeftItems& Left() const { return left_; }
+  LeftItems TakeLeft() const { return std::move(left_); }
 
   // The text the values are in; for a string starting at at (and ending
   // before end, when known), its characters decoded.

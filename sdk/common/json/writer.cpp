@@ -1,9 +1,11 @@
 #include "sdk/common/json/writer.h"
 
 #include <array>
+#include <cstdint>
 
 #include "sdk/common/strconv/strconv.h"
 #include "sdk/common/utf8/utf8.h"
+#include "sdk/common/words/words.h"
 
 namespace sdk::json {
 
@@ -22,6 +24,23 @@ constexpr std::array<bool, 256> kNoEscape = [] {
 
 bool NeedsNoEscape(unsigned char byte) {
   return kNoEscape[byte];
+}
+
+// How many bytes from the start of text need no escape: eight at a time up
+// to the first that may.
+std::size_t PlainRun(std::string_view text) {
+  std::size_t plain = 0;
+  while (text.size() - plain >= 8) {
+    const std::uint64_t word = words::Load(text.data() + plain);
+    const std::uint64_t stops = words::Below(word, 0x20) | words::High(word) |
+                                words::Equal(word, '"') | words::Equal(word, '\\') |
+                                words::Equal(word, '<') | words::Equal(word, '>') |
+                                words::Equal(word, '&');
+    if (stops != 0) return plain + words::FirstMarked(stops);
+    plain += 8;
+  }
+  while (plain < text.size() && NeedsNoEscape(static_cast<unsigned char>(text[plain]))) ++plain;
+  return plain;
 }
 
 void AppendUnicodeEscape(std::string& out, unsigned code) {
@@ -110,8 +129,7 @@ void AppendQuoted(std::string& out, std::string_view text) {
   out += '"';
   while (!text.empty()) {
     // Copy the run of bytes that need no escape in one go.
-    std::size_t plain = 0;
-    while (plain < text.size() && NeedsNoEscape(static_cast<unsigned char>(text[plain]))) ++plain;
+    const std::size_t plain = PlainRun(text);
     out.append(text.substr(0, plain));
     text.remove_prefix(plain);
     if (text.empty()) break;

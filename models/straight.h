@@ -1,0 +1,91 @@
+// The items of a listing read straight from their answer's text, in one
+// pass, where the records' general reader (models/decode.h) passes over an
+// item's text once per member it looks for. What an item holds is kept as
+// words: for each member, where its value stands in the text, so that
+// showing the item later costs a copy of its strings and no second reading.
+//
+// Only what is plain is read so. An item with a member named only up to
+// letter case or named twice, a name with escapes, a value of the wrong
+// type or a date-time that does not parse is handed to the general reader,
+// which reads it (and tells its error) exactly as any record is read. Read
+// either way, an item is the same record (tests/unit/models/straight_test
+// and the records fuzz target hold the two readers together).
+#pragma once
+
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "models/date_time.h"
+
+namespace models::straight {
+
+enum class Kind : std::uint8_t { kString, kBool, kTime, kRecord };
+
+// The words a value of each kind takes: a string where its characters
+// start and their size (kDecode set when they hold escapes or invalid
+// UTF-8), a boolean 1 or 0, a date-time its seconds (counted from the zero
+// instant, in two words), nanoseconds and zone offset, a nested record 1
+// when present (its members take words of their own).
+inline constexpr std::size_t kStringWords = 2;
+inline constexpr std::size_t kBoolWords = 1;
+inline constexpr std::size_t kTimeWords = 4;
+inline constexpr std::size_t kRecordWords = 1;
+inline constexpr std::uint32_t kDecode = 0x80000000U;
+
+struct Shape;
+
+// A member of a record read straight: its name, its kind, the first of the
+// words its value takes among its item's words, and for a nested record the
+// record's own members.
+struct Member {
+  std::string_view name;
+  Kind kind;
+  std::uint8_t word;
+  const Shape* record = nullptr;
+};
+
+// The members of a record (at most 32); words: how many its items take, its
+// nested records' members included.
+struct Shape {
+  const Member* members;
+  std::size_t count;
+  std::size_t words;
+};
+
+// Reads the object that starts at at, in the checked text from begin to
+// end, by shape into words (zeroed before: a member the object does not
+// hold, or holds as null, leaves its words at zero, which the Words below
+// read as the value a fresh record has). Returns past the object, or null
+// when the general reader must read it. The text must be shorter than
+// kDecode bytes.
+const char* ReadObject(const Shape& shape, const char* begin, const char* at, const char* end,
+                       std::uint32_t* words);
+
+// The words of one item, read back into a record's fields.
+class Words {
+ public:
+  Words(std::string_view text, const std::uint32_t* words) : text_(text), words_(words) {}
+
+  // Assigns: a field reused from item to item keeps its storage.
+  void String(std::size_t word, std::string& out) const;
+  bool Bool(std::size_t word) const { return words_[word] != 0; }
+  DateTime Time(std::size_t word) const;
+  bool Present(std::size_t word) const { return words_[word] != 0; }
+
+ private:
+  std::string_view text_;
+  const std::uint32_t* words_;
+};
+
+// A record read straight: its shape, and how its words fill it. Filling
+// sets every field, so a record may be filled again and again.
+template <class T>
+concept Readable = requires(T& record, const Words& words) {
+  { T::StraightShape() } -> std::same_as<const Shape&>;
+  record.FillStraight(words);
+};
+
+}  // namespace models::straight
