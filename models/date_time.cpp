@@ -42,7 +42,18 @@ unsigned DaysIn(std::int64_t y, unsigned m) {
   return m == 2 && IsLeap(y) ? 29 : kDays[m - 1];
 }
 
-using sdk::strconv::AppendPadded;
+// value's digits at at, with zeros before them up to width; past them.
+char* PutPadded(char* at, std::uint64_t value, int width) {
+  char digits[20];
+  char* first = digits + sizeof digits;
+  do {
+    *--first = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  for (auto count = digits + sizeof digits - first; count < width; ++count) *at++ = '0';
+  while (first != digits + sizeof digits) *at++ = *first++;
+  return at;
+}
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
   std::int64_t q = a / b;
@@ -161,36 +172,40 @@ bool DateTime::IsRFC3339(std::string_view text) {
 }
 
 std::string DateTime::String() const {
+  char buffer[kMaxWritten];
+  return std::string(Write(buffer));
+}
+
+std::string_view DateTime::Write(char* buffer) const {
   const std::int64_t local = seconds_ + offset_;
   const std::int64_t days = FloorDiv(local, 86400);
-  const std::int64_t rest = local - days * 86400;
+  const auto rest = static_cast<unsigned>(local - days * 86400);
   const Civil c = CivilFromDays(days);
-  std::string out;
-  out.reserve(32);
-  if (c.year < 0) out += '-';
-  AppendPadded(out, c.year < 0 ? -c.year : c.year, 4);
-  out += '-';
-  AppendPadded(out, c.month, 2);
-  out += '-';
-  AppendPadded(out, c.day, 2);
-  out += 'T';
-  AppendPadded(out, rest / 3600, 2);
-  out += ':';
-  AppendPadded(out, rest / 60 % 60, 2);
-  out += ':';
-  AppendPadded(out, rest % 60, 2);
-  out += '.';
-  AppendPadded(out, nanos_ / 1000000, 3);
+  char* at = buffer;
+  if (c.year < 0) *at++ = '-';
+  at = PutPadded(at, static_cast<std::uint64_t>(c.year < 0 ? -c.year : c.year), 4);
+  *at++ = '-';
+  at = PutPadded(at, c.month, 2);
+  *at++ = '-';
+  at = PutPadded(at, c.day, 2);
+  *at++ = 'T';
+  at = PutPadded(at, rest / 3600, 2);
+  *at++ = ':';
+  at = PutPadded(at, rest / 60 % 60, 2);
+  *at++ = ':';
+  at = PutPadded(at, rest % 60, 2);
+  *at++ = '.';
+  at = PutPadded(at, static_cast<std::uint64_t>(nanos_ / 1000000), 3);
   if (offset_ == 0) {
-    out += 'Z';
+    *at++ = 'Z';
   } else {
     const int abs = offset_ < 0 ? -offset_ : offset_;
-    out += offset_ < 0 ? '-' : '+';
-    AppendPadded(out, abs / 3600, 2);
-    out += ':';
-    AppendPadded(out, abs / 60 % 60, 2);
+    *at++ = offset_ < 0 ? '-' : '+';
+    at = PutPadded(at, static_cast<std::uint64_t>(abs / 3600), 2);
+    *at++ = ':';
+    at = PutPadded(at, static_cast<std::uint64_t>(abs / 60 % 60), 2);
   }
-  return out;
+  return std::string_view(buffer, static_cast<std::size_t>(at - buffer));
 }
 
 }  // namespace models

@@ -33,6 +33,9 @@ class DateTime {
 
   // The written form.
   std::string String() const;
+  // The same, written into buffer, which holds kMaxWritten bytes.
+  static constexpr std::size_t kMaxWritten = 48;
+  std::string_view Write(char* buffer) const;
 
   std::int64_t UnixSeconds() const { return seconds_; }
   std::int32_t Nanos() const { return nanos_; }

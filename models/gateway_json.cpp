@@ -7,7 +7,8 @@ namespace models {
 // The members and their order are those of Gateway::ToJSON.
 void AppendGatewayJSON(std::string& out, const Gateway& gateway, int indent, int depth) {
   sdk::json::ObjectWriter object(out, indent, depth);
-  object.String("created_at", gateway.CreatedAt.String());
+  char created_at[DateTime::kMaxWritten];
+  object.String("created_at", gateway.CreatedAt.Write(created_at));
   if (!gateway.Crn.empty()) object.String("crn", gateway.Crn);
   if (gateway.Global) object.Bool("global", true);
   if (!gateway.ID.empty()) object.String("id", gateway.ID);

@@ -42,17 +42,27 @@ class ObjectWriter {
   }
 
  private:
+  // The blanks before a member: a line break and the indent, taken from one
+  // text of blanks while they fit in it.
+  static constexpr char kBlanks[] =
+      "\n                                                                "
+      "                                                                ";
   void Key(std::string_view key) {
     out_ += empty_ ? '{' : ',';
     empty_ = false;
     Break(depth_ + 1);
     AppendQuoted(out_, key);
-    out_ += indent_ > 0 ? ": " : ":";
+    out_.append(indent_ > 0 ? ": " : ":", indent_ > 0 ? 2 : 1);
   }
   void Break(int depth) {
     if (indent_ == 0) return;
+    const std::size_t blanks = static_cast<std::size_t>(indent_) * static_cast<std::size_t>(depth);
+    if (blanks < sizeof kBlanks - 1) {
+      out_.append(kBlanks, blanks + 1);
+      return;
+    }
     out_ += '\n';
-    out_.append(static_cast<std::size_t>(indent_) * static_cast<std::size_t>(depth), ' ');
+    out_.append(blanks, ' ');
   }
 
   std::string& out_;

@@ -1,5 +1,6 @@
 #include "sdk/common/json/tree.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -65,8 +66,12 @@ bool ByteOrderMark(const char* at, const char* end) {
 // (go_text.h); strictly, no byte order mark and only valid UTF-8.
 class Checker {
  public:
-  Checker(std::string_view data, Strictness strictness)
-      : begin_(data.data()),
+  // long_values: where the containers of kLongValue bytes or more are
+  // written, when given.
+  Checker(std::string_view data, Strictness strictness,
+          std::vector<std::pair<const char*, const char*>>* long_values = nullptr)
+      : long_values_(long_values),
+        begin_(data.data()),
         at_(data.data()),
         end_(data.data() + data.size()),
         strict_(strictness == Strictness::kStrict) {}
@@ -118,6 +123,7 @@ class Checker {
 
   bool Container(char close, bool object) {
     if (++depth_ > kMaxDepth) return false;
+    const char* open = at_;
     ++at_;
     SkipSpace();
     if (at_ != end_ && *at_ == close) {
@@ -144,6 +150,8 @@ class Checker {
       if (*at_ != close) return false;
       ++at_;
       --depth_;
+      if (long_values_ != nullptr && at_ - open >= Tree::kLongValue)
+        long_values_->push_back({open, at_});
       return true;
     }
   }
@@ -240,6 +248,7 @@ class Checker {
     return false;
   }
 
+  std::vector<std::pair<const char*, const char*>>* long_values_;
   const char* begin_;
   const char* at_;
   const char* end_;
@@ -400,7 +409,7 @@ void Node::Iterator::Enter(const char* at) {
     at = SkipSpace(SkipSpace(StringEnd(at, end), end) + 1, end);
   }
   value_ = at;
-  value_end_ = ValueEnd(at, end);
+  value_end_ = tree_->End(at);
 }
 
 Node::Iterator& Node::Iterator::operator++() {
@@ -457,7 +466,7 @@ void Node::FindMembers(const std::string_view* names, std::size_t count,
       key = scratch;
     }
     const char* value = SkipSpace(SkipSpace(name_end, end) + 1, end);
-    const char* value_end = ValueEnd(value, end);
+    const char* value_end = tree_->End(value);
     for (std::size_t i = 0; i < count; ++i) {
       if (key == names[i]) {
         found[i] = Node(tree_, value, at, value_end);
@@ -476,8 +485,7 @@ void Node::FindMembers(const std::string_view* names, std::size_t count,
 }
 
 std::string_view Node::Source() const {
-  const char* end =
-      end_ != nullptr ? end_ : ValueEnd(at_, tree_->text().data() + tree_->text().size());
+  const char* end = end_ != nullptr ? end_ : tree_->End(at_);
   return std::string_view(at_, static_cast<std::size_t>(end - at_));
 }
 
@@ -500,6 +508,15 @@ std::string_view Tree::StringAt(const char* at, const char* end) const {
   return decoded;
 }
 
+const char* Tree::End(const char* at) const {
+  if ((*at == '{' || *at == '[') && !long_values_.empty()) {
+    const auto known = std::lower_bound(long_values_.begin(), long_values_.end(),
+                                        std::pair<const char*, const char*>(at, nullptr));
+    if (known != long_values_.end() && known->first == at) return known->second;
+  }
+  return ValueEnd(at, text_.data() + text_.size());
+}
+
 std::string_view Tree::Keep(std::string_view text) const {
   return decoded_.emplace_back(text);
 }
@@ -511,16 +528,19 @@ void Tree::Clear() {
   owned_.clear();
   leave_ = nullptr;
   left_ = {};
+  long_values_.clear();
 }
 
 errors::Err ParseTree(std::string_view data, Tree& out, Strictness strictness) {
   out.Clear();
-  Checker checker(data, strictness);
+  Checker checker(data, strictness, &out.long_values_);
   if (const char* root = checker.Document()) {
     out.text_ = data;
     out.root_ = root;
+    std::sort(out.long_values_.begin(), out.long_values_.end());
     return nullptr;
   }
+  out.long_values_.clear();
   if (strictness == Strictness::kStrict) {
     return errors::Make<SyntaxError>("invalid JSON at offset " + std::to_string(checker.Offset()));
   }

@@ -177,6 +177,10 @@ class Tree {
   std::string_view StringAt(const char* at, const char* end = nullptr) const;
   // A copy of text among the decoded strings.
   std::string_view Keep(std::string_view text) const;
+  // Past the value that starts at at: known without a pass over it for
+  // the containers of kLongValue bytes or more that reading met.
+  const char* End(const char* at) const;
+  static constexpr std::ptrdiff_t kLongValue = 4096;
 
  private:
   friend errors::Err ParseTree(std::string_view data, Tree& out, Strictness strictness);
@@ -191,6 +195,10 @@ class Tree {
   std::string owned_;                        // the text, when the tree holds it itself
   const char* leave_ = nullptr;
   mutable LeftItems left_;
+  // The containers of kLongValue bytes or more, by where they start, and
+  // where they end: a list of a thousand records is passed over once to
+  // find its end, not once per member of the record that holds it.
+  std::vector<std::pair<const char*, const char*>> long_values_;
 };
 
 // Reads a whole document: the text is checked once, nothing is built. A text

@@ -172,16 +172,25 @@ std::optional<std::int64_t> ParseInt(std::string_view text, int bit_size) {
 }
 
 void AppendPadded(std::string& out, long long value, int width) {
-  const std::string digits = std::to_string(value < 0 ? -static_cast<unsigned long long>(value)
-                                                      : static_cast<unsigned long long>(value));
+  unsigned long long magnitude = value < 0 ? 0 - static_cast<unsigned long long>(value)
+                                           : static_cast<unsigned long long>(value);
+  // Written from the last digit back, without a string of their own: dates
+  // are written a record at a time.
+  char digits[20];
+  char* first = digits + sizeof digits;
+  do {
+    *--first = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  const auto count = static_cast<std::size_t>(digits + sizeof digits - first);
   if (value < 0) {
     out += '-';
     --width;
   }
-  if (digits.size() < static_cast<std::size_t>(width)) {
-    out.append(static_cast<std::size_t>(width) - digits.size(), '0');
+  if (count < static_cast<std::size_t>(width)) {
+    out.append(static_cast<std::size_t>(width) - count, '0');
   }
-  out += digits;
+  out.append(first, count);
 }
 
 bool EqualFoldASCII(std::string_view a, std::string_view b) {
