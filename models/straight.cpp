@@ -24,26 +24,27 @@ struct Scanned {
 // The string whose opening quote is at, eight bytes at a time up to its
 // first quote or backslash.
 Scanned ScanString(const char* at, const char* end) {
+  constexpr sdk::words::Stops kEnd = {{'"', '\\'}, 2};
+  constexpr sdk::words::Stops kEndOrHigh = {{'"', '\\'}, 2, 0, true};
   const char* p = at + 1;
-  std::uint64_t high = 0;
-  while (end - p >= 8) {
-    const std::uint64_t word = sdk::words::Load(p);
-    // The bytes after the quote may count as high too: that only costs a
-    // check of the characters.
-    high |= word;
-    const std::uint64_t stops = sdk::words::Equal(word, '"') | sdk::words::Equal(word, '\\');
-    if (stops != 0) {
-      p += sdk::words::FirstMarked(stops);
-      break;
+  bool high = false;
+  while (static_cast<std::size_t>(end - p) >= sdk::words::kBlock) {
+    const std::size_t stop = sdk::words::FirstStop(p, high ? kEnd : kEndOrHigh);
+    p += stop;
+    if (stop == sdk::words::kBlock) continue;
+    if (*p != '"' && *p != '\\') {
+      high = true;  // the characters are checked once they are all passed
+      ++p;
+      continue;
     }
-    p += 8;
+    break;
   }
-  while (p != end && *p != '"' && *p != '\\') high |= static_cast<unsigned char>(*p++);
+  while (p != end && *p != '"' && *p != '\\')
+    high |= (static_cast<unsigned char>(*p++) & 0x80) != 0;
   if (p == end) return {end, true, true};  // not in a checked text
   if (*p == '\\') return {sdk::json::StringEnd(at, end) - 1, true, true};
   const bool decode =
-      sdk::words::HoldsHigh(high) &&
-      !sdk::utf8::Valid(std::string_view(at + 1, static_cast<std::size_t>(p - at - 1)));
+      high && !sdk::utf8::Valid(std::string_view(at + 1, static_cast<std::size_t>(p - at - 1)));
   return {p, decode};
 }
 

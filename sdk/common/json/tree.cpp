@@ -160,16 +160,12 @@ class Checker {
     ++at_;
     for (;;) {
       const char* run = at_;
-      // Eight bytes at a time up to the first that needs a second look.
-      while (end_ - at_ >= 8) {
-        const std::uint64_t word = words::Load(at_);
-        const std::uint64_t stops =
-            words::Below(word, 0x20) | words::Equal(word, '"') | words::Equal(word, '\\');
-        if (stops != 0) {
-          at_ += words::FirstMarked(stops);
-          break;
-        }
-        at_ += 8;
+      // A block at a time up to the first byte that needs a second look.
+      constexpr words::Stops kStops = {{'"', '\\'}, 2, 0x20};
+      while (static_cast<std::size_t>(end_ - at_) >= words::kBlock) {
+        const std::size_t stop = words::FirstStop(at_, kStops);
+        at_ += stop;
+        if (stop != words::kBlock) break;
       }
       while (at_ != end_ && kStringByte[static_cast<unsigned char>(*at_)]) ++at_;
       if (strict_ && !ValidRun(run)) return false;

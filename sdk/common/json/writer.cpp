@@ -29,15 +29,12 @@ bool NeedsNoEscape(unsigned char byte) {
 // How many bytes from the start of text need no escape: eight at a time up
 // to the first that may.
 std::size_t PlainRun(std::string_view text) {
+  constexpr words::Stops kStops = {{'"', '\\', '<', '>', '&'}, 5, 0x20, true};
   std::size_t plain = 0;
-  while (text.size() - plain >= 8) {
-    const std::uint64_t word = words::Load(text.data() + plain);
-    const std::uint64_t stops = words::Below(word, 0x20) | words::High(word) |
-                                words::Equal(word, '"') | words::Equal(word, '\\') |
-                                words::Equal(word, '<') | words::Equal(word, '>') |
-                                words::Equal(word, '&');
-    if (stops != 0) return plain + words::FirstMarked(stops);
-    plain += 8;
+  while (text.size() - plain >= words::kBlock) {
+    const std::size_t stop = words::FirstStop(text.data() + plain, kStops);
+    plain += stop;
+    if (stop != words::kBlock) return plain;
   }
   while (plain < text.size() && NeedsNoEscape(static_cast<unsigned char>(text[plain]))) ++plain;
   return plain;
