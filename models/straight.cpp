@@ -29,7 +29,8 @@ Scanned ScanString(const char* at, const char* end) {
   const char* p = at + 1;
   bool high = false;
   while (static_cast<std::size_t>(end - p) >= sdk::words::kBlock) {
-    const std::size_t stop = sdk::words::FirstStop(p, high ? kEnd : kEndOrHigh);
+    const std::size_t stop =
+        high ? sdk::words::FirstStop<kEnd>(p) : sdk::words::FirstStop<kEndOrHigh>(p);
     p += stop;
     if (stop == sdk::words::kBlock) continue;
     if (*p != '"' && *p != '\\') {

@@ -163,7 +163,7 @@ class Checker {
       // A block at a time up to the first byte that needs a second look.
       constexpr words::Stops kStops = {{'"', '\\'}, 2, 0x20};
       while (static_cast<std::size_t>(end_ - at_) >= words::kBlock) {
-        const std::size_t stop = words::FirstStop(at_, kStops);
+        const std::size_t stop = words::FirstStop<kStops>(at_);
         at_ += stop;
         if (stop != words::kBlock) break;
       }

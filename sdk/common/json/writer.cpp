@@ -32,7 +32,7 @@ std::size_t PlainRun(std::string_view text) {
   constexpr words::Stops kStops = {{'"', '\\', '<', '>', '&'}, 5, 0x20, true};
   std::size_t plain = 0;
   while (text.size() - plain >= words::kBlock) {
-    const std::size_t stop = words::FirstStop(text.data() + plain, kStops);
+    const std::size_t stop = words::FirstStop<kStops>(text.data() + plain);
     plain += stop;
     if (stop != words::kBlock) return plain;
   }

@@ -81,8 +81,10 @@ struct Stops {
 inline constexpr std::size_t kBlock = 16;
 
 // Where the first byte of the kBlock bytes at p that stops stands; kBlock
-// when none does.
-inline std::size_t FirstStop(const char* p, const Stops& stops) {
+// when none does. The stops are known when compiling: their tests are
+// made once, not per block.
+template <Stops stops>
+inline std::size_t FirstStop(const char* p) {
 #if defined(__SSE2__)
   const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   __m128i hits = _mm_setzero_si128();
@@ -95,14 +97,15 @@ inline std::size_t FirstStop(const char* p, const Stops& stops) {
     hits = _mm_or_si128(hits, _mm_cmpeq_epi8(_mm_min_epu8(block, top), block));
   }
   unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-  if (stops.high) mask |= static_cast<unsigned>(_mm_movemask_epi8(block));
+  if constexpr (stops.high) mask |= static_cast<unsigned>(_mm_movemask_epi8(block));
   return mask == 0 ? kBlock : static_cast<std::size_t>(std::countr_zero(mask));
 #else
   for (std::size_t half = 0; half < kBlock; half += 8) {
     const std::uint64_t word = Load(p + half);
-    std::uint64_t mask = stops.below != 0 ? Below(word, stops.below) : 0;
+    std::uint64_t mask = 0;
+    if constexpr (stops.below != 0) mask |= Below(word, stops.below);
     for (int i = 0; i < stops.count; ++i) mask |= Equal(word, stops.bytes[i]);
-    if (stops.high) mask |= High(word);
+    if constexpr (stops.high) mask |= High(word);
     if (mask != 0) return half + FirstMarked(mask);
   }
   return kBlock;
