@@ -3,9 +3,11 @@
 // so coloured cells and wide characters line up.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sdk::terminal {
@@ -47,5 +49,32 @@ class PrintableTable : public Table {
 };
 
 std::unique_ptr<Table> NewTable(std::ostream& writer, std::vector<std::string> headers);
+
+// The table of one record as rows of a label and a value, under two empty
+// headers: the bytes a PrintableTable with headers {"", ""} prints for
+// those rows, made for record after record straight into a buffer. The
+// label cells are escaped, measured and coloured once, when the table is
+// made (so after the colour decision); a value is only escaped, as the last
+// column is never padded.
+class RecordTable {
+ public:
+  explicit RecordTable(const std::vector<std::string>& labels);
+
+  // A record's table: the header line, then a row for each label with the
+  // value in the same place (an empty one past the last value given).
+  void Append(std::string& out, std::initializer_list<std::string_view> values) const;
+
+ private:
+  // The row of labels[label] and value: a line for each line of either.
+  void AppendRow(std::string& out, std::size_t label, std::string_view value) const;
+  // A line's first cell, coloured and padded, with the blanks after it.
+  std::string LeadingCell(std::string_view cell, std::size_t width) const;
+
+  std::string header_;
+  // For each label, the leading cell of each of its lines.
+  std::vector<std::vector<std::string>> label_lines_;
+  // The leading cell of a line past a label's last.
+  std::string blank_line_;
+};
 
 }  // namespace sdk::terminal
