@@ -38,16 +38,6 @@ namespace {
 constexpr std::int64_t kFirstFourDigitSecond = -62167219200;
 constexpr std::int64_t kLastFourDigitSecond = 253402300799;
 
-// The milliseconds of a date-time as the digits after a point, trailing
-// zeros dropped: 500 is ".5", 0 is nothing.
-void AppendMilliseconds(std::string& out, std::int32_t nanos) {
-  const std::size_t point = out.size();
-  out += '.';
-  sdk::strconv::AppendPadded(out, nanos / 1000000, 3);
-  while (out.size() > point + 1 && out.back() == '0') out.pop_back();
-  if (out.size() == point + 1) out.pop_back();
-}
-
 // The two digits of a value from 0 to 99 at p.
 void PutTwoDigits(char* p, int value) {
   p[0] = static_cast<char>('0' + value / 10);
@@ -76,18 +66,25 @@ void AppendHumanizedDate(std::string& out, const models::DateTime& the_date) {
     return;
   }
   const std::tm& local = converted->fields;
-  const long offset = std::labs(converted->offset_seconds) / 60;
-  // Written digit by digit, the fields of the calendar (each from 0 to 99)
-  // at once: a listing's table shows a date per record.
+  // Written digit by digit into one piece (the calendar's fields each from
+  // 0 to 99, the milliseconds from 0 to 999): a listing's table shows a date
+  // per record.
   sdk::strconv::AppendPadded(out, local.tm_year + 1900LL, 4);
-  char fields[] = "-MM-DDTHH:MM:SS";
-  PutTwoDigits(fields + 1, local.tm_mon + 1);
-  PutTwoDigits(fields + 4, local.tm_mday);
-  PutTwoDigits(fields + 7, local.tm_hour);
-  PutTwoDigits(fields + 10, local.tm_min);
-  PutTwoDigits(fields + 13, local.tm_sec);
-  out.append(fields, sizeof fields - 1);
-  AppendMilliseconds(out, the_date.Nanos());
+  char text[] = "-MM-DDTHH:MM:SS.mmm";
+  PutTwoDigits(text + 1, local.tm_mon + 1);
+  PutTwoDigits(text + 4, local.tm_mday);
+  PutTwoDigits(text + 7, local.tm_hour);
+  PutTwoDigits(text + 10, local.tm_min);
+  PutTwoDigits(text + 13, local.tm_sec);
+  // The milliseconds without their trailing zeros, and no point for none.
+  const int millis = the_date.Nanos() / 1000000;
+  text[16] = static_cast<char>('0' + millis / 100);
+  PutTwoDigits(text + 17, millis % 100);
+  std::size_t size = sizeof text - 1;
+  while (text[size - 1] == '0') --size;
+  if (text[size - 1] == '.') --size;
+  out.append(text, size);
+  const long offset = std::labs(converted->offset_seconds) / 60;
   out += converted->offset_seconds < 0 ? '-' : '+';
   sdk::strconv::AppendPadded(out, offset / 60, 2);
   char minutes[] = ":MM";

@@ -50,6 +50,17 @@ bool MayHoldUnplain(std::uint64_t word) {
   return words::MayHoldBelow(word, 0x20) | words::MayHold(word, 0x7f) | words::MayHold(word, 0xc2);
 }
 
+// Some byte of the word may be below 0x20 or from 0x7f on: a test of
+// fewer steps, which ASCII text passes, before MayHoldUnplain.
+bool MayHoldNonASCIIOrControl(std::uint64_t word) {
+  return words::MayHoldBelow(word, 0x20) | words::HoldsHigh(word | (word + words::kOnes));
+}
+
+// Some byte of the word is below 0x20, DEL or 0xc2, looked at cheaply first.
+bool WordMayHoldUnplain(std::uint64_t word) {
+  return MayHoldNonASCIIOrControl(word) && MayHoldUnplain(word);
+}
+
 // A byte Escape copies as it is: a line break, a tab, printable ASCII, and
 // every byte of a character past ASCII save a C1 control's first.
 bool Plain(unsigned char c) {
@@ -116,11 +127,11 @@ std::string PrintableKeepingColors(std::string_view text) {
 bool IsPlainLine(std::string_view text) {
   std::size_t i = 0;
   for (; i + 8 <= text.size(); i += 8) {
-    if (MayHoldUnplain(words::Load(text.data() + i))) break;
+    if (WordMayHoldUnplain(words::Load(text.data() + i))) break;
   }
   if (i + 8 > text.size() && text.size() >= 8) {
     // The last eight bytes as one more word, overlapping those seen.
-    if (!MayHoldUnplain(words::Load(text.data() + text.size() - 8))) return true;
+    if (!WordMayHoldUnplain(words::Load(text.data() + text.size() - 8))) return true;
     i = text.size() - 8;
   }
   for (; i < text.size(); ++i) {

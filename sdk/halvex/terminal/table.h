@@ -65,16 +65,20 @@ class RecordTable {
   void Append(std::string& out, std::initializer_list<std::string_view> values) const;
 
  private:
-  // The row of labels[label] and value: a line for each line of either.
-  void AppendRow(std::string& out, std::size_t label, std::string_view value) const;
-  // A line's first cell, coloured and padded, with the blanks after it.
-  std::string LeadingCell(std::string_view cell, std::size_t width) const;
+  // The value of a row and the lines of the row past its first; the first
+  // line's leading cell is written.
+  void AppendValue(std::string& out, std::size_t row, std::string_view value) const;
 
-  std::string header_;
-  // For each label, the leading cell of each of its lines.
+  // For each label, the leading cell (coloured, padded, with the blanks
+  // after it) of each of its lines.
   std::vector<std::vector<std::string>> label_lines_;
+  // For each label, the end of the line before its row (the header line for
+  // the first) and the leading cell of its first line.
+  std::vector<std::string> row_starts_;
   // The leading cell of a line past a label's last.
   std::string blank_line_;
+  // The whole table when there are no labels.
+  std::string header_only_;
 };
 
 }  // namespace sdk::terminal
