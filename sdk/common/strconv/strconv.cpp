@@ -172,28 +172,25 @@ std::optional<std::int64_t> ParseInt(std::string_view text, int bit_size) {
 }
 
 void AppendPadded(std::string& out, long long value, int width) {
-  // Written from the last digit back into a buffer, zeros and sign
-  // included, and appended at once: a date writes several of these.
-  char text[24];
-  char* const end = text + sizeof text;
-  char* first = end;
-  unsigned long long magnitude =
-      value < 0 ? -static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+  unsigned long long magnitude = value < 0 ? 0 - static_cast<unsigned long long>(value)
+                                           : static_cast<unsigned long long>(value);
+  // Written from the last digit back, without a string of their own: dates
+  // are written a record at a time.
+  char digits[20];
+  char* first = digits + sizeof digits;
   do {
     *--first = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude != 0);
-  const int digits = width - (value < 0 ? 1 : 0);
-  if (digits > static_cast<int>(sizeof text) - 1) {
-    // Wider than the buffer: only a caller asking for that many zeros.
-    if (value < 0) out += '-';
-    out.append(static_cast<std::size_t>(digits) - static_cast<std::size_t>(end - first), '0');
-    out.append(first, static_cast<std::size_t>(end - first));
-    return;
+  const auto count = static_cast<std::size_t>(digits + sizeof digits - first);
+  if (value < 0) {
+    out += '-';
+    --width;
   }
-  while (end - first < digits) *--first = '0';
-  if (value < 0) *--first = '-';
-  out.append(first, static_cast<std::size_t>(end - first));
+  if (count < static_cast<std::size_t>(width)) {
+    out.append(static_cast<std::size_t>(width) - count, '0');
+  }
+  out.append(first, count);
 }
 
 bool EqualFoldASCII(std::string_view a, std::string_view b) {
