@@ -18,6 +18,7 @@ std::string Printable(std::string_view text);
 // The same, except that the colour codes of this program's colour functions
 // are kept while colour is on: for cells that a caller coloured on purpose.
 std::string PrintableKeepingColors(std::string_view text);
+
 // Whether text holds no byte below 0x20 (line breaks and tabs too), no DEL
 // and no 0xc2 (the first byte of U+0080 to U+00BF): such a text is one line
 // that Printable and PrintableKeepingColors give back as it is. Looked at
