@@ -5,7 +5,6 @@
 
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -129,23 +128,23 @@ Page<Item> PageOfListed(Listed& listed) {
   return page;
 }
 
-// What print(out, item) writes for every item of a listing that is there
-// (a null item prints nothing), gathered in a buffer that goes to ui
-// whenever it fills: the bytes of printing each item's tables to ui itself,
+// What append(buffer, item) appends for every item of a listing that is
+// there (a null item adds nothing), written to ui whenever the buffer fills:
 // in a write per 64 kB instead of one per table.
-template <class Item, class Print>
-void WriteItemTables(const Listing<Item>& items, sdk::terminal::UI& ui, Print print) {
-  constexpr std::streamoff kFlushAt = 64 * 1024;
-  std::ostringstream buffer;
+template <class Item, class Append>
+void WriteItemTables(const Listing<Item>& items, sdk::terminal::UI& ui, Append append) {
+  constexpr std::size_t kFlushAt = 64 * 1024;
+  std::string buffer;
+  buffer.reserve(kFlushAt + 4096);
   items.ForEach([&](const std::optional<Item>& item) {
     if (!item) return;
-    print(buffer, *item);
-    if (buffer.tellp() >= kFlushAt) {
-      ui.Writer() << buffer.view();
-      buffer.str({});
+    append(buffer, *item);
+    if (buffer.size() >= kFlushAt) {
+      ui.Writer() << buffer;
+      buffer.clear();
     }
   });
-  ui.Writer() << buffer.view();
+  ui.Writer() << buffer;
   ui.Writer().flush();
 }
 

@@ -38,55 +38,63 @@ namespace {
 constexpr std::int64_t kFirstFourDigitSecond = -62167219200;
 constexpr std::int64_t kLastFourDigitSecond = 253402300799;
 
-// The milliseconds of a date-time as the digits after the point, trailing
-// zeros dropped: 500 is "5", 0 is "".
-std::string MillisecondDigits(std::int32_t nanos) {
-  std::string fraction;
-  sdk::strconv::AppendPadded(fraction, nanos / 1000000, 3);
-  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
-  return fraction;
+// The two digits of a value from 0 to 99 at p.
+void PutTwoDigits(char* p, int value) {
+  p[0] = static_cast<char>('0' + value / 10);
+  p[1] = static_cast<char>('0' + value % 10);
 }
 
 }  // namespace
 
-std::string HumanizeDate(const models::DateTime& the_date) {
+void AppendHumanizedDate(std::string& out, const models::DateTime& the_date) {
   const std::int64_t seconds = the_date.UnixSeconds();
-  if (the_date.OffsetSeconds() == 0 && seconds == 0 && the_date.Nanos() < 1000000) return "-";
+  if (the_date.OffsetSeconds() == 0 && seconds == 0 && the_date.Nanos() < 1000000) {
+    out += '-';
+    return;
+  }
   // Only a UTC date-time with a four-digit year is shown in the machine's zone.
   if (the_date.OffsetSeconds() != 0 || seconds < kFirstFourDigitSecond ||
       seconds > kLastFourDigitSecond) {
     const std::string written = the_date.String();
     Logf("returning as usual %s", "parsing time \"" + written + "\": not a UTC date-time");
-    return written;
+    out += written;
+    return;
   }
   const auto converted = sdk::system_services::ToLocalTime(seconds);
-  if (!converted) return the_date.String();
+  if (!converted) {
+    out += the_date.String();
+    return;
+  }
   const std::tm& local = converted->fields;
+  // Written digit by digit into one piece (the calendar's fields each from
+  // 0 to 99, the milliseconds from 0 to 999): a listing's table shows a date
+  // per record.
+  sdk::strconv::AppendPadded(out, local.tm_year + 1900LL, 4);
+  char text[] = "-MM-DDTHH:MM:SS.mmm";
+  PutTwoDigits(text + 1, local.tm_mon + 1);
+  PutTwoDigits(text + 4, local.tm_mday);
+  PutTwoDigits(text + 7, local.tm_hour);
+  PutTwoDigits(text + 10, local.tm_min);
+  PutTwoDigits(text + 13, local.tm_sec);
+  // The milliseconds without their trailing zeros, and no point for none.
+  const int millis = the_date.Nanos() / 1000000;
+  text[16] = static_cast<char>('0' + millis / 100);
+  PutTwoDigits(text + 17, millis % 100);
+  std::size_t size = sizeof text - 1;
+  while (text[size - 1] == '0') --size;
+  if (text[size - 1] == '.') --size;
+  out.append(text, size);
+  const long offset = std::labs(converted->offset_seconds) / 60;
+  out += converted->offset_seconds < 0 ? '-' : '+';
+  sdk::strconv::AppendPadded(out, offset / 60, 2);
+  char minutes[] = ":MM";
+  PutTwoDigits(minutes + 1, static_cast<int>(offset % 60));
+  out.append(minutes, sizeof minutes - 1);
+}
 
-  const std::string fraction = MillisecondDigits(the_date.Nanos());
-  long offset = converted->offset_seconds;
-  char sign = offset < 0 ? '-' : '+';
-  offset = std::labs(offset) / 60;
-  // Written digit by digit: a listing's table shows a date per record.
-  using sdk::strconv::AppendPadded;
+std::string HumanizeDate(const models::DateTime& the_date) {
   std::string text;
-  text.reserve(40);
-  AppendPadded(text, local.tm_year + 1900LL, 4);
-  text += '-';
-  AppendPadded(text, local.tm_mon + 1, 2);
-  text += '-';
-  AppendPadded(text, local.tm_mday, 2);
-  text += 'T';
-  AppendPadded(text, local.tm_hour, 2);
-  text += ':';
-  AppendPadded(text, local.tm_min, 2);
-  text += ':';
-  AppendPadded(text, local.tm_sec, 2);
-  if (!fraction.empty()) text += "." + fraction;
-  text += sign;
-  AppendPadded(text, offset / 60, 2);
-  text += ':';
-  AppendPadded(text, offset % 60, 2);
+  AppendHumanizedDate(text, the_date);
   return text;
 }
 

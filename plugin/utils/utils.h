@@ -23,6 +23,8 @@ std::string GetNext(const std::optional<std::string>& next_href);
 // time in the machine's zone for a UTC date-time, anything else in its
 // written form.
 std::string HumanizeDate(const models::DateTime& the_date);
+// HumanizeDate(the_date) appended to out.
+void AppendHumanizedDate(std::string& out, const models::DateTime& the_date);
 
 std::string Booltoa(bool value);  // "yes" or "no"
 

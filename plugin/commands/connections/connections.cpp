@@ -37,6 +37,19 @@ nlohmann::json WithIDs(sdk::plugin_runtime::PluginContext& context, const std::s
   return data;
 }
 
+// The connection's table, made ready once for every record of a listing.
+class ConnectionTable {
+ public:
+  ConnectionTable() : rows_({gwCName, gwCNwID, gwCNwType, gwCID, gwCStatus}) {}
+
+  void Append(std::string& out, const models::Connection& gwc) const {
+    rows_.Append(out, {gwc.Name, gwc.NetworkID, gwc.NetworkType, gwc.ID, gwc.Status});
+  }
+
+ private:
+  sdk::terminal::RecordTable rows_;
+};
+
 }  // namespace
 
 Connection::Connection(sdk::terminal::UI& ui, sdk::plugin_runtime::PluginContext& context,
@@ -57,13 +70,10 @@ void Connection::show(bool json_output, const models::Connection& gwc) {
 }
 
 void Connection::print(std::ostream& out, const models::Connection& gwc) {
-  auto table = sdk::terminal::NewTable(out, {"", ""});
-  table->Add({gwCName, gwc.Name});
-  table->Add({gwCNwID, gwc.NetworkID});
-  table->Add({gwCNwType, gwc.NetworkType});
-  table->Add({gwCID, gwc.ID});
-  table->Add({gwCStatus, gwc.Status});
-  table->Print();
+  std::string text;
+  ConnectionTable().Append(text, gwc);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.flush();
 }
 
 sdk::errors::Err Connection::List(cli::Context& c) {
@@ -95,9 +105,10 @@ sdk::errors::Err Connection::List(cli::Context& c) {
   } else if (collected.empty()) {
     UI.Say(T("No gateway connections were found."));
   } else {
-    utils::WriteItemTables(collected, UI, [this](std::ostream& out, const models::Connection& gwc) {
-      print(out, gwc);
-    });
+    const ConnectionTable table;
+    utils::WriteItemTables(
+        collected, UI,
+        [&table](std::string& out, const models::Connection& gwc) { table.Append(out, gwc); });
   }
   return nullptr;
 }

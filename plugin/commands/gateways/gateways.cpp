@@ -35,6 +35,25 @@ nlohmann::json WithGateway(sdk::plugin_runtime::PluginContext& context, const st
   return data;
 }
 
+// The gateway's table, made ready once for every record of a listing.
+class GatewayTable {
+ public:
+  GatewayTable()
+      : rows_({gwID, gwCRN, gwName, gwGlobal, gwLocation, gwCreated, gwRsGrpID, gwStatus}) {}
+
+  void Append(std::string& out, const models::Gateway& gw) {
+    created_.clear();
+    utils::AppendHumanizedDate(created_, gw.CreatedAt);
+    rows_.Append(out, {gw.ID, gw.Crn, gw.Name, utils::Booltoa(gw.Global), gw.Location, created_,
+                       gw.ResourceGroup ? gw.ResourceGroup->ID : std::string_view(), gw.Status});
+  }
+
+ private:
+  sdk::terminal::RecordTable rows_;
+  // The creation date's text; its buffer serves record after record.
+  std::string created_;
+};
+
 }  // namespace
 
 Gateway::Gateway(sdk::terminal::UI& ui, sdk::plugin_runtime::PluginContext& context,
@@ -54,16 +73,10 @@ void Gateway::show(bool json_output, const models::Gateway& gw) {
 }
 
 void Gateway::print(std::ostream& out, const models::Gateway& gw) {
-  auto table = sdk::terminal::NewTable(out, {"", ""});
-  table->Add({gwID, gw.ID});
-  table->Add({gwCRN, gw.Crn});
-  table->Add({gwName, gw.Name});
-  table->Add({gwGlobal, utils::Booltoa(gw.Global)});
-  table->Add({gwLocation, gw.Location});
-  table->Add({gwCreated, utils::HumanizeDate(gw.CreatedAt)});
-  table->Add({gwRsGrpID, gw.ResourceGroup ? gw.ResourceGroup->ID : ""});
-  table->Add({gwStatus, gw.Status});
-  table->Print();
+  std::string text;
+  GatewayTable().Append(text, gw);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.flush();
 }
 
 sdk::errors::Err Gateway::List(cli::Context& c) {
@@ -88,8 +101,10 @@ sdk::errors::Err Gateway::List(cli::Context& c) {
   } else if (collected.empty()) {
     UI.Say(T("No Gateways were found."));
   } else {
-    utils::WriteItemTables(
-        collected, UI, [this](std::ostream& out, const models::Gateway& gw) { print(out, gw); });
+    GatewayTable table;
+    utils::WriteItemTables(collected, UI, [&table](std::string& out, const models::Gateway& gw) {
+      table.Append(out, gw);
+    });
   }
   return nullptr;
 }

@@ -44,6 +44,23 @@ std::size_t OwnColorCode(std::string_view text) {
   return 0;
 }
 
+// Some byte of the word may be below 0x20, DEL or 0xc2. The three tests in
+// one expression, without a branch between them.
+bool MayHoldUnplain(std::uint64_t word) {
+  return words::MayHoldBelow(word, 0x20) | words::MayHold(word, 0x7f) | words::MayHold(word, 0xc2);
+}
+
+// Some byte of the word may be below 0x20 or from 0x7f on: a test of
+// fewer steps, which ASCII text passes, before MayHoldUnplain.
+bool MayHoldNonASCIIOrControl(std::uint64_t word) {
+  return words::MayHoldBelow(word, 0x20) | words::HoldsHigh(word | (word + words::kOnes));
+}
+
+// Some byte of the word is below 0x20, DEL or 0xc2, looked at cheaply first.
+bool WordMayHoldUnplain(std::uint64_t word) {
+  return MayHoldNonASCIIOrControl(word) && MayHoldUnplain(word);
+}
+
 // A byte Escape copies as it is: a line break, a tab, printable ASCII, and
 // every byte of a character past ASCII save a C1 control's first.
 bool Plain(unsigned char c) {
@@ -54,19 +71,13 @@ bool Plain(unsigned char c) {
 // while no byte of the eight may be a control or U+0080 to U+009F's first.
 std::size_t PlainRunEnd(std::string_view text, std::size_t i) {
   for (; i + 8 <= text.size(); i += 8) {
-    const std::uint64_t word = words::Load(text.data() + i);
-    if (words::MayHoldBelow(word, 0x20) || words::MayHold(word, 0x7f) ||
-        words::MayHold(word, 0xc2)) {
-      break;
-    }
+    if (MayHoldUnplain(words::Load(text.data() + i))) break;
   }
   while (i < text.size() && Plain(static_cast<unsigned char>(text[i]))) ++i;
   return i;
 }
 
-std::string Escape(std::string_view text, bool keep_colors) {
-  std::string out;
-  out.reserve(text.size());
+void AppendEscaped(std::string& out, std::string_view text, bool keep_colors) {
   std::size_t i = 0;
   while (i < text.size()) {
     const std::size_t run = PlainRunEnd(text, i);
@@ -94,6 +105,12 @@ std::string Escape(std::string_view text, bool keep_colors) {
       ++i;
     }
   }
+}
+
+std::string Escape(std::string_view text, bool keep_colors) {
+  std::string out;
+  out.reserve(text.size());
+  AppendEscaped(out, text, keep_colors);
   return out;
 }
 
@@ -105,6 +122,27 @@ std::string Printable(std::string_view text) {
 
 std::string PrintableKeepingColors(std::string_view text) {
   return Escape(text, ColorsOn());
+}
+
+bool IsPlainLine(std::string_view text) {
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    if (WordMayHoldUnplain(words::Load(text.data() + i))) break;
+  }
+  if (i + 8 > text.size() && text.size() >= 8) {
+    // The last eight bytes as one more word, overlapping those seen.
+    if (!WordMayHoldUnplain(words::Load(text.data() + text.size() - 8))) return true;
+    i = text.size() - 8;
+  }
+  for (; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7f || c == 0xc2) return false;
+  }
+  return true;
+}
+
+void AppendPrintableKeepingColors(std::string& out, std::string_view text) {
+  AppendEscaped(out, text, ColorsOn());
 }
 
 }  // namespace sdk::terminal

@@ -19,4 +19,13 @@ std::string Printable(std::string_view text);
 // are kept while colour is on: for cells that a caller coloured on purpose.
 std::string PrintableKeepingColors(std::string_view text);
 
+// Whether text holds no byte below 0x20 (line breaks and tabs too), no DEL
+// and no 0xc2 (the first byte of U+0080 to U+00BF): such a text is one line
+// that Printable and PrintableKeepingColors give back as it is. Looked at
+// eight bytes at a time, for the cells of long listings.
+bool IsPlainLine(std::string_view text);
+
+// PrintableKeepingColors(text) appended to out.
+void AppendPrintableKeepingColors(std::string& out, std::string_view text);
+
 }  // namespace sdk::terminal

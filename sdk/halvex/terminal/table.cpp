@@ -118,3 +118,88 @@ void PrintableTable::AppendCell(std::string& text, std::size_t column,
 }
 
 }  // namespace sdk::terminal
+
+namespace sdk::terminal {
+
+namespace {
+
+// A line's first cell as PrintableTable prints it in a column of width
+// columns: coloured, padded, and the blanks after it.
+std::string LeadingCell(std::string_view cell, std::size_t width) {
+  std::string text = TableContentHeaderColor(cell);
+  const std::size_t cell_width = PlainWidth(text);
+  if (cell_width < width) text.append(width - cell_width, ' ');
+  return text + "   ";
+}
+
+// What ends every line: the blanks after the value cell and the break.
+constexpr std::string_view kLineEnd = "   \n";
+
+}  // namespace
+
+RecordTable::RecordTable(const std::vector<std::string>& labels) {
+  // The leading column is as wide as the widest label line (the headers are
+  // empty); the value column is the last, which is never padded.
+  std::vector<std::vector<std::string>> lines;
+  std::size_t width = 0;
+  for (const auto& label : labels) {
+    lines.push_back(Lines(PrintableKeepingColors(label)));
+    for (const auto& line : lines.back()) width = std::max(width, PlainWidth(line));
+  }
+  const std::string header = HeaderColor("");
+  std::string header_line = header;
+  const std::size_t header_width = PlainWidth(header);
+  if (header_width < width) header_line.append(width - header_width, ' ');
+  header_line += "   " + header + std::string(kLineEnd);
+  for (const auto& label : lines) {
+    label_lines_.emplace_back();
+    for (const auto& line : label) label_lines_.back().push_back(LeadingCell(line, width));
+    // A row starts where the line before it ends.
+    row_starts_.push_back((row_starts_.empty() ? header_line : std::string(kLineEnd)) +
+                          label_lines_.back().front());
+  }
+  blank_line_ = LeadingCell("", width);
+  if (row_starts_.empty()) header_only_ = header_line;
+}
+
+void RecordTable::Append(std::string& out, std::initializer_list<std::string_view> values) const {
+  if (row_starts_.empty()) {
+    out += header_only_;
+    return;
+  }
+  const std::string_view* value = values.begin();
+  for (std::size_t row = 0; row < row_starts_.size(); ++row) {
+    out += row_starts_[row];
+    AppendValue(out, row, value != values.end() ? *value++ : std::string_view());
+  }
+  out += kLineEnd;
+}
+
+void RecordTable::AppendValue(std::string& out, std::size_t row, std::string_view value) const {
+  const std::vector<std::string>& lines = label_lines_[row];
+  if (lines.size() == 1 && IsPlainLine(value)) {
+    out += value;
+    return;
+  }
+  // Escaping keeps every line break and makes none, so each line of the
+  // value is escaped on its own. The row's first leading cell is written.
+  std::size_t line = 0;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = value.find('\n', start);
+    if (line > 0) {
+      out += kLineEnd;
+      out += line < lines.size() ? lines[line] : blank_line_;
+    }
+    AppendPrintableKeepingColors(out, value.substr(start, end - start));
+    ++line;
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  for (; line < lines.size(); ++line) {
+    out += kLineEnd;
+    out += lines[line];
+  }
+}
+
+}  // namespace sdk::terminal

@@ -3,9 +3,11 @@
 // so coloured cells and wide characters line up.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sdk::terminal {
@@ -47,5 +49,36 @@ class PrintableTable : public Table {
 };
 
 std::unique_ptr<Table> NewTable(std::ostream& writer, std::vector<std::string> headers);
+
+// The table of one record as rows of a label and a value, under two empty
+// headers: the bytes a PrintableTable with headers {"", ""} prints for
+// those rows, made for record after record straight into a buffer. The
+// label cells are escaped, measured and coloured once, when the table is
+// made (so after the colour decision); a value is only escaped, as the last
+// column is never padded.
+class RecordTable {
+ public:
+  explicit RecordTable(const std::vector<std::string>& labels);
+
+  // A record's table: the header line, then a row for each label with the
+  // value in the same place (an empty one past the last value given).
+  void Append(std::string& out, std::initializer_list<std::string_view> values) const;
+
+ private:
+  // The value of a row and the lines of the row past its first; the first
+  // line's leading cell is written.
+  void AppendValue(std::string& out, std::size_t row, std::string_view value) const;
+
+  // For each label, the leading cell (coloured, padded, with the blanks
+  // after it) of each of its lines.
+  std::vector<std::vector<std::string>> label_lines_;
+  // For each label, the end of the line before its row (the header line for
+  // the first) and the leading cell of its first line.
+  std::vector<std::string> row_starts_;
+  // The leading cell of a line past a label's last.
+  std::string blank_line_;
+  // The whole table when there are no labels.
+  std::string header_only_;
+};
 
 }  // namespace sdk::terminal

@@ -117,6 +117,11 @@ TEST(HumanizeDate, WritesUtcTimesInTheMachinesZone) {
       {"UTC0", models::DateTime(), "0001-01-01T00:00:00+00:00"},
       {"UTC0", Decoded("9999-12-31T23:59:59.999Z"), "9999-12-31T23:59:59.999+00:00"},
       {"UTC0", models::DateTime::FromUnix(253402300800), "10000-01-01T00:00:00.000Z"},
+      // Shown in the zone, the first and last four-digit years may step out
+      // of four digits; a zone of two-digit hours and minutes.
+      {"TST-1", Decoded("9999-12-31T23:30:00.100Z"), "10000-01-01T00:30:00.1+01:00"},
+      {"TST+1", models::DateTime::FromUnix(-62167219200), "-001-12-31T23:00:00-01:00"},
+      {"TST-13:45", Decoded("2020-03-04T10:20:30.010Z"), "2020-03-05T00:05:30.01+13:45"},
   };
   for (const auto& c : cases) {
     testing_support::TimeZoneOverride zone(c.zone);

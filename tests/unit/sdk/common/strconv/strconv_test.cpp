@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <optional>
 
@@ -112,6 +113,20 @@ TEST(ParseFloat, ReadsGoFloatLiterals) {
   auto nan = sdk::strconv::ParseFloat("NaN");
   ASSERT_TRUE(nan.has_value());
   EXPECT_TRUE(std::isnan(*nan));
+}
+
+// AppendPadded writes what printf's %0*lld writes, after what out holds.
+TEST(AppendPadded, WritesWhatPrintfWrites) {
+  const long long values[] = {0, 7, -7, 42, -42, 2026, -2026, 10000, kMin64, kMax64};
+  for (long long value : values) {
+    for (int width : {1, 2, 3, 4, 5, 19, 20, 21, 23, 24, 25, 40}) {
+      char want[64];
+      std::snprintf(want, sizeof want, "%0*lld", width, value);
+      std::string out = "x";
+      sdk::strconv::AppendPadded(out, value, width);
+      EXPECT_EQ(out, std::string("x") + want) << value << " in " << width;
+    }
+  }
 }
 
 }  // namespace

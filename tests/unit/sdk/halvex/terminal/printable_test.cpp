@@ -76,3 +76,27 @@ TEST_F(Printable, KeepsOnlyOurOwnColourCodesAndOnlyWhileColourIsOn) {
 }
 
 }  // namespace
+
+// IsPlainLine looks at whole words, the last overlapping the one before:
+// every byte, at every place of texts of many lengths, inside ASCII and
+// inside text past ASCII (whose bytes carry across a word's bytes), must
+// give the answer of the byte-by-byte rule.
+TEST(IsPlainLine, AgreesWithTheByteRuleForEveryByteAtEveryPlace) {
+  auto plain_byte = [](unsigned char c) { return c >= 0x20 && c != 0x7f && c != 0xc2; };
+  for (char fill : {'a', '\x7e', '\xff', '\x80', '\xc3'}) {
+    for (std::size_t size = 1; size <= 25; ++size) {
+      for (std::size_t at = 0; at < size; ++at) {
+        for (int byte = 0; byte < 256; ++byte) {
+          std::string text(size, fill);
+          text[at] = static_cast<char>(byte);
+          bool want = true;
+          for (char c : text) want = want && plain_byte(static_cast<unsigned char>(c));
+          ASSERT_EQ(sdk::terminal::IsPlainLine(text), want)
+              << "fill " << int(static_cast<unsigned char>(fill)) << ", size " << size << ", byte "
+              << byte << " at " << at;
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(sdk::terminal::IsPlainLine(""));
+}

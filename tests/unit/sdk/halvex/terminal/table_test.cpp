@@ -152,4 +152,95 @@ TEST_F(TableTest, MeasuredRowsPrintedInPartsAreOnePrint) {
   }
 }
 
+// What PrintableTable prints for one record's rows under two empty headers.
+std::string GeneralRecordTable(const std::vector<std::string>& labels,
+                               const std::vector<std::string>& values) {
+  std::ostringstream out;
+  sdk::terminal::PrintableTable table(out, {"", ""});
+  for (std::size_t k = 0; k < labels.size(); ++k) {
+    table.Add({labels[k], k < values.size() ? values[k] : ""});
+  }
+  table.Print();
+  return out.str();
+}
+
+std::string FastRecordTable(const sdk::terminal::RecordTable& table,
+                            const std::vector<std::string>& values) {
+  std::string out = "before|";
+  switch (values.size()) {
+    case 0:
+      table.Append(out, {});
+      break;
+    case 1:
+      table.Append(out, {values[0]});
+      break;
+    case 2:
+      table.Append(out, {values[0], values[1]});
+      break;
+    default:
+      table.Append(out, {values[0], values[1], values[2]});
+  }
+  return out.substr(7);
+}
+
+// The tables of listings are written by RecordTable, the one of a lone
+// record too; they must be the bytes of the general table, for every odd
+// label and value a service or a catalogue may hand over.
+TEST_F(TableTest, RecordTableWritesWhatPrintableTableWritesForOddCells) {
+  const std::vector<std::string> odd = {
+      "",
+      "plain-value",
+      "quote\"and\\backslash",
+      "tab\there\nnewline",
+      "bell\aescape\x1b[31mred",
+      "\x1b[36;1mour colour\x1b[0m kept while colour is on",
+      "caf\u00e9-\u6771\u4eac-\U0001F680",
+      "line\u2028separator",
+      "C1 \xc2\x9b and \xc2\xa3 and DEL \x7f",
+      "\xff\xfe invalid",
+      "trailing break\n",
+      "\n",
+      "\n\nthree lines, the first two empty",
+      "crlf\r\nline",
+      "a long value whose control byte stands past the first words \x01 here",
+  };
+  const std::vector<std::vector<std::string>> label_sets = {
+      {"GatewayID", "CRN", "Resource Group ID"},
+      {"名前", "ID", "x"},                            // wide labels
+      {"two\nlines", "", "\x1b[2Jclear"},             // a label of two lines, an empty one
+      {"\x1b[1mbold\x1b[0m", "e\u0301", "\xc2\x9b"},  // colour codes, combining mark, C1
+  };
+  for (bool colour : {false, true}) {
+    sdk::terminal::SetColorsForTesting(colour);
+    for (const auto& labels : label_sets) {
+      const sdk::terminal::RecordTable table(labels);
+      for (const auto& value : odd) {
+        for (std::size_t at = 0; at < labels.size(); ++at) {
+          std::vector<std::string> values = {"v0", "v1", "v2"};
+          values[at] = value;
+          EXPECT_EQ(FastRecordTable(table, values), GeneralRecordTable(labels, values))
+              << "colour " << colour << ", label " << labels[0] << ", value " << value << " at "
+              << at;
+        }
+      }
+      // Missing values are empty cells.
+      for (std::size_t count = 0; count < labels.size(); ++count) {
+        const std::vector<std::string> values(odd.begin() + 1, odd.begin() + 1 + count);
+        EXPECT_EQ(FastRecordTable(table, values), GeneralRecordTable(labels, values))
+            << "colour " << colour << ", label " << labels[0] << ", " << count << " values";
+      }
+    }
+  }
+}
+
+TEST_F(TableTest, RecordTableWithoutLabelsIsItsHeaderLine) {
+  for (bool colour : {false, true}) {
+    sdk::terminal::SetColorsForTesting(colour);
+    const sdk::terminal::RecordTable table({});
+    std::string out;
+    table.Append(out, {});
+    EXPECT_EQ(out, GeneralRecordTable({}, {})) << "colour " << colour;
+  }
+}
+
 }  // namespace
