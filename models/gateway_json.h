@@ -5,10 +5,27 @@
 #include <string>
 
 #include "models/gateway.h"
+#include "sdk/common/json/object_writer.h"
 
 namespace models {
 
-// Appends what sdk::json::AppendEncoded gives for gateway.ToJSON().
+// Appends what sdk::json::AppendEncoded gives for gateway.ToJSON(), its
+// member names and indents made once per layout.
+class GatewayJSONWriter {
+ public:
+  void operator()(std::string& out, const Gateway& gateway, int indent, int depth);
+
+ private:
+  void Lay(int indent, int depth);
+
+  int indent_ = -1;
+  int depth_ = -1;
+  sdk::json::MemberLead created_at_, crn_, global_, id_, location_, name_, group_, status_;
+  sdk::json::MemberLead group_href_, group_id_;
+  std::string close_, group_close_;
+};
+
+// The same, for one record.
 void AppendGatewayJSON(std::string& out, const Gateway& gateway, int indent, int depth);
 
 }  // namespace models

@@ -97,7 +97,7 @@ sdk::errors::Err Gateway::List(cli::Context& c) {
     return err;
   }
   if (json_output) {
-    utils::WriteJSONList(collected, UI, models::AppendGatewayJSON);
+    utils::WriteJSONList(collected, UI, models::GatewayJSONWriter());
   } else if (collected.empty()) {
     UI.Say(T("No Gateways were found."));
   } else {

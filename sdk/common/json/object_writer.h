@@ -71,4 +71,69 @@ class ObjectWriter {
   bool empty_ = true;
 };
 
+// What an ObjectWriter writes before the value of a member named key in an
+// object depth levels down: after the opening brace when the member comes
+// first, after a comma when not. Made once by a writer of records of one
+// shape written by the thousand.
+struct MemberLead {
+  std::string first;
+  std::string next;
+};
+
+inline MemberLead MakeLead(std::string_view key, int indent, int depth) {
+  std::string rest;
+  if (indent > 0) {
+    rest += '\n';
+    rest.append(static_cast<std::size_t>(indent) * static_cast<std::size_t>(depth + 1), ' ');
+  }
+  AppendQuoted(rest, key);
+  rest += indent > 0 ? ": " : ":";
+  return {"{" + rest, "," + rest};
+}
+
+// What an ObjectWriter's End writes after the members of such an object.
+inline std::string MakeClose(int indent, int depth) {
+  std::string close;
+  if (indent > 0) {
+    close += '\n';
+    close.append(static_cast<std::size_t>(indent) * static_cast<std::size_t>(depth), ' ');
+  }
+  return close + "}";
+}
+
+// An object written with leads made once: the text an ObjectWriter writes
+// for the same members.
+class LeadObjectWriter {
+ public:
+  explicit LeadObjectWriter(std::string& out) : out_(out) {}
+
+  void String(const MemberLead& lead, std::string_view value) {
+    Lead(lead);
+    AppendQuoted(out_, value);
+  }
+  void Bool(const MemberLead& lead, bool value) {
+    Lead(lead);
+    out_ += value ? "true" : "false";
+  }
+  // A member that is an object, written by a LeadObjectWriter of its own.
+  void Object(const MemberLead& lead) { Lead(lead); }
+  // close: MakeClose's text for the object.
+  void End(std::string_view close) {
+    if (empty_) {
+      out_ += "{}";
+      return;
+    }
+    out_ += close;
+  }
+
+ private:
+  void Lead(const MemberLead& lead) {
+    out_ += empty_ ? lead.first : lead.next;
+    empty_ = false;
+  }
+
+  std::string& out_;
+  bool empty_ = true;
+};
+
 }  // namespace sdk::json

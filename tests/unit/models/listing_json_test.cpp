@@ -46,6 +46,7 @@ TEST(GatewayJSON, WritesWhatItsDocumentEncodesTo) {
     int indent;
     int depth;
   };
+  models::GatewayJSONWriter writer;
   for (const Layout layout : {Layout{0, 0}, Layout{4, 0}, Layout{4, 1}, Layout{2, 3}}) {
     for (std::size_t i = 0; i < gateways.size(); ++i) {
       std::string expected = "[";
@@ -54,6 +55,10 @@ TEST(GatewayJSON, WritesWhatItsDocumentEncodesTo) {
       models::AppendGatewayJSON(written, gateways[i], layout.indent, layout.depth);
       EXPECT_EQ(written, expected)
           << "gateway " << i << ", indent " << layout.indent << ", depth " << layout.depth;
+      // One writer for every record and layout, as a listing keeps one.
+      std::string reused = "[";
+      writer(reused, gateways[i], layout.indent, layout.depth);
+      EXPECT_EQ(reused, expected) << "gateway " << i << ", written again";
     }
   }
 }
