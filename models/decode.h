@@ -121,17 +121,17 @@ inline constexpr std::size_t kMaxRecordListItems = 10000;
 // The error of a list past kMaxRecordListItems.
 sdk::errors::Err TooManyItems(const Where& where, std::size_t count);
 
-// How an item was left: null, read straight (its words follow), or to be
-// read by Record again when shown.
-enum class LeftAs : std::uint32_t { kNull, kStraight, kRecord };
-// The words of every left item before those of its record: how it was
-// left, where its text starts and its size.
-inline constexpr std::size_t kLeftItemWords = 3;
+// The words kept of an item read straight, before those of its record:
+// where its text starts and its size. Only items read straight have words,
+// and only those whose words take no more than twice their text: the words
+// of a listing stay within a small multiple of its answers, whatever they
+// hold. The others are read again from the text when shown.
+inline constexpr std::size_t kStraightItemWords = 2;
 
 template <class T>
 std::size_t StraightWords() {
   if constexpr (straight::Readable<T>) {
-    return T::StraightShape().words;
+    return kStraightItemWords + T::StraightShape().words;
   } else {
     return 0;
   }
@@ -141,46 +141,47 @@ std::size_t StraightWords() {
 // time, as Record reads it, only to check it: straight when it can, else
 // into one scratch record (only the errors count, and they do not depend on
 // what the record held before). The tree then tells where the items are
-// and keeps their words (Tree::Left).
+// and keeps the words of those read straight (Tree::Left).
 template <class T>
 sdk::errors::Err LeaveItems(const Node& list, std::string_view place) {
   const Tree& tree = list.tree();
   const char* begin = tree.text().data();
   const char* end = begin + tree.text().size();
-  const std::size_t item_words = kLeftItemWords + StraightWords<T>();
+  const std::size_t item_words = StraightWords<T>();
   LeftItems left;
   T scratch;
   const char* at = sdk::json::SkipSpace(list.Begin() + 1, end);
   while (*at != ']') {
-    const std::size_t first = left.words.size();
-    left.words.resize(first + item_words);
-    std::uint32_t* words = left.words.data() + first;
-    LeftAs as = LeftAs::kNull;
     const char* item_end = nullptr;
     if (*at == 'n') {
       item_end = at + 4;
     } else {
       if constexpr (straight::Readable<T>) {
-        item_end = straight::ReadObject(T::StraightShape(), begin, at, end, words + kLeftItemWords);
-        as = LeftAs::kStraight;
+        const std::size_t first = left.words.size();
+        left.words.resize(first + item_words);
+        std::uint32_t* words = left.words.data() + first;
+        item_end =
+            straight::ReadObject(T::StraightShape(), begin, at, end, words + kStraightItemWords);
+        if (item_end != nullptr && static_cast<std::size_t>(item_end - at) * 2 >= item_words * 4) {
+          words[0] = static_cast<std::uint32_t>(at - begin);
+          words[1] = static_cast<std::uint32_t>(item_end - at);
+        } else {
+          left.words.resize(first);
+        }
       }
       if (item_end == nullptr) {
-        std::fill(words + kLeftItemWords, words + item_words, 0);
         item_end = sdk::json::ValueEnd(at, end);
         const std::size_t decoded = tree.Decoded();
         auto err = scratch.Read(Node(&tree, at, nullptr, item_end), place);
         tree.Forget(decoded);
         if (err) return err;
-        as = LeftAs::kRecord;
       }
     }
-    words[0] = static_cast<std::uint32_t>(as);
-    words[1] = static_cast<std::uint32_t>(at - begin);
-    words[2] = static_cast<std::uint32_t>(item_end - at);
     ++left.count;
     at = sdk::json::SkipSpace(item_end, end);
     if (*at == ',') at = sdk::json::SkipSpace(at + 1, end);
   }
+  left.words.shrink_to_fit();
   left.at = static_cast<std::size_t>(list.Begin() - begin);
   left.size = static_cast<std::size_t>(at + 1 - list.Begin());
   tree.SetLeft(std::move(left));
@@ -263,42 +264,50 @@ class LeftItemsReader {
  public:
   LeftItemsReader(std::string_view text, const LeftItems& left)
       : text_(text),
+        at_(text.data() + left.at),
+        end_(text.data() + left.at + left.size),
         words_(left.words.data()),
-        end_(words_ + left.words.size()),
-        item_words_(kLeftItemWords + StraightWords<Item>()) {}
+        words_end_(words_ + left.words.size()),
+        item_words_(StraightWords<Item>()) {
+    if (left.size != 0) at_ = sdk::json::SkipSpace(at_ + 1, end_);
+  }
   LeftItemsReader(const LeftItemsReader&) = delete;
   LeftItemsReader& operator=(const LeftItemsReader&) = delete;
 
   // Reads the next item into item; false after the last.
   bool Next(std::optional<Item>& item) {
-    if (words_ == end_) return false;
-    const std::uint32_t* words = words_;
-    words_ += item_words_;
-    switch (static_cast<LeftAs>(words[0])) {
-      case LeftAs::kNull:
-        item.reset();
-        return true;
-      case LeftAs::kStraight:
-        if constexpr (straight::Readable<Item>) {
-          if (!item) item.emplace();
-          item->FillStraight(straight::Words(text_, words + kLeftItemWords));
-          return true;
-        }
-        break;
-      case LeftAs::kRecord:
-        break;
+    if (at_ == end_ || *at_ == ']') return false;
+    const auto here = static_cast<std::uint32_t>(at_ - text_.data());
+    const char* item_end = nullptr;
+    bool read = true;
+    if constexpr (straight::Readable<Item>) {
+      if (words_ != words_end_ && words_[0] == here) {
+        if (!item) item.emplace();
+        item->FillStraight(straight::Words(text_, words_ + kStraightItemWords));
+        item_end = at_ + words_[1];
+        words_ += item_words_;
+      }
     }
-    // Checked when its document was read.
-    sdk::json::ParseCheckedTree(text_.substr(words[1], words[2]), tree_);
-    item.reset();
-    // Read once already: an error cannot come back.
-    return !Record(tree_.Root(), "", item);
+    if (item_end == nullptr) {
+      // Checked when its document was read.
+      item_end = sdk::json::ValueEnd(at_, end_);
+      sdk::json::ParseCheckedTree(std::string_view(at_, static_cast<std::size_t>(item_end - at_)),
+                                  tree_);
+      item.reset();
+      // Read once already: an error cannot come back.
+      read = !Record(tree_.Root(), "", item);
+    }
+    at_ = sdk::json::SkipSpace(item_end, end_);
+    if (at_ != end_ && *at_ == ',') at_ = sdk::json::SkipSpace(at_ + 1, end_);
+    return read;
   }
 
  private:
   std::string_view text_;
+  const char* at_;
+  const char* end_;
   const std::uint32_t* words_;
-  const std::uint32_t* end_;
+  const std::uint32_t* words_end_;
   std::size_t item_words_;
   Tree tree_;
 };
