@@ -10,7 +10,8 @@
 namespace models {
 
 // Appends what sdk::json::AppendEncoded gives for gateway.ToJSON(), its
-// member names and indents made once per layout.
+// member names and indents made once per layout, the record written in
+// room of its own and appended in one piece.
 class GatewayJSONWriter {
  public:
   void operator()(std::string& out, const Gateway& gateway, int indent, int depth);
@@ -23,6 +24,11 @@ class GatewayJSONWriter {
   sdk::json::MemberLead created_at_, crn_, global_, id_, location_, name_, group_, status_;
   sdk::json::MemberLead group_href_, group_id_;
   std::string close_, group_close_;
+  // The room of everything but the texts of the values.
+  std::size_t fixed_room_ = 0;
+  // Where a record is written before it is appended, as large as the
+  // largest record so far.
+  std::string scratch_;
 };
 
 // The same, for one record.

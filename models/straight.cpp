@@ -24,13 +24,11 @@ struct Scanned {
 // The string whose opening quote is at, eight bytes at a time up to its
 // first quote or backslash.
 Scanned ScanString(const char* at, const char* end) {
-  constexpr sdk::words::Stops kEnd = {{'"', '\\'}, 2};
-  constexpr sdk::words::Stops kEndOrHigh = {{'"', '\\'}, 2, 0, true};
   const char* p = at + 1;
   bool high = false;
   while (static_cast<std::size_t>(end - p) >= sdk::words::kBlock) {
-    const std::size_t stop =
-        high ? sdk::words::FirstStop<kEnd>(p) : sdk::words::FirstStop<kEndOrHigh>(p);
+    const std::size_t stop = high ? sdk::words::FirstStop<0, false, '"', '\\'>(p)
+                                  : sdk::words::FirstStop<0, true, '"', '\\'>(p);
     p += stop;
     if (stop == sdk::words::kBlock) continue;
     if (*p != '"' && *p != '\\') {

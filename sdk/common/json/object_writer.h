@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -101,38 +102,37 @@ inline std::string MakeClose(int indent, int depth) {
   return close + "}";
 }
 
-// An object written with leads made once: the text an ObjectWriter writes
-// for the same members.
+// An object written with leads made once, at a cursor into room made for
+// it (the leads' sizes and QuotedRoom of each text): the text an
+// ObjectWriter writes for the same members.
 class LeadObjectWriter {
  public:
-  explicit LeadObjectWriter(std::string& out) : out_(out) {}
+  explicit LeadObjectWriter(char*& at) : at_(at) {}
 
   void String(const MemberLead& lead, std::string_view value) {
     Lead(lead);
-    AppendQuoted(out_, value);
+    at_ = PutQuoted(at_, value);
   }
   void Bool(const MemberLead& lead, bool value) {
     Lead(lead);
-    out_ += value ? "true" : "false";
+    Put(value ? std::string_view("true") : std::string_view("false"));
   }
   // A member that is an object, written by a LeadObjectWriter of its own.
   void Object(const MemberLead& lead) { Lead(lead); }
   // close: MakeClose's text for the object.
-  void End(std::string_view close) {
-    if (empty_) {
-      out_ += "{}";
-      return;
-    }
-    out_ += close;
-  }
+  void End(std::string_view close) { Put(empty_ ? std::string_view("{}") : close); }
 
  private:
   void Lead(const MemberLead& lead) {
-    out_ += empty_ ? lead.first : lead.next;
+    Put(empty_ ? lead.first : lead.next);
     empty_ = false;
   }
+  void Put(std::string_view text) {
+    std::memcpy(at_, text.data(), text.size());
+    at_ += text.size();
+  }
 
-  std::string& out_;
+  char*& at_;
   bool empty_ = true;
 };
 

@@ -161,9 +161,8 @@ class Checker {
     for (;;) {
       const char* run = at_;
       // A block at a time up to the first byte that needs a second look.
-      constexpr words::Stops kStops = {{'"', '\\'}, 2, 0x20};
       while (static_cast<std::size_t>(end_ - at_) >= words::kBlock) {
-        const std::size_t stop = words::FirstStop<kStops>(at_);
+        const std::size_t stop = words::FirstStop<0x20, false, '"', '\\'>(at_);
         at_ += stop;
         if (stop != words::kBlock) break;
       }

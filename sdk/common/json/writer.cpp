@@ -1,7 +1,9 @@
 #include "sdk/common/json/writer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "sdk/common/strconv/strconv.h"
 #include "sdk/common/utf8/utf8.h"
@@ -26,13 +28,19 @@ bool NeedsNoEscape(unsigned char byte) {
   return kNoEscape[byte];
 }
 
-// How many bytes from the start of text need no escape: eight at a time up
-// to the first that may.
+// Where the first byte of the block at p stands that may need an escape:
+// the quote, the backslash, the three that HTML gives a meaning, control
+// characters and (at times) those past ASCII.
+std::size_t FirstEscape(const char* p) {
+  return words::FirstStop<0x20, true, '"', '\\', '<', '>', '&'>(p);
+}
+
+// How many bytes from the start of text need no escape: a block at a time
+// up to the first that may.
 std::size_t PlainRun(std::string_view text) {
-  constexpr words::Stops kStops = {{'"', '\\', '<', '>', '&'}, 5, 0x20, true};
   std::size_t plain = 0;
   while (text.size() - plain >= words::kBlock) {
-    const std::size_t stop = words::FirstStop<kStops>(text.data() + plain);
+    const std::size_t stop = FirstEscape(text.data() + plain);
     plain += stop;
     if (stop != words::kBlock) return plain;
   }
@@ -40,12 +48,67 @@ std::size_t PlainRun(std::string_view text) {
   return plain;
 }
 
-void AppendUnicodeEscape(std::string& out, unsigned code) {
-  out += "\\u";
-  out += kHex[(code >> 12) & 0xF];
-  out += kHex[(code >> 8) & 0xF];
-  out += kHex[(code >> 4) & 0xF];
-  out += kHex[code & 0xF];
+// PlainRun of the size bytes at p, which are followed by at least
+// words::kBlock - 1 bytes that may be read.
+std::size_t PlainRunInPlace(const char* p, std::size_t size) {
+  for (std::size_t block = 0; block < size; block += words::kBlock) {
+    const std::size_t stop = FirstEscape(p + block);
+    if (stop != words::kBlock) return std::min(block + stop, size);
+  }
+  return size;
+}
+
+char* PutUnicodeEscape(char* at, unsigned code) {
+  *at++ = '\\';
+  *at++ = 'u';
+  *at++ = kHex[(code >> 12) & 0xF];
+  *at++ = kHex[(code >> 8) & 0xF];
+  *at++ = kHex[(code >> 4) & 0xF];
+  *at++ = kHex[code & 0xF];
+  return at;
+}
+
+// The most PutEscape writes.
+constexpr std::size_t kMaxEscape = 6;
+
+// Writes at at what the character at the start of text (one PlainRun stops
+// at) is written as; how many bytes of text it took.
+std::size_t PutEscape(std::string_view text, char*& at) {
+  const auto byte = static_cast<unsigned char>(text[0]);
+  if (byte < 0x80) {
+    switch (byte) {
+      case '"':
+      case '\\':
+        *at++ = '\\';
+        *at++ = static_cast<char>(byte);
+        break;
+      case '\n':
+        *at++ = '\\';
+        *at++ = 'n';
+        break;
+      case '\r':
+        *at++ = '\\';
+        *at++ = 'r';
+        break;
+      case '\t':
+        *at++ = '\\';
+        *at++ = 't';
+        break;
+      default:  // < > & and the other control characters
+        at = PutUnicodeEscape(at, byte);
+    }
+    return 1;
+  }
+  const utf8::Rune rune = utf8::DecodeRune(text);
+  if (!rune.valid) {
+    at = PutUnicodeEscape(at, 0xfffd);
+  } else if (rune.value == 0x2028 || rune.value == 0x2029) {
+    at = PutUnicodeEscape(at, static_cast<unsigned>(rune.value));
+  } else {
+    std::memcpy(at, text.data(), rune.size);
+    at += rune.size;
+  }
+  return rune.size;
 }
 
 void AppendNewline(std::string& out, int indent, int depth) {
@@ -130,50 +193,34 @@ void AppendQuoted(std::string& out, std::string_view text) {
     out.append(text.substr(0, plain));
     text.remove_prefix(plain);
     if (text.empty()) break;
-    auto byte = static_cast<unsigned char>(text[0]);
-    if (byte < 0x80) {
-      switch (byte) {
-        case '"':
-          out += "\\\"";
-          break;
-        case '\\':
-          out += "\\\\";
-          break;
-        case '\n':
-          out += "\\n";
-          break;
-        case '\r':
-          out += "\\r";
-          break;
-        case '\t':
-          out += "\\t";
-          break;
-        case '<':
-        case '>':
-        case '&':
-          AppendUnicodeEscape(out, byte);
-          break;
-        default:
-          if (byte < 0x20) {
-            AppendUnicodeEscape(out, byte);
-          } else {
-            out += static_cast<char>(byte);
-          }
-      }
-      text.remove_prefix(1);
-      continue;
-    }
-    utf8::Rune rune = utf8::DecodeRune(text);
-    if (!rune.valid) {
-      out += "\\ufffd";
-    } else if (rune.value == 0x2028 || rune.value == 0x2029) {
-      AppendUnicodeEscape(out, static_cast<unsigned>(rune.value));
-    } else {
-      out.append(text.substr(0, rune.size));
-    }
-    text.remove_prefix(rune.size);
+    char escape[kMaxEscape];
+    char* at = escape;
+    text.remove_prefix(PutEscape(text, at));
+    out.append(escape, static_cast<std::size_t>(at - escape));
   }
   out += '"';
+}
+
+char* PutQuoted(char* at, std::string_view text) {
+  *at++ = '"';
+  if (text.size() >= 3) {
+    // Copied whole first and scanned where it was copied: the room after
+    // it lets every block be read whole, however short the text.
+    std::memcpy(at, text.data(), text.size());
+    const std::size_t plain = PlainRunInPlace(at, text.size());
+    at += plain;
+    text.remove_prefix(plain);
+  }
+  while (!text.empty()) {
+    const std::size_t plain = PlainRun(text);
+    std::memcpy(at, text.data(), plain);
+    at += plain;
+    text.remove_prefix(plain);
+    if (text.empty()) break;
+    text.remove_prefix(PutEscape(text, at));
+  }
+  *at++ = '"';
+  return at;
 }
 
 void AppendEncoded(std::string& out, const Value& value, int indent, int depth) {

@@ -28,4 +28,13 @@ void AppendEncoded(std::string& out, const Value& value, int indent, int depth);
 // Appends text as a quoted JSON string with the escapes described above.
 void AppendQuoted(std::string& out, std::string_view text);
 
+// The most bytes a text of size bytes takes quoted.
+constexpr std::size_t QuotedRoom(std::size_t size) {
+  return 6 * size + 2;
+}
+
+// Writes text quoted, as AppendQuoted appends it, at at, where there is
+// room for QuotedRoom(text.size()) bytes; returns past what it wrote.
+char* PutQuoted(char* at, std::string_view text);
+
 }  // namespace sdk::json

@@ -67,45 +67,34 @@ constexpr bool HoldsHigh(std::uint64_t word) {
   return High(word) != 0;
 }
 
-// The bytes a scan stops at: any of up to five given bytes, those below
-// `below` (0: none) and, when `high`, those past ASCII.
-struct Stops {
-  unsigned char bytes[5];
-  int count;
-  unsigned char below = 0;
-  bool high = false;
-};
-
 // How many bytes a block holds: sixteen where the machine compares them
 // together (SSE2), else two words.
 inline constexpr std::size_t kBlock = 16;
 
-// Where the first byte of the kBlock bytes at p that stops stands; kBlock
-// when none does. The stops are known when compiling: their tests are
-// made once, not per block.
-template <Stops stops>
+// Where the first byte of the kBlock bytes at p stands that stops a scan:
+// one below kBelow (0: none), one past ASCII when kHigh, or one of kBytes;
+// kBlock when none does. The stops are known when compiling, so their
+// tests are made once and not per block.
+template <unsigned char kBelow, bool kHigh, unsigned char... kBytes>
 inline std::size_t FirstStop(const char* p) {
 #if defined(__SSE2__)
   const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   __m128i hits = _mm_setzero_si128();
-  for (int i = 0; i < stops.count; ++i) {
-    hits =
-        _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(stops.bytes[i]))));
-  }
-  if (stops.below != 0) {
-    const __m128i top = _mm_set1_epi8(static_cast<char>(stops.below - 1));
+  ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(kBytes))))),
+   ...);
+  if constexpr (kBelow != 0) {
+    const __m128i top = _mm_set1_epi8(static_cast<char>(kBelow - 1));
     hits = _mm_or_si128(hits, _mm_cmpeq_epi8(_mm_min_epu8(block, top), block));
   }
-  unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-  if constexpr (stops.high) mask |= static_cast<unsigned>(_mm_movemask_epi8(block));
+  auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+  if constexpr (kHigh) mask |= static_cast<unsigned>(_mm_movemask_epi8(block));
   return mask == 0 ? kBlock : static_cast<std::size_t>(std::countr_zero(mask));
 #else
   for (std::size_t half = 0; half < kBlock; half += 8) {
     const std::uint64_t word = Load(p + half);
-    std::uint64_t mask = 0;
-    if constexpr (stops.below != 0) mask |= Below(word, stops.below);
-    for (int i = 0; i < stops.count; ++i) mask |= Equal(word, stops.bytes[i]);
-    if constexpr (stops.high) mask |= High(word);
+    std::uint64_t mask = (Equal(word, kBytes) | ... | 0);
+    if constexpr (kBelow != 0) mask |= Below(word, kBelow);
+    if constexpr (kHigh) mask |= High(word);
     if (mask != 0) return half + FirstMarked(mask);
   }
   return kBlock;
