@@ -13,8 +13,8 @@
 
 namespace client {
 
-// Body is the page's record; it names its type (kType) and the member of
-// its list (kListMember).
+// Body is the page's record; it names its type (kType), the member of its
+// list (kListMember) and the type of the list's items (ListItem).
 template <class BodyType>
 struct ListedPage {
   // The page; its list is empty when the items were left in Text.
@@ -27,8 +27,8 @@ struct ListedPage {
 
   sdk::errors::Err UnmarshalBinary(std::string_view data) {
     Bytes = data.size();
-    return models::decode::DocumentLeaving(data, BodyType::kType, BodyType::kListMember, Body,
-                                           Left);
+    return models::decode::DocumentLeaving<BodyType, typename BodyType::ListItem>(
+        data, BodyType::kType, BodyType::kListMember, Body, Left);
   }
 };
 

@@ -20,8 +20,8 @@ sdk::errors::Err AsDecodeError(const sdk::errors::Err& err) {
 
 }  // namespace
 
-sdk::errors::Err ReadTree(std::string_view data, Tree& out) {
-  return AsDecodeError(sdk::json::ParseTree(data, out));
+sdk::errors::Err ReadTree(std::string_view data, Tree& out, sdk::json::ItemReader* items) {
+  return AsDecodeError(sdk::json::ParseTree(data, out, sdk::json::Strictness::kLikeGo, items));
 }
 
 sdk::errors::Err ParseDocument(std::string_view data, nlohmann::json& out) {

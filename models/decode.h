@@ -45,7 +45,7 @@ using sdk::json::Tree;
 
 // Reads a whole document as Go's decoder reads it (sdk::json::ParseTree); a
 // text that is no JSON is a DecodeError in the parser's words.
-sdk::errors::Err ReadTree(std::string_view data, Tree& out);
+sdk::errors::Err ReadTree(std::string_view data, Tree& out, sdk::json::ItemReader* items = nullptr);
 
 // Where a value sits, for the error texts: the place of its record and the
 // member's name, joined only when an error is made.
@@ -137,6 +137,47 @@ std::size_t StraightWords() {
   }
 }
 
+// The items of a listed page read straight while its answer is checked
+// (sdk::json::ItemReader), their words kept as LeaveItems keeps them.
+template <class T>
+class StraightItems : public sdk::json::ItemReader {
+ public:
+  StraightItems(std::string_view list_name, std::string_view text)
+      : list_name_(list_name), begin_(text.data()) {}
+
+  std::string_view ListName() const override { return list_name_; }
+  void Start(const char* list) override {
+    list_ = list;
+    words_.clear();
+  }
+  const char* Read(const char* at, const char* end) override {
+    if (*at != '{') return nullptr;
+    const std::size_t item_words = StraightWords<T>();
+    const std::size_t first = words_.size();
+    words_.resize(first + item_words);
+    std::uint32_t* words = words_.data() + first;
+    const char* item_end = straight::ReadAndCheckObject(T::StraightShape(), begin_, at, end,
+                                                        words + kStraightItemWords);
+    if (item_end != nullptr && static_cast<std::size_t>(item_end - at) * 2 >= item_words * 4) {
+      words[0] = static_cast<std::uint32_t>(at - begin_);
+      words[1] = static_cast<std::uint32_t>(item_end - at);
+    } else {
+      words_.resize(first);
+    }
+    return item_end;
+  }
+
+  // The list whose items were read, and their words.
+  const char* List() const { return list_; }
+  const std::vector<std::uint32_t>& Words() const { return words_; }
+
+ private:
+  std::string_view list_name_;
+  const char* begin_;
+  const char* list_ = nullptr;
+  std::vector<std::uint32_t> words_;
+};
+
 // Reads every item of the list its tree leaves (Tree::Leave), one at a
 // time, as Record reads it, only to check it: straight when it can, else
 // into one scratch record (only the errors count, and they do not depend on
@@ -148,12 +189,26 @@ sdk::errors::Err LeaveItems(const Node& list, std::string_view place) {
   const char* begin = tree.text().data();
   const char* end = begin + tree.text().size();
   const std::size_t item_words = StraightWords<T>();
+  // The words of the items read while the answer was checked.
+  const std::uint32_t* read = nullptr;
+  const std::uint32_t* read_end = nullptr;
+  if constexpr (straight::Readable<T>) {
+    const auto* items = dynamic_cast<const StraightItems<T>*>(tree.LeftItemReader());
+    if (items != nullptr && items->List() == list.Begin()) {
+      read = items->Words().data();
+      read_end = read + items->Words().size();
+    }
+  }
   LeftItems left;
   T scratch;
   const char* at = sdk::json::SkipSpace(list.Begin() + 1, end);
   while (*at != ']') {
     const char* item_end = nullptr;
-    if (*at == 'n') {
+    if (read != read_end && read[0] == static_cast<std::uint32_t>(at - begin)) {
+      left.words.insert(left.words.end(), read, read + item_words);
+      item_end = at + read[1];
+      read += item_words;
+    } else if (*at == 'n') {
       item_end = at + 4;
     } else {
       if constexpr (straight::Readable<T>) {
@@ -239,21 +294,35 @@ sdk::errors::Err Document(std::string_view data, std::string_view type, T& out) 
 // reads it, in the same order of members, so the result and the error text
 // are Document's.
 template <class T>
-sdk::errors::Err DocumentLeaving(std::string_view data, std::string_view type, std::string_view key,
-                                 T& out, LeftItems& left) {
+sdk::errors::Err DocumentLeavingWith(std::string_view data, std::string_view type,
+                                     std::string_view key, T& out, LeftItems& left,
+                                     sdk::json::ItemReader* items) {
   Tree tree;
-  if (auto err = ReadTree(data, tree)) return err;
+  if (auto err = ReadTree(data, tree, items)) return err;
   const Node root = tree.Root();
   // Places in the text are kept in 31 bits: a larger text (far past any
   // answer) is read whole.
   if (auto list = root.Member(key); list && list->is_array() && data.size() < straight::kDecode) {
-    tree.Leave(*list);
+    tree.Leave(*list, items);
   }
   T fresh;
   if (auto err = fresh.Read(root, type)) return err;
   out = std::move(fresh);
   left = tree.TakeLeft();
   return nullptr;
+}
+
+// DocumentLeaving for a list of items of type Item: read straight as the
+// answer is checked, when the items can be.
+template <class T, class Item>
+sdk::errors::Err DocumentLeaving(std::string_view data, std::string_view type, std::string_view key,
+                                 T& out, LeftItems& left) {
+  if constexpr (straight::Readable<Item>) {
+    StraightItems<Item> items(key, data);
+    return DocumentLeavingWith(data, type, key, out, left, &items);
+  } else {
+    return DocumentLeavingWith(data, type, key, out, left, nullptr);
+  }
 }
 
 // The items a document left (DocumentLeaving), read one at a time from the

@@ -39,6 +39,7 @@ struct LocationDetailLocalConnectionLocationsItems0 {
 struct LocationDetail {
   static constexpr const char* kType = "LocationDetail";
   static constexpr const char* kListMember = "local_connection_locations";
+  using ListItem = LocationDetailLocalConnectionLocationsItems0;
 
   // Absent (written as null) or a list whose items may be absent.
   std::optional<std::vector<std::optional<LocationDetailLocalConnectionLocationsItems0>>>

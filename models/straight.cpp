@@ -13,35 +13,49 @@ namespace {
 
 using sdk::json::SkipSpace;
 
+// Whether the text was checked as JSON before (and everything in it may be
+// passed over), or is checked while it is read: then anything beyond the
+// plainest JSON (an escape, a number, a member no field reads) sends the
+// item to the checker and the general reader.
+enum class Text { kChecked, kUnchecked };
+
 // A string of the text: where its closing quote is, whether its characters
-// need decoding, and whether they hold escapes.
+// need decoding, and whether they hold escapes. close is null where an
+// unchecked text is not read straight.
 struct Scanned {
   const char* close;
   bool decode;
   bool escapes = false;
 };
 
-// The string whose opening quote is at, eight bytes at a time up to its
-// first quote or backslash.
+// The string whose opening quote is at, a block at a time up to its first
+// quote or backslash (or control character, unchecked).
+template <Text kText>
 Scanned ScanString(const char* at, const char* end) {
+  constexpr unsigned char kBelow = kText == Text::kUnchecked ? 0x20 : 0;
   const char* p = at + 1;
   bool high = false;
   while (static_cast<std::size_t>(end - p) >= sdk::words::kBlock) {
-    const std::size_t stop = high ? sdk::words::FirstStop<0, false, '"', '\\'>(p)
-                                  : sdk::words::FirstStop<0, true, '"', '\\'>(p);
+    const std::size_t stop = high ? sdk::words::FirstStop<kBelow, false, '"', '\\'>(p)
+                                  : sdk::words::FirstStop<kBelow, true, '"', '\\'>(p);
     p += stop;
     if (stop == sdk::words::kBlock) continue;
-    if (*p != '"' && *p != '\\') {
+    if (static_cast<unsigned char>(*p) >= 0x80) {
       high = true;  // the characters are checked once they are all passed
       ++p;
       continue;
     }
     break;
   }
-  while (p != end && *p != '"' && *p != '\\')
+  while (p != end && static_cast<unsigned char>(*p) >= kBelow && *p != '"' && *p != '\\') {
     high |= (static_cast<unsigned char>(*p++) & 0x80) != 0;
-  if (p == end) return {end, true, true};  // not in a checked text
-  if (*p == '\\') return {sdk::json::StringEnd(at, end) - 1, true, true};
+  }
+  if constexpr (kText == Text::kUnchecked) {
+    if (p == end || *p != '"') return {nullptr, true, true};
+  } else {
+    if (p == end) return {end, true, true};  // not in a checked text
+    if (*p == '\\') return {sdk::json::StringEnd(at, end) - 1, true, true};
+  }
   const bool decode =
       high && !sdk::utf8::Valid(std::string_view(at + 1, static_cast<std::size_t>(p - at - 1)));
   return {p, decode};
@@ -69,8 +83,22 @@ bool FoldsToAMember(const Shape& shape, std::string_view name) {
   return false;
 }
 
+// Past the literal word at at, or null where the text does not hold it.
+template <Text kText>
+const char* PastWord(const char* at, const char* end, std::string_view word) {
+  if constexpr (kText == Text::kUnchecked) {
+    if (static_cast<std::size_t>(end - at) < word.size() ||
+        std::memcmp(at, word.data(), word.size()) != 0) {
+      return nullptr;
+    }
+  }
+  return at + word.size();
+}
+
+template <Text kText>
 const char* ReadTime(const Member& member, const char* at, const char* end, std::uint32_t* words) {
-  const Scanned scanned = ScanString(at, end);
+  const Scanned scanned = ScanString<kText>(at, end);
+  if (scanned.close == nullptr) return nullptr;
   std::string decoded;
   std::string_view text = Content(at, scanned);
   if (scanned.decode) {
@@ -89,15 +117,23 @@ const char* ReadTime(const Member& member, const char* at, const char* end, std:
   return scanned.close + 1;
 }
 
+template <Text kText>
+const char* ReadObjectIn(const Shape& shape, const char* begin, const char* at, const char* end,
+                         std::uint32_t* words);
+
 // Past the member's value at at, its words written; null when the value
 // is not of the member's kind.
+template <Text kText>
 const char* ReadValue(const Member& member, const char* begin, const char* at, const char* end,
                       std::uint32_t* words) {
-  if (*at == 'n') return at + 4;  // null leaves the field as a fresh record has it
+  if (at == end) return nullptr;
+  // null leaves the field as a fresh record has it.
+  if (*at == 'n') return PastWord<kText>(at, end, "null");
   switch (member.kind) {
     case Kind::kString: {
       if (*at != '"') return nullptr;
-      const Scanned scanned = ScanString(at, end);
+      const Scanned scanned = ScanString<kText>(at, end);
+      if (scanned.close == nullptr) return nullptr;
       words[member.word] = static_cast<std::uint32_t>(at + 1 - begin);
       words[member.word + 1] =
           static_cast<std::uint32_t>(scanned.close - at - 1) | (scanned.decode ? kDecode : 0);
@@ -106,45 +142,61 @@ const char* ReadValue(const Member& member, const char* begin, const char* at, c
     case Kind::kBool:
       if (*at == 't') {
         words[member.word] = 1;
-        return at + 4;
+        return PastWord<kText>(at, end, "true");
       }
-      return *at == 'f' ? at + 5 : nullptr;
+      return *at == 'f' ? PastWord<kText>(at, end, "false") : nullptr;
     case Kind::kTime:
-      return *at == '"' ? ReadTime(member, at, end, words) : nullptr;
+      return *at == '"' ? ReadTime<kText>(member, at, end, words) : nullptr;
     case Kind::kRecord:
       words[member.word] = 1;
-      return ReadObject(*member.record, begin, at, end, words);
+      return ReadObjectIn<kText>(*member.record, begin, at, end, words);
   }
   return nullptr;
+}
+
+template <Text kText>
+const char* ReadObjectIn(const Shape& shape, const char* begin, const char* at, const char* end,
+                         std::uint32_t* words) {
+  if (*at != '{') return nullptr;
+  std::uint32_t seen = 0;
+  at = SkipSpace(at + 1, end);
+  if (at != end && *at == '}') return at + 1;
+  for (;;) {
+    if (at == end || *at != '"') return nullptr;
+    const Scanned name = ScanString<kText>(at, end);
+    if (name.close == nullptr || name.escapes) return nullptr;  // escaped, it may be any name
+    const std::string_view key = Content(at, name);
+    at = SkipSpace(name.close + 1, end);
+    if (at == end || *at != ':') return nullptr;
+    at = SkipSpace(at + 1, end);
+    if (const Member* member = Exact(shape, key)) {
+      const std::uint32_t bit = std::uint32_t{1} << (member - shape.members);
+      if ((seen & bit) != 0) return nullptr;
+      seen |= bit;
+      at = ReadValue<kText>(*member, begin, at, end, words);
+      if (at == nullptr) return nullptr;
+    } else {
+      if (kText == Text::kUnchecked || FoldsToAMember(shape, key)) return nullptr;
+      at = sdk::json::ValueEnd(at, end);  // a member no field reads
+    }
+    at = SkipSpace(at, end);
+    if (at == end) return nullptr;
+    if (*at == '}') return at + 1;
+    if (*at != ',') return nullptr;
+    at = SkipSpace(at + 1, end);
+  }
 }
 
 }  // namespace
 
 const char* ReadObject(const Shape& shape, const char* begin, const char* at, const char* end,
                        std::uint32_t* words) {
-  if (*at != '{') return nullptr;
-  std::uint32_t seen = 0;
-  at = SkipSpace(at + 1, end);
-  if (*at == '}') return at + 1;
-  for (;;) {
-    const Scanned name = ScanString(at, end);
-    if (name.escapes) return nullptr;  // a name with escapes may be any name
-    const std::string_view key = Content(at, name);
-    at = SkipSpace(SkipSpace(name.close + 1, end) + 1, end);  // past the colon
-    if (const Member* member = Exact(shape, key)) {
-      const std::uint32_t bit = std::uint32_t{1} << (member - shape.members);
-      if ((seen & bit) != 0) return nullptr;
-      seen |= bit;
-      at = ReadValue(*member, begin, at, end, words);
-      if (at == nullptr) return nullptr;
-    } else {
-      if (FoldsToAMember(shape, key)) return nullptr;
-      at = sdk::json::ValueEnd(at, end);  // a member no field reads
-    }
-    at = SkipSpace(at, end);
-    if (*at == '}') return at + 1;
-    at = SkipSpace(at + 1, end);  // past the comma
-  }
+  return ReadObjectIn<Text::kChecked>(shape, begin, at, end, words);
+}
+
+const char* ReadAndCheckObject(const Shape& shape, const char* begin, const char* at,
+                               const char* end, std::uint32_t* words) {
+  return ReadObjectIn<Text::kUnchecked>(shape, begin, at, end, words);
 }
 
 void Words::String(std::size_t word, std::string& out) const {

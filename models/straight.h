@@ -64,6 +64,14 @@ struct Shape {
 const char* ReadObject(const Shape& shape, const char* begin, const char* at, const char* end,
                        std::uint32_t* words);
 
+// The same for a text not checked yet, checking what it reads: at must be
+// before end. Null, too, for anything beyond the plainest JSON (an escape,
+// a number, a member no field reads, a text that is no JSON), which the
+// checker then checks and the general reader reads. What it returns past
+// is JSON.
+const char* ReadAndCheckObject(const Shape& shape, const char* begin, const char* at,
+                               const char* end, std::uint32_t* words);
+
 // The words of one item, read back into a record's fields.
 class Words {
  public:

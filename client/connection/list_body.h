@@ -19,6 +19,7 @@ using GetTransitGatewaysGatewayIDConnectionsOKBodyNext = models::PageLink;
 struct GetTransitGatewaysGatewayIDConnectionsOKBody {
   static constexpr const char* kType = "GetTransitGatewaysGatewayIDConnectionsOKBody";
   static constexpr const char* kListMember = "connections";
+  using ListItem = models::Connection;
 
   std::optional<std::vector<std::optional<models::Connection>>> Connections;
   std::optional<GetTransitGatewaysGatewayIDConnectionsOKBodyFirst> First;

@@ -19,6 +19,7 @@ using GetTransitGatewaysOKBodyNext = models::PageLink;
 struct GetTransitGatewaysOKBody {
   static constexpr const char* kType = "GetTransitGatewaysOKBody";
   static constexpr const char* kListMember = "transit_gateways";
+  using ListItem = models::Gateway;
 
   std::optional<GetTransitGatewaysOKBodyFirst> First;
   std::int64_t Limit = 0;

@@ -19,6 +19,7 @@ using GetLocationsOKBodyNext = models::PageLink;
 struct GetLocationsOKBody {
   static constexpr const char* kType = "GetLocationsOKBody";
   static constexpr const char* kListMember = "locations";
+  using ListItem = models::Locations;
 
   std::optional<GetLocationsOKBodyFirst> First;
   std::int64_t Limit = 0;

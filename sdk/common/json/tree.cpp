@@ -69,8 +69,10 @@ class Checker {
   // long_values: where the containers of kLongValue bytes or more are
   // written, when given.
   Checker(std::string_view data, Strictness strictness,
-          std::vector<std::pair<const char*, const char*>>* long_values = nullptr)
+          std::vector<std::pair<const char*, const char*>>* long_values = nullptr,
+          ItemReader* items = nullptr)
       : long_values_(long_values),
+        items_(items),
         begin_(data.data()),
         at_(data.data()),
         end_(data.data() + data.size()),
@@ -132,14 +134,21 @@ class Checker {
       return true;
     }
     for (;;) {
+      bool items = false;
       if (object) {
+        const char* name = at_;
         if (at_ == end_ || *at_ != '"' || !String()) return false;
+        items = depth_ == 1 && items_ != nullptr && IsListName(name);
         SkipSpace();
         if (at_ == end_ || *at_ != ':') return false;
         ++at_;
         SkipSpace();
       }
-      if (!Value()) return false;
+      if (items && at_ != end_ && *at_ == '[') {
+        if (!ListOfItems()) return false;
+      } else if (!Value()) {
+        return false;
+      }
       SkipSpace();
       if (at_ == end_) return false;
       if (*at_ == ',') {
@@ -148,6 +157,48 @@ class Checker {
         continue;
       }
       if (*at_ != close) return false;
+      ++at_;
+      --depth_;
+      if (long_values_ != nullptr && at_ - open >= Tree::kLongValue)
+        long_values_->push_back({open, at_});
+      return true;
+    }
+  }
+
+  // Whether the name whose opening quote is at (and whose closing quote
+  // was just passed) is, as it stands, the name of the list items_ reads.
+  bool IsListName(const char* at) const {
+    const std::string_view name(at + 1, static_cast<std::size_t>(at_ - at - 2));
+    return name == items_->ListName();
+  }
+
+  // The list at at_, its items read by items_ where it can.
+  bool ListOfItems() {
+    if (++depth_ > kMaxDepth) return false;
+    const char* open = at_;
+    items_->Start(open);
+    ++at_;
+    SkipSpace();
+    if (at_ != end_ && *at_ == ']') {
+      ++at_;
+      --depth_;
+      return true;
+    }
+    for (;;) {
+      if (at_ == end_) return false;
+      if (const char* item_end = items_->Read(at_, end_)) {
+        at_ = item_end;
+      } else if (!Value()) {
+        return false;
+      }
+      SkipSpace();
+      if (at_ == end_) return false;
+      if (*at_ == ',') {
+        ++at_;
+        SkipSpace();
+        continue;
+      }
+      if (*at_ != ']') return false;
       ++at_;
       --depth_;
       if (long_values_ != nullptr && at_ - open >= Tree::kLongValue)
@@ -244,6 +295,7 @@ class Checker {
   }
 
   std::vector<std::pair<const char*, const char*>>* long_values_;
+  ItemReader* items_;
   const char* begin_;
   const char* at_;
   const char* end_;
@@ -488,8 +540,9 @@ Node Tree::Root() const {
   return root_ == nullptr ? Node(this, kNullText) : Node(this, root_);
 }
 
-void Tree::Leave(const Node& list) {
+void Tree::Leave(const Node& list, const ItemReader* items) {
   leave_ = list.Begin();
+  left_reader_ = items;
   left_ = {};
 }
 
@@ -522,13 +575,14 @@ void Tree::Clear() {
   decoded_.clear();
   owned_.clear();
   leave_ = nullptr;
+  left_reader_ = nullptr;
   left_ = {};
   long_values_.clear();
 }
 
-errors::Err ParseTree(std::string_view data, Tree& out, Strictness strictness) {
+errors::Err ParseTree(std::string_view data, Tree& out, Strictness strictness, ItemReader* items) {
   out.Clear();
-  Checker checker(data, strictness, &out.long_values_);
+  Checker checker(data, strictness, &out.long_values_, items);
   if (const char* root = checker.Document()) {
     out.text_ = data;
     out.root_ = root;

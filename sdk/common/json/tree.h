@@ -25,6 +25,7 @@
 namespace sdk::json {
 
 class Tree;
+class ItemReader;
 
 // A text that is no JSON: the parser's words for it, or a DepthError's.
 class SyntaxError : public errors::Error {
@@ -165,8 +166,10 @@ class Tree {
   // Marks the array list as one whose items a record reads only to check
   // them (a record list the reader leaves in the text): they stay in the text, and Left tells
   // where.
-  void Leave(const Node& list);
+  // items: what read the document's items on the way, if anything did.
+  void Leave(const Node& list, const ItemReader* items = nullptr);
   bool Leaves(const Node& node) const { return leave_ != nullptr && node.Begin() == leave_; }
+  const ItemReader* LeftItemReader() const { return left_reader_; }
   void SetLeft(LeftItems left) const { left_ = std::move(left); }
   const LeftItems& Left() const { return left_; }
   LeftItems TakeLeft() const { return std::move(left_); }
@@ -183,7 +186,8 @@ class Tree {
   static constexpr std::ptrdiff_t kLongValue = 4096;
 
  private:
-  friend errors::Err ParseTree(std::string_view data, Tree& out, Strictness strictness);
+  friend errors::Err ParseTree(std::string_view data, Tree& out, Strictness strictness,
+                               ItemReader* items);
   friend errors::Err ParseTreeByReference(std::string_view data, Tree& out);
   friend void ParseCheckedTree(std::string_view data, Tree& out);
 
@@ -194,6 +198,7 @@ class Tree {
   mutable std::deque<std::string> decoded_;  // strings that held escapes or invalid UTF-8
   std::string owned_;                        // the text, when the tree holds it itself
   const char* leave_ = nullptr;
+  const ItemReader* left_reader_ = nullptr;
   mutable LeftItems left_;
   // The containers of kLongValue bytes or more, by where they start, and
   // where they end: a list of a thousand records is passed over once to
@@ -201,12 +206,27 @@ class Tree {
   std::vector<std::pair<const char*, const char*>> long_values_;
 };
 
+// Reads the items of one list while its text is checked, so that the list
+// is passed over once: the list of the root object's member of exactly the
+// name ListName() (its last, when the name comes again). ParseTree calls
+// Start with the list's opening bracket, then Read with each of its items;
+// Read returns past the item when it read it, checking it, or null to have
+// it checked the usual way.
+class ItemReader {
+ public:
+  virtual ~ItemReader() = default;
+  virtual std::string_view ListName() const = 0;
+  virtual void Start(const char* list) = 0;
+  virtual const char* Read(const char* at, const char* end) = 0;
+};
+
 // Reads a whole document: the text is checked once, nothing is built. A text
 // that is no JSON gets a SyntaxError (or a DepthError) as strictness says.
 // Read like Go, invalid UTF-8 and lone surrogate escapes inside strings are
-// U+FFFD, numbers past a double floats.
-errors::Err ParseTree(std::string_view data, Tree& out,
-                      Strictness strictness = Strictness::kLikeGo);
+// U+FFFD, numbers past a double floats. items, when given, reads a list's
+// items on the way.
+errors::Err ParseTree(std::string_view data, Tree& out, Strictness strictness = Strictness::kLikeGo,
+                      ItemReader* items = nullptr);
 
 // A text that ParseTree already read whole, or as a part of the document it
 // read (a list its records left there): read again without a second check.
