@@ -99,6 +99,37 @@ std::string Whole(const std::string& input, const char* type) {
   return record.MarshalBinary();
 }
 
+// A gateway as the service writes one, with extra members after its own
+// (one of the same name takes the place of the record's own).
+std::string Full(const std::string& extra) {
+  return R"({"created_at":"2026-02-02T01:07:13.5Z","crn":"crn:quarrix:transit:qx-east:)"
+         R"(4f9c2d7e1a6b:gateway/9e3779b1-0001","global":true,)"
+         R"("id":"9e3779b1-0001-4001-a007-79b97f4a7c15","location":"qx-east",)"
+         R"("name":"gateway-00001","resource_group":{"href":)"
+         R"("https://rc.quarrix.example/v2/resource_groups/7f8a3c52","id":"7f8a3c52"},)"
+         R"("status":"available")" +
+         (extra.empty() ? "" : "," + extra) + "}";
+}
+
+std::string Page(const std::string& items) {
+  return R"({"limit":50,"transit_gateways":[)" + items + "]}";
+}
+
+// The record with blanks around every token.
+std::string Spaced(const std::string& record) {
+  std::string spaced;
+  bool in_string = false;
+  for (std::size_t i = 0; i < record.size(); ++i) {
+    const char c = record[i];
+    if (c == '"' && (i == 0 || record[i - 1] != '\\')) in_string = !in_string;
+    const bool token = !in_string && (c == '{' || c == '}' || c == ':' || c == ',');
+    if (token) spaced += " \t";
+    spaced += c;
+    if (token) spaced += "\r\n ";
+  }
+  return spaced;
+}
+
 // The listings leave a page's items in its text, checked one at a time, and
 // read them again as they are shown: to the same result or error text as a
 // whole reading, whatever the text.
@@ -151,6 +182,49 @@ TEST(ListBodies, ListedPagesReadAsWhole) {
        R"({"transit_gateways":[{"name":"a","x":1e400}],"y":-1e999})", true},
       {"unknown members of every kind",
        R"({"x":[0,"",null,true,{"a":[[]]}],"transit_gateways":[{"z":{"y":[1.5e-999]}}]})", true},
+      // Records of a real size, read straight as the text is checked, or
+      // after it was checked, or by the records' reader, as they hold more
+      // than the plainest JSON.
+      {"full records", Page(Full("") + "," + Full(R"("global":false,"resource_group":{})")), true},
+      {"full records with blanks everywhere",
+       " {\"transit_gateways\" : [ " + Spaced(Full("")) + " ,\n" + Spaced(Full("")) + " ] } ",
+       true},
+      {"escapes and text past ASCII",
+       Page(Full(R"("name":"caf\u00e9 \"q\" \u2028 \ud800")") + "," +
+            Full("\"name\":\"\xff\xfe caf\xc3\xa9\"")),
+       true},
+      {"escaped date", Page(Full(R"("created_at":"2026-02-02T01:07:13.123456789\u002b05:30")")),
+       true},
+      {"dates in every form",
+       Page(Full(R"("created_at":"")") + "," + Full(R"("created_at":"2026-02-02T01:07:13-09:45")") +
+            "," + Full(R"("created_at":"2026-02-02T01:07:13,987654321Z")")),
+       true},
+      {"unknown members", Page(Full(R"("updated_at":"x","size":[1,{"a":null}])")), true},
+      {"unknown member in the resource group",
+       Page(Full(R"("resource_group":{"id":"g","kind":"x"})")), true},
+      {"a name only up to case", Page(Full(R"("Name":"upper")")), true},
+      {"a name twice", Page(Full(R"("name":"first","name":"second")")), true},
+      {"an escaped name", Page(Full(R"("n\u0061me":"escaped")")), true},
+      {"nulls", Page(Full(R"("name":null,"global":null,"resource_group":null,"created_at":null)")),
+       true},
+      {"the list's name escaped", R"({"transit\u005fgateways":[)" + Full("") + "]}", true},
+      {"two lists of full records: the last one",
+       R"({"transit_gateways":[)" + Full(R"("name":"one")") + R"(],"x":1,"transit_gateways":[)" +
+           Full(R"("name":"two")") + "]}",
+       true},
+      {"full record with a bad date", Page(Full("") + "," + Full(R"("created_at":"yesterday")"))},
+      {"full record with a boolean of the wrong type", Page(Full(R"("global":"yes")"))},
+      {"full record with a number for a text", Page(Full(R"("crn":12)"))},
+      {"full record with a control character", Page(Full("\"name\":\"a\x01b\""))},
+      {"full record with a misspelt literal", Page(Full(R"("global":tru)"))},
+      {"full record with a literal cut short",
+       Page(R"({"global":nul ,"created_at":"2026-02-02T01:07:13.5Z",)"
+            R"("id":"9e3779b1-0001-4001-a007-79b97f4a7c15","location":"qx-east"})")},
+      {"full record with a text not closed",
+       Page(R"({"id":"9e3779b1-0001-4001-a007-79b97f4a7c15","location":"qx-east","name":"a)")},
+      {"full record with a bad escape", Page(Full(R"("name":"a\qb")"))},
+      {"full record without a colon", Page(Full(R"("name" "a")"))},
+      {"full record cut short", Page(Full("")).substr(0, 150)},
   };
   using Gateways = client::gateway::GetTransitGatewaysOKBody;
   for (const auto& c : cases) {
@@ -174,6 +248,19 @@ TEST(ListBodies, ListedPagesReadAsWhole) {
       EXPECT_EQ(listed.Body.TransitGateways->size(), listed.Left.count) << c.name;
     }
     EXPECT_EQ(listed.Body.MarshalBinary(), whole) << c.name;
+    // The dates to the nanosecond, which their text does not show.
+    Gateways read_whole;
+    ASSERT_FALSE(models::decode::Document(c.input, "GetTransitGatewaysOKBody", read_whole));
+    if (!read_whole.TransitGateways) continue;
+    ASSERT_EQ(listed.Body.TransitGateways->size(), read_whole.TransitGateways->size()) << c.name;
+    for (std::size_t i = 0; i < read_whole.TransitGateways->size(); ++i) {
+      const auto& expected = (*read_whole.TransitGateways)[i];
+      const auto& got = (*listed.Body.TransitGateways)[i];
+      ASSERT_EQ(got.has_value(), expected.has_value()) << c.name << ", item " << i;
+      if (expected) {
+        EXPECT_EQ(got->CreatedAt, expected->CreatedAt) << c.name << ", item " << i;
+      }
+    }
   }
 
   // The other list pages and the location's details take the same way.
