@@ -44,6 +44,11 @@ unsigned DaysIn(std::int64_t y, unsigned m) {
 
 // value's digits at at, with zeros before them up to width; past them.
 char* PutPadded(char* at, std::uint64_t value, int width) {
+  if (width == 2 && value < 100) {
+    at[0] = static_cast<char>('0' + value / 10);
+    at[1] = static_cast<char>('0' + value % 10);
+    return at + 2;
+  }
   char digits[20];
   char* first = digits + sizeof digits;
   do {

@@ -1,10 +1,13 @@
 #include "sdk/halvex/http/http.h"
 
+#include "sdk/common/words/words.h"
+
 #include <algorithm>
 #include <cctype>
 #include <limits>
 
 #include "sdk/common/constants/constants.h"
+#include "sdk/common/words/words.h"
 #include "sdk/halvex/http/curl_transport.h"
 #include "sdk/halvex/http/url.h"
 
@@ -109,10 +112,20 @@ bool ValidHeaderFieldName(std::string_view name) {
 }
 
 bool ValidHeaderFieldValue(std::string_view value) {
-  for (unsigned char c : value) {
+  // A block at a time up to a byte that may be refused: a login's token
+  // goes with every request.
+  std::size_t at = 0;
+  for (;;) {
+    while (value.size() - at >= words::kBlock) {
+      const std::size_t stop = words::FirstStop<' ', false, 0x7f>(value.data() + at);
+      at += stop;
+      if (stop != words::kBlock) break;
+    }
+    if (at == value.size()) return true;
+    const auto c = static_cast<unsigned char>(value[at]);
     if ((c < ' ' && c != '\t') || c == 0x7f) return false;
+    ++at;
   }
-  return true;
 }
 
 errors::Err CheckHeader(const Header& header) {

@@ -246,6 +246,12 @@ TEST(HTTPClient, HeadersThatWouldBreakTheirLineAreRefused) {
       {"Accept-Language", "en\x7f", false},
       {"Accept-Language", "caf\xc3\xa9", true},
       {"Bad Name", "v", false},
+      // Long values, looked at a block at a time: the byte after blocks.
+      {"Authorization", "Bearer " + std::string(40, 'a') + "\tb\t" + std::string(20, 'c'), true},
+      {"Authorization", "Bearer " + std::string(40, 'a') + "\r\nX: y", false},
+      {"Authorization", std::string(33, 'a') + "\x7f" + std::string(20, 'b'), false},
+      {"Authorization", std::string(47, 'a') + "\n", false},
+      {"Authorization", std::string(16, '\t') + std::string(16, '\xc3'), true},
   };
   for (const Case& c : cases) {
     auto transport =
