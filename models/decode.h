@@ -123,10 +123,14 @@ sdk::errors::Err TooManyItems(const Where& where, std::size_t count);
 
 // The words kept of an item read straight, before those of its record:
 // where its text starts and its size. Only items read straight have words,
-// and only those whose words take no more than twice their text: the words
-// of a listing stay within a small multiple of its answers, whatever they
-// hold. The others are read again from the text when shown.
+// and only those whose words take no more than twice their text (Worth):
+// the words of a listing stay within a small multiple of its answers,
+// whatever they hold. The others are read again from the text when shown.
 inline constexpr std::size_t kStraightItemWords = 2;
+
+inline bool Worth(const char* at, const char* end, std::size_t words) {
+  return static_cast<std::size_t>(end - at) * 2 >= words * sizeof(std::uint32_t);
+}
 
 template <class T>
 std::size_t StraightWords() {
@@ -143,89 +147,88 @@ template <class T>
 class StraightItems : public sdk::json::ItemReader {
  public:
   StraightItems(std::string_view list_name, std::string_view text)
-      : list_name_(list_name), begin_(text.data()) {}
+      : list_name_(list_name), begin_(text.data()), words_(StraightWords<T>()) {}
 
   std::string_view ListName() const override { return list_name_; }
   void Start(const char* list) override {
     list_ = list;
-    words_.clear();
+    words_ = sdk::json::ItemWords(StraightWords<T>());
   }
-  const char* Read(const char* at, const char* end) override {
+  const char* Read(const char* at, const char* end, ValueCheck& check) override {
     if (*at != '{') return nullptr;
-    const std::size_t item_words = StraightWords<T>();
-    const std::size_t first = words_.size();
-    words_.resize(first + item_words);
-    std::uint32_t* words = words_.data() + first;
+    std::uint32_t* words = words_.Add();
     const char* item_end = straight::ReadAndCheckObject(T::StraightShape(), begin_, at, end,
-                                                        words + kStraightItemWords);
-    if (item_end != nullptr && static_cast<std::size_t>(item_end - at) * 2 >= item_words * 4) {
+                                                        words + kStraightItemWords, check);
+    if (item_end != nullptr && Worth(at, item_end, words_.PerItem())) {
       words[0] = static_cast<std::uint32_t>(at - begin_);
       words[1] = static_cast<std::uint32_t>(item_end - at);
     } else {
-      words_.resize(first);
+      words_.DropLast();
     }
     return item_end;
   }
 
-  // The list whose items were read, and their words.
+  // The list whose items were read, and their words, taken.
   const char* List() const { return list_; }
-  const std::vector<std::uint32_t>& Words() const { return words_; }
+  sdk::json::ItemWords TakeWords() { return std::move(words_); }
 
  private:
   std::string_view list_name_;
   const char* begin_;
   const char* list_ = nullptr;
-  std::vector<std::uint32_t> words_;
+  sdk::json::ItemWords words_;
 };
 
 // Reads every item of the list its tree leaves (Tree::Leave), one at a
 // time, as Record reads it, only to check it: straight when it can, else
 // into one scratch record (only the errors count, and they do not depend on
 // what the record held before). The tree then tells where the items are
-// and keeps the words of those read straight (Tree::Left).
+// and keeps the words of those read straight (Tree::Left). When the items
+// were read as the answer was checked, those words are taken, and the
+// items read straight then are known to be read without error.
 template <class T>
 sdk::errors::Err LeaveItems(const Node& list, std::string_view place) {
   const Tree& tree = list.tree();
   const char* begin = tree.text().data();
   const char* end = begin + tree.text().size();
-  const std::size_t item_words = StraightWords<T>();
-  // The words of the items read while the answer was checked.
-  const std::uint32_t* read = nullptr;
-  const std::uint32_t* read_end = nullptr;
+  LeftItems left;
+  left.words = sdk::json::ItemWords(StraightWords<T>());
+  bool read_before = false;
   if constexpr (straight::Readable<T>) {
-    const auto* items = dynamic_cast<const StraightItems<T>*>(tree.LeftItemReader());
+    auto* items = dynamic_cast<StraightItems<T>*>(tree.LeftItemReader());
     if (items != nullptr && items->List() == list.Begin()) {
-      read = items->Words().data();
-      read_end = read + items->Words().size();
+      left.words = items->TakeWords();
+      read_before = true;
     }
   }
-  LeftItems left;
+  std::size_t next = 0;  // the next of the words taken
   T scratch;
   const char* at = sdk::json::SkipSpace(list.Begin() + 1, end);
   while (*at != ']') {
     const char* item_end = nullptr;
-    if (read != read_end && read[0] == static_cast<std::uint32_t>(at - begin)) {
-      left.words.insert(left.words.end(), read, read + item_words);
-      item_end = at + read[1];
-      read += item_words;
+    if (next != left.words.size() &&
+        left.words.At(next)[0] == static_cast<std::uint32_t>(at - begin)) {
+      item_end = at + left.words.At(next)[1];
+      ++next;
     } else if (*at == 'n') {
       item_end = at + 4;
     } else {
       if constexpr (straight::Readable<T>) {
-        const std::size_t first = left.words.size();
-        left.words.resize(first + item_words);
-        std::uint32_t* words = left.words.data() + first;
-        item_end =
-            straight::ReadObject(T::StraightShape(), begin, at, end, words + kStraightItemWords);
-        if (item_end != nullptr && static_cast<std::size_t>(item_end - at) * 2 >= item_words * 4) {
-          words[0] = static_cast<std::uint32_t>(at - begin);
-          words[1] = static_cast<std::uint32_t>(item_end - at);
-        } else {
-          left.words.resize(first);
+        if (!read_before) {
+          std::uint32_t* words = left.words.Add();
+          item_end =
+              straight::ReadObject(T::StraightShape(), begin, at, end, words + kStraightItemWords);
+          if (item_end != nullptr && Worth(at, item_end, left.words.PerItem())) {
+            words[0] = static_cast<std::uint32_t>(at - begin);
+            words[1] = static_cast<std::uint32_t>(item_end - at);
+            ++next;
+          } else {
+            left.words.DropLast();
+          }
         }
       }
       if (item_end == nullptr) {
-        item_end = sdk::json::ValueEnd(at, end);
+        item_end = tree.End(at);
         const std::size_t decoded = tree.Decoded();
         auto err = scratch.Read(Node(&tree, at, nullptr, item_end), place);
         tree.Forget(decoded);
@@ -236,7 +239,6 @@ sdk::errors::Err LeaveItems(const Node& list, std::string_view place) {
     at = sdk::json::SkipSpace(item_end, end);
     if (*at == ',') at = sdk::json::SkipSpace(at + 1, end);
   }
-  left.words.shrink_to_fit();
   left.at = static_cast<std::size_t>(list.Begin() - begin);
   left.size = static_cast<std::size_t>(at + 1 - list.Begin());
   tree.SetLeft(std::move(left));
@@ -335,9 +337,7 @@ class LeftItemsReader {
       : text_(text),
         at_(text.data() + left.at),
         end_(text.data() + left.at + left.size),
-        words_(left.words.data()),
-        words_end_(words_ + left.words.size()),
-        item_words_(StraightWords<Item>()) {
+        words_(left.words) {
     if (left.size != 0) at_ = sdk::json::SkipSpace(at_ + 1, end_);
   }
   LeftItemsReader(const LeftItemsReader&) = delete;
@@ -346,15 +346,15 @@ class LeftItemsReader {
   // Reads the next item into item; false after the last.
   bool Next(std::optional<Item>& item) {
     if (at_ == end_ || *at_ == ']') return false;
-    const auto here = static_cast<std::uint32_t>(at_ - text_.data());
     const char* item_end = nullptr;
     bool read = true;
     if constexpr (straight::Readable<Item>) {
-      if (words_ != words_end_ && words_[0] == here) {
+      if (next_ != words_.size() &&
+          words_.At(next_)[0] == static_cast<std::uint32_t>(at_ - text_.data())) {
+        const std::uint32_t* words = words_.At(next_++);
         if (!item) item.emplace();
-        item->FillStraight(straight::Words(text_, words_ + kStraightItemWords));
-        item_end = at_ + words_[1];
-        words_ += item_words_;
+        item->FillStraight(straight::Words(text_, words + kStraightItemWords));
+        item_end = at_ + words[1];
       }
     }
     if (item_end == nullptr) {
@@ -375,24 +375,22 @@ class LeftItemsReader {
   std::string_view text_;
   const char* at_;
   const char* end_;
-  const std::uint32_t* words_;
-  const std::uint32_t* words_end_;
-  std::size_t item_words_;
+  const sdk::json::ItemWords& words_;
+  std::size_t next_ = 0;
   Tree tree_;
 };
 
 // The items left in text, read one at a time: each call reads the next into
-// item, false after the last. text is kept by the reader.
+// item, false after the last. text is kept by the reader; left must
+// outlive it.
 template <class Item>
-std::function<bool(std::optional<Item>&)> ReadLeftItems(std::string text, LeftItems left) {
+std::function<bool(std::optional<Item>&)> ReadLeftItems(std::string text, const LeftItems& left) {
   struct State {
-    State(std::string from, LeftItems place)
-        : text(std::move(from)), left(std::move(place)), items(text, left) {}
+    State(std::string from, const LeftItems& place) : text(std::move(from)), items(text, place) {}
     std::string text;
-    LeftItems left;
     LeftItemsReader<Item> items;
   };
-  auto state = std::make_shared<State>(std::move(text), std::move(left));
+  auto state = std::make_shared<State>(std::move(text), left);
   return [state](std::optional<Item>& item) { return state->items.Next(item); };
 }
 

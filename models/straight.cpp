@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "sdk/common/json/checked_text.h"
+#include "sdk/common/json/tree.h"
 #include "sdk/common/strconv/strconv.h"
 #include "sdk/common/utf8/utf8.h"
 #include "sdk/common/words/words.h"
@@ -12,11 +13,13 @@ namespace models::straight {
 namespace {
 
 using sdk::json::SkipSpace;
+using Check = sdk::json::ItemReader::ValueCheck;
 
 // Whether the text was checked as JSON before (and everything in it may be
-// passed over), or is checked while it is read: then anything beyond the
-// plainest JSON (an escape, a number, a member no field reads) sends the
-// item to the checker and the general reader.
+// passed over), or is checked while it is read: then a value it does not
+// read itself (a member no field reads, a string with escapes) is checked
+// by the checker, and a name with escapes sends the item to the checker
+// and the general reader.
 enum class Text { kChecked, kUnchecked };
 
 // A string of the text: where its closing quote is, whether its characters
@@ -31,7 +34,7 @@ struct Scanned {
 // The string whose opening quote is at, a block at a time up to its first
 // quote or backslash (or control character, unchecked).
 template <Text kText>
-Scanned ScanString(const char* at, const char* end) {
+Scanned ScanString(const char* at, const char* end, Check* check = nullptr, int levels = 0) {
   constexpr unsigned char kBelow = kText == Text::kUnchecked ? 0x20 : 0;
   const char* p = at + 1;
   bool high = false;
@@ -51,6 +54,11 @@ Scanned ScanString(const char* at, const char* end) {
     high |= (static_cast<unsigned char>(*p++) & 0x80) != 0;
   }
   if constexpr (kText == Text::kUnchecked) {
+    if (p != end && *p == '\\' && check != nullptr) {
+      // Escapes, checked by the checker: decoded when shown.
+      const char* past = check->Check(at, levels);
+      return {past == nullptr ? nullptr : past - 1, true, true};
+    }
     if (p == end || *p != '"') return {nullptr, true, true};
   } else {
     if (p == end) return {end, true, true};  // not in a checked text
@@ -96,8 +104,9 @@ const char* PastWord(const char* at, const char* end, std::string_view word) {
 }
 
 template <Text kText>
-const char* ReadTime(const Member& member, const char* at, const char* end, std::uint32_t* words) {
-  const Scanned scanned = ScanString<kText>(at, end);
+const char* ReadTime(const Member& member, const char* at, const char* end, std::uint32_t* words,
+                     Check* check, int levels) {
+  const Scanned scanned = ScanString<kText>(at, end, check, levels);
   if (scanned.close == nullptr) return nullptr;
   std::string decoded;
   std::string_view text = Content(at, scanned);
@@ -119,20 +128,20 @@ const char* ReadTime(const Member& member, const char* at, const char* end, std:
 
 template <Text kText>
 const char* ReadObjectIn(const Shape& shape, const char* begin, const char* at, const char* end,
-                         std::uint32_t* words);
+                         std::uint32_t* words, Check* check, int levels);
 
 // Past the member's value at at, its words written; null when the value
 // is not of the member's kind.
 template <Text kText>
 const char* ReadValue(const Member& member, const char* begin, const char* at, const char* end,
-                      std::uint32_t* words) {
+                      std::uint32_t* words, Check* check, int levels) {
   if (at == end) return nullptr;
   // null leaves the field as a fresh record has it.
   if (*at == 'n') return PastWord<kText>(at, end, "null");
   switch (member.kind) {
     case Kind::kString: {
       if (*at != '"') return nullptr;
-      const Scanned scanned = ScanString<kText>(at, end);
+      const Scanned scanned = ScanString<kText>(at, end, check, levels);
       if (scanned.close == nullptr) return nullptr;
       words[member.word] = static_cast<std::uint32_t>(at + 1 - begin);
       words[member.word + 1] =
@@ -146,17 +155,18 @@ const char* ReadValue(const Member& member, const char* begin, const char* at, c
       }
       return *at == 'f' ? PastWord<kText>(at, end, "false") : nullptr;
     case Kind::kTime:
-      return *at == '"' ? ReadTime<kText>(member, at, end, words) : nullptr;
+      return *at == '"' ? ReadTime<kText>(member, at, end, words, check, levels) : nullptr;
     case Kind::kRecord:
       words[member.word] = 1;
-      return ReadObjectIn<kText>(*member.record, begin, at, end, words);
+      return ReadObjectIn<kText>(*member.record, begin, at, end, words, check, levels + 1);
   }
   return nullptr;
 }
 
+// levels: the containers the object is in, from the list, itself included.
 template <Text kText>
 const char* ReadObjectIn(const Shape& shape, const char* begin, const char* at, const char* end,
-                         std::uint32_t* words) {
+                         std::uint32_t* words, Check* check, int levels) {
   if (*at != '{') return nullptr;
   std::uint32_t seen = 0;
   at = SkipSpace(at + 1, end);
@@ -173,11 +183,16 @@ const char* ReadObjectIn(const Shape& shape, const char* begin, const char* at, 
       const std::uint32_t bit = std::uint32_t{1} << (member - shape.members);
       if ((seen & bit) != 0) return nullptr;
       seen |= bit;
-      at = ReadValue<kText>(*member, begin, at, end, words);
+      at = ReadValue<kText>(*member, begin, at, end, words, check, levels);
       if (at == nullptr) return nullptr;
     } else {
-      if (kText == Text::kUnchecked || FoldsToAMember(shape, key)) return nullptr;
-      at = sdk::json::ValueEnd(at, end);  // a member no field reads
+      if (FoldsToAMember(shape, key)) return nullptr;
+      // A member no field reads.
+      if constexpr (kText == Text::kUnchecked) {
+        if (at == end || (at = check->Check(at, levels)) == nullptr) return nullptr;
+      } else {
+        at = sdk::json::ValueEnd(at, end);
+      }
     }
     at = SkipSpace(at, end);
     if (at == end) return nullptr;
@@ -191,12 +206,13 @@ const char* ReadObjectIn(const Shape& shape, const char* begin, const char* at, 
 
 const char* ReadObject(const Shape& shape, const char* begin, const char* at, const char* end,
                        std::uint32_t* words) {
-  return ReadObjectIn<Text::kChecked>(shape, begin, at, end, words);
+  return ReadObjectIn<Text::kChecked>(shape, begin, at, end, words, nullptr, 1);
 }
 
 const char* ReadAndCheckObject(const Shape& shape, const char* begin, const char* at,
-                               const char* end, std::uint32_t* words) {
-  return ReadObjectIn<Text::kUnchecked>(shape, begin, at, end, words);
+                               const char* end, std::uint32_t* words,
+                               sdk::json::ItemReader::ValueCheck& check) {
+  return ReadObjectIn<Text::kUnchecked>(shape, begin, at, end, words, &check, 1);
 }
 
 void Words::String(std::size_t word, std::string& out) const {

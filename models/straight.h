@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "models/date_time.h"
+#include "sdk/common/json/tree.h"
 
 namespace models::straight {
 
@@ -64,13 +65,13 @@ struct Shape {
 const char* ReadObject(const Shape& shape, const char* begin, const char* at, const char* end,
                        std::uint32_t* words);
 
-// The same for a text not checked yet, checking what it reads: at must be
-// before end. Null, too, for anything beyond the plainest JSON (an escape,
-// a number, a member no field reads, a text that is no JSON), which the
-// checker then checks and the general reader reads. What it returns past
-// is JSON.
+// The same for a text not checked yet, checking what it reads (check
+// checks the values it does not read itself): at must be before end. Null,
+// too, for a name with escapes or a text that is no JSON, which the checker
+// then checks and the general reader reads. What it returns past is JSON.
 const char* ReadAndCheckObject(const Shape& shape, const char* begin, const char* at,
-                               const char* end, std::uint32_t* words);
+                               const char* end, std::uint32_t* words,
+                               sdk::json::ItemReader::ValueCheck& check);
 
 // The words of one item, read back into a record's fields.
 class Words {

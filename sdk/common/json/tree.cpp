@@ -64,7 +64,7 @@ bool ByteOrderMark(const char* at, const char* end) {
 // Checks a text as JSON, keeping nothing. Read like Go, it takes exactly
 // what nlohmann's parser takes once the text is prepared as Go reads it
 // (go_text.h); strictly, no byte order mark and only valid UTF-8.
-class Checker {
+class Checker : public ItemReader::ValueCheck {
  public:
   // long_values: where the containers of kLongValue bytes or more are
   // written, when given.
@@ -86,6 +86,14 @@ class Checker {
     if (!Value()) return nullptr;
     SkipSpace();
     return at_ == end_ ? root : nullptr;
+  }
+
+  const char* Check(const char* at, int levels) override {
+    at_ = at;
+    depth_ += levels;
+    const bool checked = Value();
+    depth_ -= levels;
+    return checked ? at_ : nullptr;
   }
 
   // How far reading went: where a refused text stopped being JSON.
@@ -186,10 +194,12 @@ class Checker {
     }
     for (;;) {
       if (at_ == end_) return false;
-      if (const char* item_end = items_->Read(at_, end_)) {
+      const char* item = at_;
+      if (const char* item_end = items_->Read(item, end_, *this)) {
         at_ = item_end;
-      } else if (!Value()) {
-        return false;
+      } else {
+        at_ = item;
+        if (!Value()) return false;
       }
       SkipSpace();
       if (at_ == end_) return false;
@@ -540,7 +550,7 @@ Node Tree::Root() const {
   return root_ == nullptr ? Node(this, kNullText) : Node(this, root_);
 }
 
-void Tree::Leave(const Node& list, const ItemReader* items) {
+void Tree::Leave(const Node& list, ItemReader* items) {
   leave_ = list.Begin();
   left_reader_ = items;
   left_ = {};
@@ -563,6 +573,16 @@ const char* Tree::End(const char* at) const {
     if (known != long_values_.end() && known->first == at) return known->second;
   }
   return ValueEnd(at, text_.data() + text_.size());
+}
+
+std::uint32_t* ItemWords::Add() {
+  const std::size_t per_chunk = kChunkWords / per_item_;
+  const std::size_t chunk = count_ / per_chunk;
+  if (chunk == chunks_.size()) chunks_.push_back(std::make_unique<std::uint32_t[]>(kChunkWords));
+  std::uint32_t* words = chunks_[chunk].get() + count_ % per_chunk * per_item_;
+  std::fill(words, words + per_item_, 0);
+  ++count_;
+  return words;
 }
 
 std::string_view Tree::Keep(std::string_view text) const {

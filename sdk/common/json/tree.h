@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,15 +56,42 @@ enum class Strictness {
   kStrict,
 };
 
+// Words that a reader of items keeps of some of them, of its own making:
+// the same number for each, in chunks that are never copied as they grow,
+// so that the words of a list of a million items are held once.
+class ItemWords {
+ public:
+  ItemWords() = default;
+  explicit ItemWords(std::size_t per_item) : per_item_(per_item) {}
+
+  // Room for one more item's words, zeroed; valid until the next call.
+  std::uint32_t* Add();
+  // Drops the last item's words.
+  void DropLast() { --count_; }
+  std::size_t size() const { return count_; }
+  std::size_t PerItem() const { return per_item_; }
+  // The words of the item-th item kept.
+  const std::uint32_t* At(std::size_t item) const {
+    const std::size_t per_chunk = kChunkWords / per_item_;
+    return chunks_[item / per_chunk].get() + item % per_chunk * per_item_;
+  }
+
+ private:
+  static constexpr std::size_t kChunkWords = 16384;
+  std::size_t per_item_ = 0;
+  std::size_t count_ = 0;
+  std::vector<std::unique_ptr<std::uint32_t[]>> chunks_;
+};
+
 // Where a list's items were left in the text of their document, all of them
 // read once: the array from its opening to its closing bracket, how many
-// items it holds, and what the reader of the items kept of each of them
-// (words of its own making). size 0: none left.
+// items it holds, and what the reader of the items kept of some of them.
+// size 0: none left.
 struct LeftItems {
   std::size_t at = 0;
   std::size_t size = 0;
   std::size_t count = 0;
-  std::vector<std::uint32_t> words;
+  ItemWords words;
 };
 
 // One value of a Tree. The kinds are nlohmann's: a number without fraction
@@ -167,9 +195,9 @@ class Tree {
   // them (a record list the reader leaves in the text): they stay in the text, and Left tells
   // where.
   // items: what read the document's items on the way, if anything did.
-  void Leave(const Node& list, const ItemReader* items = nullptr);
+  void Leave(const Node& list, ItemReader* items = nullptr);
   bool Leaves(const Node& node) const { return leave_ != nullptr && node.Begin() == leave_; }
-  const ItemReader* LeftItemReader() const { return left_reader_; }
+  ItemReader* LeftItemReader() const { return left_reader_; }
   void SetLeft(LeftItems left) const { left_ = std::move(left); }
   const LeftItems& Left() const { return left_; }
   LeftItems TakeLeft() const { return std::move(left_); }
@@ -198,7 +226,7 @@ class Tree {
   mutable std::deque<std::string> decoded_;  // strings that held escapes or invalid UTF-8
   std::string owned_;                        // the text, when the tree holds it itself
   const char* leave_ = nullptr;
-  const ItemReader* left_reader_ = nullptr;
+  ItemReader* left_reader_ = nullptr;
   mutable LeftItems left_;
   // The containers of kLongValue bytes or more, by where they start, and
   // where they end: a list of a thousand records is passed over once to
@@ -214,10 +242,21 @@ class Tree {
 // it checked the usual way.
 class ItemReader {
  public:
+  // The checker, for the values the reader checks as the checker does:
+  // Check returns past the value at at, levels containers down from the
+  // list, or null where the text is no JSON.
+  class ValueCheck {
+   public:
+    virtual const char* Check(const char* at, int levels) = 0;
+
+   protected:
+    ~ValueCheck() = default;
+  };
+
   virtual ~ItemReader() = default;
   virtual std::string_view ListName() const = 0;
   virtual void Start(const char* list) = 0;
-  virtual const char* Read(const char* at, const char* end) = 0;
+  virtual const char* Read(const char* at, const char* end, ValueCheck& check) = 0;
 };
 
 // Reads a whole document: the text is checked once, nothing is built. A text

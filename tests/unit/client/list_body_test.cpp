@@ -115,6 +115,17 @@ std::string Page(const std::string& items) {
   return R"({"limit":50,"transit_gateways":[)" + items + "]}";
 }
 
+// count records, each of its own name, the tenth an odd one.
+std::string Many(int count) {
+  std::string items;
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) items += ',';
+    items += i % 10 == 9 ? Full(R"("name":"caf\u00e9 )" + std::to_string(i) + "\"")
+                         : Full(R"("name":"gateway-)" + std::to_string(i) + "\"");
+  }
+  return items;
+}
+
 // The record with blanks around every token.
 std::string Spaced(const std::string& record) {
   std::string spaced;
@@ -186,6 +197,7 @@ TEST(ListBodies, ListedPagesReadAsWhole) {
       // after it was checked, or by the records' reader, as they hold more
       // than the plainest JSON.
       {"full records", Page(Full("") + "," + Full(R"("global":false,"resource_group":{})")), true},
+      {"full records past a chunk of words", Page(Many(1500)), true},
       {"full records with blanks everywhere",
        " {\"transit_gateways\" : [ " + Spaced(Full("")) + " ,\n" + Spaced(Full("")) + " ] } ",
        true},
