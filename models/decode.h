@@ -201,15 +201,16 @@ sdk::errors::Err LeaveItems(const Node& list, std::string_view place) {
       read_before = true;
     }
   }
-  std::size_t next = 0;  // the next of the words taken
+  // The next of the words taken.
+  sdk::json::ItemWords::Cursor next(left.words);
   T scratch;
   const char* at = sdk::json::SkipSpace(list.Begin() + 1, end);
   while (*at != ']') {
     const char* item_end = nullptr;
-    if (next != left.words.size() &&
-        left.words.At(next)[0] == static_cast<std::uint32_t>(at - begin)) {
-      item_end = at + left.words.At(next)[1];
-      ++next;
+    const std::uint32_t* taken = read_before ? next.Peek() : nullptr;
+    if (taken != nullptr && taken[0] == static_cast<std::uint32_t>(at - begin)) {
+      item_end = at + taken[1];
+      next.Next();
     } else if (*at == 'n') {
       item_end = at + 4;
     } else {
@@ -221,7 +222,6 @@ sdk::errors::Err LeaveItems(const Node& list, std::string_view place) {
           if (item_end != nullptr && Worth(at, item_end, left.words.PerItem())) {
             words[0] = static_cast<std::uint32_t>(at - begin);
             words[1] = static_cast<std::uint32_t>(item_end - at);
-            ++next;
           } else {
             left.words.DropLast();
           }
@@ -349,9 +349,9 @@ class LeftItemsReader {
     const char* item_end = nullptr;
     bool read = true;
     if constexpr (straight::Readable<Item>) {
-      if (next_ != words_.size() &&
-          words_.At(next_)[0] == static_cast<std::uint32_t>(at_ - text_.data())) {
-        const std::uint32_t* words = words_.At(next_++);
+      const std::uint32_t* words = words_.Peek();
+      if (words != nullptr && words[0] == static_cast<std::uint32_t>(at_ - text_.data())) {
+        words_.Next();
         if (!item) item.emplace();
         item->FillStraight(straight::Words(text_, words + kStraightItemWords));
         item_end = at_ + words[1];
@@ -375,8 +375,7 @@ class LeftItemsReader {
   std::string_view text_;
   const char* at_;
   const char* end_;
-  const sdk::json::ItemWords& words_;
-  std::size_t next_ = 0;
+  sdk::json::ItemWords::Cursor words_;
   Tree tree_;
 };
 

@@ -576,13 +576,32 @@ const char* Tree::End(const char* at) const {
 }
 
 std::uint32_t* ItemWords::Add() {
-  const std::size_t per_chunk = kChunkWords / per_item_;
-  const std::size_t chunk = count_ / per_chunk;
-  if (chunk == chunks_.size()) chunks_.push_back(std::make_unique<std::uint32_t[]>(kChunkWords));
-  std::uint32_t* words = chunks_[chunk].get() + count_ % per_chunk * per_item_;
+  if (chunks_.empty() || chunks_.back().used + per_item_ > chunks_.back().size) {
+    const std::size_t last = chunks_.empty() ? kFirstChunkWords / 2 : chunks_.back().size;
+    const std::size_t items =
+        std::max<std::size_t>(1, std::min(last * 2, kMostChunkWords) / per_item_);
+    chunks_.push_back({std::make_unique<std::uint32_t[]>(items * per_item_), items * per_item_, 0});
+  }
+  Chunk& chunk = chunks_.back();
+  std::uint32_t* words = chunk.words.get() + chunk.used;
   std::fill(words, words + per_item_, 0);
+  chunk.used += per_item_;
   ++count_;
   return words;
+}
+
+void ItemWords::DropLast() {
+  chunks_.back().used -= per_item_;
+  --count_;
+}
+
+void ItemWords::Cursor::Next() {
+  ++item_;
+  in_chunk_ += words_->per_item_;
+  if (in_chunk_ == words_->chunks_[chunk_].used && item_ != words_->count_) {
+    ++chunk_;
+    in_chunk_ = 0;
+  }
 }
 
 std::string_view Tree::Keep(std::string_view text) const {

@@ -57,8 +57,10 @@ enum class Strictness {
 };
 
 // Words that a reader of items keeps of some of them, of its own making:
-// the same number for each, in chunks that are never copied as they grow,
-// so that the words of a list of a million items are held once.
+// the same number for each, in chunks that are never copied as they grow
+// (each twice the one before, up to kMostChunkWords), so that the words of
+// a list of a million items are held once, and those of a few items take
+// little room.
 class ItemWords {
  public:
   ItemWords() = default;
@@ -67,20 +69,38 @@ class ItemWords {
   // Room for one more item's words, zeroed; valid until the next call.
   std::uint32_t* Add();
   // Drops the last item's words.
-  void DropLast() { --count_; }
+  void DropLast();
   std::size_t size() const { return count_; }
   std::size_t PerItem() const { return per_item_; }
-  // The words of the item-th item kept.
-  const std::uint32_t* At(std::size_t item) const {
-    const std::size_t per_chunk = kChunkWords / per_item_;
-    return chunks_[item / per_chunk].get() + item % per_chunk * per_item_;
-  }
+
+  // The items' words in the order they were added.
+  class Cursor {
+   public:
+    explicit Cursor(const ItemWords& words) : words_(&words) {}
+    // The next item's words, null after the last.
+    const std::uint32_t* Peek() const {
+      return item_ == words_->count_ ? nullptr : words_->chunks_[chunk_].words.get() + in_chunk_;
+    }
+    void Next();
+
+   private:
+    const ItemWords* words_;
+    std::size_t item_ = 0;
+    std::size_t chunk_ = 0;
+    std::size_t in_chunk_ = 0;  // in words
+  };
 
  private:
-  static constexpr std::size_t kChunkWords = 16384;
+  static constexpr std::size_t kFirstChunkWords = 256;
+  static constexpr std::size_t kMostChunkWords = 16384;
+  struct Chunk {
+    std::unique_ptr<std::uint32_t[]> words;
+    std::size_t size;  // in words, a multiple of per_item_
+    std::size_t used;  // in words
+  };
   std::size_t per_item_ = 0;
   std::size_t count_ = 0;
-  std::vector<std::unique_ptr<std::uint32_t[]>> chunks_;
+  std::vector<Chunk> chunks_;
 };
 
 // Where a list's items were left in the text of their document, all of them
