@@ -131,9 +131,11 @@ class Checker : public ItemReader::ValueCheck {
     return true;
   }
 
-  bool Container(char close, bool object) {
+  // read_items: the list of items items_ reads.
+  bool Container(char close, bool object, bool read_items = false) {
     if (++depth_ > kMaxDepth) return false;
     const char* open = at_;
+    if (read_items) items_->Start(open);
     ++at_;
     SkipSpace();
     if (at_ != end_ && *at_ == close) {
@@ -153,8 +155,8 @@ class Checker : public ItemReader::ValueCheck {
         SkipSpace();
       }
       if (items && at_ != end_ && *at_ == '[') {
-        if (!ListOfItems()) return false;
-      } else if (!Value()) {
+        if (!Container(']', false, true)) return false;
+      } else if (!(read_items && at_ != end_ ? Item() : Value())) {
         return false;
       }
       SkipSpace();
@@ -180,41 +182,15 @@ class Checker : public ItemReader::ValueCheck {
     return name == items_->ListName();
   }
 
-  // The list at at_, its items read by items_ where it can.
-  bool ListOfItems() {
-    if (++depth_ > kMaxDepth) return false;
-    const char* open = at_;
-    items_->Start(open);
-    ++at_;
-    SkipSpace();
-    if (at_ != end_ && *at_ == ']') {
-      ++at_;
-      --depth_;
+  // The item at at_: read by items_ where it can, else checked.
+  bool Item() {
+    const char* item = at_;
+    if (const char* item_end = items_->Read(item, end_, *this)) {
+      at_ = item_end;
       return true;
     }
-    for (;;) {
-      if (at_ == end_) return false;
-      const char* item = at_;
-      if (const char* item_end = items_->Read(item, end_, *this)) {
-        at_ = item_end;
-      } else {
-        at_ = item;
-        if (!Value()) return false;
-      }
-      SkipSpace();
-      if (at_ == end_) return false;
-      if (*at_ == ',') {
-        ++at_;
-        SkipSpace();
-        continue;
-      }
-      if (*at_ != ']') return false;
-      ++at_;
-      --depth_;
-      if (long_values_ != nullptr && at_ - open >= Tree::kLongValue)
-        long_values_->push_back({open, at_});
-      return true;
-    }
+    at_ = item;
+    return Value();
   }
 
   bool String() {
