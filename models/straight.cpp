@@ -73,11 +73,17 @@ std::string_view Content(const char* at, const Scanned& scanned) {
   return std::string_view(at + 1, static_cast<std::size_t>(scanned.close - at - 1));
 }
 
-const Member* Exact(const Shape& shape, std::string_view name) {
-  for (std::size_t i = 0; i < shape.count; ++i) {
-    const Member& member = shape.members[i];
-    if (member.name.size() == name.size() &&
-        std::memcmp(member.name.data(), name.data(), name.size()) == 0) {
+// The member whose name stands as it is between the quote at at and the
+// next, looked for from the one expected next (a service writes the
+// members of its records in one order) round to the one before; null when
+// none does. A name found so is a string that needs no second look.
+const Member* NameAt(const Shape& shape, std::size_t next, const char* at, const char* end) {
+  const auto room = static_cast<std::size_t>(end - at);
+  for (std::size_t k = 0; k < shape.count; ++k) {
+    const Member& member = shape.members[(next + k) % shape.count];
+    const std::size_t size = member.name.size();
+    if (room > size + 1 && at[1] == member.name[0] && at[size + 1] == '"' &&
+        std::memcmp(at + 1, member.name.data(), size) == 0) {
       return &member;
     }
   }
@@ -169,20 +175,30 @@ const char* ReadObjectIn(const Shape& shape, const char* begin, const char* at, 
                          std::uint32_t* words, Check* check, int levels) {
   if (*at != '{') return nullptr;
   std::uint32_t seen = 0;
+  std::size_t next = 0;  // the member expected next
   at = SkipSpace(at + 1, end);
   if (at != end && *at == '}') return at + 1;
   for (;;) {
     if (at == end || *at != '"') return nullptr;
-    const Scanned name = ScanString<kText>(at, end);
-    if (name.close == nullptr || name.escapes) return nullptr;  // escaped, it may be any name
-    const std::string_view key = Content(at, name);
-    at = SkipSpace(name.close + 1, end);
+    const Member* member = NameAt(shape, next, at, end);
+    std::string_view key;
+    if (member != nullptr) {
+      at += member->name.size() + 2;
+    } else {
+      const Scanned name = ScanString<kText>(at, end);
+      if (name.close == nullptr || name.escapes) return nullptr;  // escaped, it may be any name
+      key = Content(at, name);
+      at = name.close + 1;
+    }
+    at = SkipSpace(at, end);
     if (at == end || *at != ':') return nullptr;
     at = SkipSpace(at + 1, end);
-    if (const Member* member = Exact(shape, key)) {
-      const std::uint32_t bit = std::uint32_t{1} << (member - shape.members);
+    if (member != nullptr) {
+      const auto index = static_cast<std::size_t>(member - shape.members);
+      const std::uint32_t bit = std::uint32_t{1} << index;
       if ((seen & bit) != 0) return nullptr;
       seen |= bit;
+      next = index + 1;
       at = ReadValue<kText>(*member, begin, at, end, words, check, levels);
       if (at == nullptr) return nullptr;
     } else {
