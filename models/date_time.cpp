@@ -1,5 +1,7 @@
 #include "models/date_time.h"
 
+#include <cstring>
+
 #include "sdk/common/strconv/strconv.h"
 
 namespace models {
@@ -105,7 +107,58 @@ struct Parsed {
   bool has_zone = false;
 };
 
+// The digits of text from at, count of them, as a number; -1 when one is
+// no digit.
+int DigitsAt(std::string_view text, std::size_t at, std::size_t count) {
+  int value = 0;
+  for (std::size_t i = at; i < at + count; ++i) {
+    const auto digit = static_cast<unsigned>(text[i] - '0');
+    if (digit > 9) return -1;
+    value = value * 10 + static_cast<int>(digit);
+  }
+  return value;
+}
+
+// The form the service writes, YYYY-MM-DDTHH:MM:SS, a fraction of one to
+// nine digits or none, then Z, read in one go; false for anything else,
+// which ParseParts then reads (to the same result where this one reads).
+bool ParseUTC(std::string_view text, Parsed& out) {
+  if (text.size() < 20 || text.size() > 30 || text.back() != 'Z' || text[4] != '-' ||
+      text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':') {
+    return false;
+  }
+  const int year = DigitsAt(text, 0, 4);
+  const int month = DigitsAt(text, 5, 2);
+  const int day = DigitsAt(text, 8, 2);
+  const int hour = DigitsAt(text, 11, 2);
+  const int minute = DigitsAt(text, 14, 2);
+  const int second = DigitsAt(text, 17, 2);
+  if (year < 0 || month < 1 || month > 12 || day < 1 ||
+      static_cast<unsigned>(day) > DaysIn(year, static_cast<unsigned>(month)) || hour < 0 ||
+      hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) {
+    return false;
+  }
+  std::int32_t nanos = 0;
+  if (text.size() > 20) {
+    const std::size_t digits = text.size() - 21;
+    if (text[19] != '.' || digits == 0) return false;
+    const int fraction = DigitsAt(text, 20, digits);
+    if (fraction < 0) return false;
+    nanos = fraction;
+    for (std::size_t i = digits; i < 9; ++i) nanos *= 10;
+  } else if (text[19] != 'Z') {
+    return false;
+  }
+  const std::int64_t local =
+      DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 +
+      hour * 3600 + minute * 60 + second;
+  out.value = DateTime::FromUnix(local, nanos, 0);
+  out.has_zone = true;
+  return true;
+}
+
 bool ParseParts(std::string_view text, Parsed& out) {
+  if (ParseUTC(text, out)) return true;
   Scanner s(text);
   int year, month, day, hour, minute, second;
   if (!s.Digits(4, year) || !s.Literal('-') || !s.Digits(2, month) || !s.Literal('-') ||
@@ -176,12 +229,38 @@ bool DateTime::IsRFC3339(std::string_view text) {
   return ParseParts(text, parsed) && parsed.has_zone;
 }
 
+// A UTC date-time of a four-digit year, the service's own kind, written
+// digit by digit into its fixed places.
+std::string_view DateTime::WriteUTC(char* buffer) const {
+  const std::int64_t days = FloorDiv(seconds_, 86400);
+  const auto rest = static_cast<unsigned>(seconds_ - days * 86400);
+  const Civil c = CivilFromDays(days);
+  const auto put = [buffer](std::size_t at, unsigned value, std::size_t digits) {
+    for (std::size_t i = digits; i-- > 0;) {
+      buffer[at + i] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    }
+  };
+  std::memcpy(buffer, "0000-00-00T00:00:00.000Z", 24);
+  put(0, static_cast<unsigned>(c.year), 4);
+  put(5, c.month, 2);
+  put(8, c.day, 2);
+  put(11, rest / 3600, 2);
+  put(14, rest / 60 % 60, 2);
+  put(17, rest % 60, 2);
+  put(20, static_cast<unsigned>(nanos_ / 1000000), 3);
+  return std::string_view(buffer, 24);
+}
+
 std::string DateTime::String() const {
   char buffer[kMaxWritten];
   return std::string(Write(buffer));
 }
 
 std::string_view DateTime::Write(char* buffer) const {
+  if (offset_ == 0 && seconds_ >= kFirstFourDigitSecond && seconds_ <= kLastFourDigitSecond) {
+    return WriteUTC(buffer);
+  }
   const std::int64_t local = seconds_ + offset_;
   const std::int64_t days = FloorDiv(local, 86400);
   const auto rest = static_cast<unsigned>(local - days * 86400);

@@ -37,6 +37,11 @@ class DateTime {
   static constexpr std::size_t kMaxWritten = 48;
   std::string_view Write(char* buffer) const;
 
+  // The instants a four-digit year can write: 0000-01-01T00:00:00Z to
+  // 9999-12-31T23:59:59Z.
+  static constexpr std::int64_t kFirstFourDigitSecond = -62167219200;
+  static constexpr std::int64_t kLastFourDigitSecond = 253402300799;
+
   std::int64_t UnixSeconds() const { return seconds_; }
   std::int32_t Nanos() const { return nanos_; }
   std::int32_t OffsetSeconds() const { return offset_; }
@@ -45,6 +50,8 @@ class DateTime {
   bool operator==(const DateTime&) const = default;
 
  private:
+  std::string_view WriteUTC(char* buffer) const;
+
   std::int64_t seconds_ = kZeroUnixSeconds;
   std::int32_t nanos_ = 0;
   std::int32_t offset_ = 0;

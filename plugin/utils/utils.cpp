@@ -33,11 +33,6 @@ std::string GetNext(const std::optional<std::string>& next_href) {
 
 namespace {
 
-// The instants a four-digit year can write: 0000-01-01T00:00:00Z to
-// 9999-12-31T23:59:59Z.
-constexpr std::int64_t kFirstFourDigitSecond = -62167219200;
-constexpr std::int64_t kLastFourDigitSecond = 253402300799;
-
 // The two digits of a value from 0 to 99 at p.
 void PutTwoDigits(char* p, int value) {
   p[0] = static_cast<char>('0' + value / 10);
@@ -53,8 +48,8 @@ void AppendHumanizedDate(std::string& out, const models::DateTime& the_date) {
     return;
   }
   // Only a UTC date-time with a four-digit year is shown in the machine's zone.
-  if (the_date.OffsetSeconds() != 0 || seconds < kFirstFourDigitSecond ||
-      seconds > kLastFourDigitSecond) {
+  if (the_date.OffsetSeconds() != 0 || seconds < models::DateTime::kFirstFourDigitSecond ||
+      seconds > models::DateTime::kLastFourDigitSecond) {
     const std::string written = the_date.String();
     Logf("returning as usual %s", "parsing time \"" + written + "\": not a UTC date-time");
     out += written;

@@ -81,4 +81,44 @@ TEST(DateTime, WritesEveryYearAndOffset) {
   for (const auto& c : cases) EXPECT_EQ(c.time.String(), c.written);
 }
 
+// A UTC date-time of a four-digit year is read and written in one go: the
+// same instants and texts as the general way takes for the same wall clock
+// given with a zone offset.
+TEST(DateTime, ReadsAndWritesTheServicesFormAsEveryOther) {
+  const std::vector<std::string> fractions = {"",           ".5",   ".120",
+                                              ".123456789", ".000", ".1234567891"};
+  for (std::int64_t seconds = -62167219200; seconds < 253402300799; seconds += 997 * 86400 + 3671) {
+    for (const auto& fraction : fractions) {
+      const auto utc = models::DateTime::FromUnix(seconds, 0, 0);
+      std::string text = utc.String().substr(0, 19) + fraction;
+      const auto read = models::DateTime::Parse(text + "Z");
+      const auto general = models::DateTime::Parse(text + "+00:00");
+      ASSERT_TRUE(read.ok()) << text;
+      ASSERT_TRUE(general.ok()) << text;
+      EXPECT_EQ(read.value, general.value) << text;
+      // Written: as the same wall clock an hour east, but for the zone.
+      const auto east =
+          models::DateTime::FromUnix(read.value.UnixSeconds() - 3600, read.value.Nanos(), 3600);
+      const std::string written = read.value.String();
+      EXPECT_EQ(written.substr(0, 23), east.String().substr(0, 23)) << text;
+      EXPECT_EQ(written.substr(23), "Z") << text;
+    }
+  }
+  // Not the service's form, or no date at all: read the general way.
+  for (const char* text :
+       {"2026-02-30T00:00:00Z", "2026-13-01T00:00:00Z", "2026-01-01T24:00:00Z",
+        "2026-01-01T00:60:00Z", "2026-01-01T00:00:60Z", "2026-01-01T00:00:00.Z",
+        "2026-01-01T00:00:00,5Z", "2026-01-01 00:00:00Z", "2026-01-01T00:00:0xZ",
+        "+026-01-01T00:00:00Z", "2024-02-29T00:00:00Z", "2026-01-01T00:00:00z"}) {
+    const auto read = models::DateTime::Parse(text);
+    std::string general_text = text;
+    if (general_text.back() == 'Z') general_text.replace(general_text.size() - 1, 1, "+00:00");
+    const auto general = models::DateTime::Parse(general_text);
+    EXPECT_EQ(read.ok(), general.ok()) << text;
+    if (read.ok() && general.ok()) {
+      EXPECT_EQ(read.value, general.value) << text;
+    }
+  }
+}
+
 }  // namespace
