@@ -8,7 +8,7 @@
 // letter case or named twice, a name with escapes, a value of the wrong
 // type or a date-time that does not parse is handed to the general reader,
 // which reads it (and tells its error) exactly as any record is read. Read
-// either way, an item is the same record (tests/unit/models/straight_test
+// either way, an item is the same record (ListBodies.ListedPagesReadAsWhole
 // and the records fuzz target hold the two readers together).
 #pragma once
 
