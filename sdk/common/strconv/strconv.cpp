@@ -187,7 +187,8 @@ void AppendPadded(std::string& out, long long value, int width) {
     out += '-';
     --width;
   }
-  if (count < static_cast<std::size_t>(width)) {
+  // The sign takes one place of the width; a width of 0 leaves none below 0.
+  if (width > 0 && count < static_cast<std::size_t>(width)) {
     out.append(static_cast<std::size_t>(width) - count, '0');
   }
   out.append(first, count);

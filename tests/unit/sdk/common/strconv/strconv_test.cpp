@@ -119,7 +119,7 @@ TEST(ParseFloat, ReadsGoFloatLiterals) {
 TEST(AppendPadded, WritesWhatPrintfWrites) {
   const long long values[] = {0, 7, -7, 42, -42, 2026, -2026, 10000, kMin64, kMax64};
   for (long long value : values) {
-    for (int width : {1, 2, 3, 4, 5, 19, 20, 21, 23, 24, 25, 40}) {
+    for (int width : {0, 1, 2, 3, 4, 5, 19, 20, 21, 23, 24, 25, 40}) {
       char want[64];
       std::snprintf(want, sizeof want, "%0*lld", width, value);
       std::string out = "x";
