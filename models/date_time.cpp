@@ -1,11 +1,11 @@
 #include "models/date_time.h"
 
-#include <cstring>
-
 #include "sdk/common/strconv/strconv.h"
 
 namespace models {
 namespace {
+
+using sdk::strconv::PutPadded;
 
 // Days from 1970-01-01 to the given proleptic Gregorian date.
 std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
@@ -42,24 +42,6 @@ bool IsLeap(std::int64_t y) {
 unsigned DaysIn(std::int64_t y, unsigned m) {
   static constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   return m == 2 && IsLeap(y) ? 29 : kDays[m - 1];
-}
-
-// value's digits at at, with zeros before them up to width; past them.
-char* PutPadded(char* at, std::uint64_t value, int width) {
-  if (width == 2 && value < 100) {
-    at[0] = static_cast<char>('0' + value / 10);
-    at[1] = static_cast<char>('0' + value % 10);
-    return at + 2;
-  }
-  char digits[20];
-  char* first = digits + sizeof digits;
-  do {
-    *--first = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  for (auto count = digits + sizeof digits - first; count < width; ++count) *at++ = '0';
-  while (first != digits + sizeof digits) *at++ = *first++;
-  return at;
 }
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
@@ -229,38 +211,12 @@ bool DateTime::IsRFC3339(std::string_view text) {
   return ParseParts(text, parsed) && parsed.has_zone;
 }
 
-// A UTC date-time of a four-digit year, the service's own kind, written
-// digit by digit into its fixed places.
-std::string_view DateTime::WriteUTC(char* buffer) const {
-  const std::int64_t days = FloorDiv(seconds_, 86400);
-  const auto rest = static_cast<unsigned>(seconds_ - days * 86400);
-  const Civil c = CivilFromDays(days);
-  const auto put = [buffer](std::size_t at, unsigned value, std::size_t digits) {
-    for (std::size_t i = digits; i-- > 0;) {
-      buffer[at + i] = static_cast<char>('0' + value % 10);
-      value /= 10;
-    }
-  };
-  std::memcpy(buffer, "0000-00-00T00:00:00.000Z", 24);
-  put(0, static_cast<unsigned>(c.year), 4);
-  put(5, c.month, 2);
-  put(8, c.day, 2);
-  put(11, rest / 3600, 2);
-  put(14, rest / 60 % 60, 2);
-  put(17, rest % 60, 2);
-  put(20, static_cast<unsigned>(nanos_ / 1000000), 3);
-  return std::string_view(buffer, 24);
-}
-
 std::string DateTime::String() const {
   char buffer[kMaxWritten];
   return std::string(Write(buffer));
 }
 
 std::string_view DateTime::Write(char* buffer) const {
-  if (offset_ == 0 && seconds_ >= kFirstFourDigitSecond && seconds_ <= kLastFourDigitSecond) {
-    return WriteUTC(buffer);
-  }
   const std::int64_t local = seconds_ + offset_;
   const std::int64_t days = FloorDiv(local, 86400);
   const auto rest = static_cast<unsigned>(local - days * 86400);

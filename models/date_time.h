@@ -50,8 +50,6 @@ class DateTime {
   bool operator==(const DateTime&) const = default;
 
  private:
-  std::string_view WriteUTC(char* buffer) const;
-
   std::int64_t seconds_ = kZeroUnixSeconds;
   std::int32_t nanos_ = 0;
   std::int32_t offset_ = 0;

@@ -141,6 +141,22 @@ std::size_t StraightWords() {
   }
 }
 
+// Reads the item at at, from the text that starts at begin, with
+// read(at, words of the record), into words kept in kept: past the item,
+// or null when read did not read it. Its words stay only while Worth it.
+template <class Read>
+const char* KeepStraight(sdk::json::ItemWords& kept, const char* begin, const char* at, Read read) {
+  std::uint32_t* words = kept.Add();
+  const char* item_end = read(at, words + kStraightItemWords);
+  if (item_end != nullptr && Worth(at, item_end, kept.PerItem())) {
+    words[0] = static_cast<std::uint32_t>(at - begin);
+    words[1] = static_cast<std::uint32_t>(item_end - at);
+  } else {
+    kept.DropLast();
+  }
+  return item_end;
+}
+
 // The items of a listed page read straight while its answer is checked
 // (sdk::json::ItemReader), their words kept as LeaveItems keeps them.
 template <class T>
@@ -156,16 +172,9 @@ class StraightItems : public sdk::json::ItemReader {
   }
   const char* Read(const char* at, const char* end, ValueCheck& check) override {
     if (*at != '{') return nullptr;
-    std::uint32_t* words = words_.Add();
-    const char* item_end = straight::ReadAndCheckObject(T::StraightShape(), begin_, at, end,
-                                                        words + kStraightItemWords, check);
-    if (item_end != nullptr && Worth(at, item_end, words_.PerItem())) {
-      words[0] = static_cast<std::uint32_t>(at - begin_);
-      words[1] = static_cast<std::uint32_t>(item_end - at);
-    } else {
-      words_.DropLast();
-    }
-    return item_end;
+    return KeepStraight(words_, begin_, at, [&](const char* item, std::uint32_t* words) {
+      return straight::ReadAndCheckObject(T::StraightShape(), begin_, item, end, words, check);
+    });
   }
 
   // The list whose items were read, and their words, taken.
@@ -216,15 +225,10 @@ sdk::errors::Err LeaveItems(const Node& list, std::string_view place) {
     } else {
       if constexpr (straight::Readable<T>) {
         if (!read_before) {
-          std::uint32_t* words = left.words.Add();
           item_end =
-              straight::ReadObject(T::StraightShape(), begin, at, end, words + kStraightItemWords);
-          if (item_end != nullptr && Worth(at, item_end, left.words.PerItem())) {
-            words[0] = static_cast<std::uint32_t>(at - begin);
-            words[1] = static_cast<std::uint32_t>(item_end - at);
-          } else {
-            left.words.DropLast();
-          }
+              KeepStraight(left.words, begin, at, [&](const char* item, std::uint32_t* words) {
+                return straight::ReadObject(T::StraightShape(), begin, item, end, words);
+              });
         }
       }
       if (item_end == nullptr) {

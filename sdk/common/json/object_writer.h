@@ -12,68 +12,8 @@
 
 namespace sdk::json {
 
-class ObjectWriter {
- public:
-  // Indented by indent spaces a level (compact when 0), depth levels down.
-  ObjectWriter(std::string& out, int indent, int depth)
-      : out_(out), indent_(indent), depth_(depth) {}
-
-  void String(std::string_view key, std::string_view value) {
-    Key(key);
-    AppendQuoted(out_, value);
-  }
-  void Bool(std::string_view key, bool value) {
-    Key(key);
-    out_ += value ? "true" : "false";
-  }
-  // A member that is an object: the returned writer writes it, and must end
-  // it before this one writes its next member.
-  ObjectWriter Object(std::string_view key) {
-    Key(key);
-    return ObjectWriter(out_, indent_, depth_ + 1);
-  }
-  // Closes the object; one without members is {}.
-  void End() {
-    if (empty_) {
-      out_ += "{}";
-      return;
-    }
-    Break(depth_);
-    out_ += '}';
-  }
-
- private:
-  // The blanks before a member: a line break and the indent, taken from one
-  // text of blanks while they fit in it.
-  static constexpr char kBlanks[] =
-      "\n                                                                "
-      "                                                                ";
-  void Key(std::string_view key) {
-    out_ += empty_ ? '{' : ',';
-    empty_ = false;
-    Break(depth_ + 1);
-    AppendQuoted(out_, key);
-    out_.append(indent_ > 0 ? ": " : ":", indent_ > 0 ? 2 : 1);
-  }
-  void Break(int depth) {
-    if (indent_ == 0) return;
-    const std::size_t blanks = static_cast<std::size_t>(indent_) * static_cast<std::size_t>(depth);
-    if (blanks < sizeof kBlanks - 1) {
-      out_.append(kBlanks, blanks + 1);
-      return;
-    }
-    out_ += '\n';
-    out_.append(blanks, ' ');
-  }
-
-  std::string& out_;
-  int indent_;
-  int depth_;
-  bool empty_ = true;
-};
-
-// What an ObjectWriter writes before the value of a member named key in an
-// object depth levels down: after the opening brace when the member comes
+// What sdk::json::AppendEncoded writes before the value of a member named
+// key in an object depth levels down: after the opening brace when the member comes
 // first, after a comma when not. Made once by a writer of records of one
 // shape written by the thousand.
 struct MemberLead {
@@ -92,7 +32,7 @@ inline MemberLead MakeLead(std::string_view key, int indent, int depth) {
   return {"{" + rest, "," + rest};
 }
 
-// What an ObjectWriter's End writes after the members of such an object.
+// What it writes after the members of such an object.
 inline std::string MakeClose(int indent, int depth) {
   std::string close;
   if (indent > 0) {
@@ -104,7 +44,7 @@ inline std::string MakeClose(int indent, int depth) {
 
 // An object written with leads made once, at a cursor into room made for
 // it (the leads' sizes and QuotedRoom of each text): the text an
-// ObjectWriter writes for the same members.
+// AppendEncoded writes for an object of the same members.
 class LeadObjectWriter {
  public:
   explicit LeadObjectWriter(char*& at) : at_(at) {}

@@ -172,17 +172,10 @@ std::optional<std::int64_t> ParseInt(std::string_view text, int bit_size) {
 }
 
 void AppendPadded(std::string& out, long long value, int width) {
-  unsigned long long magnitude = value < 0 ? 0 - static_cast<unsigned long long>(value)
-                                           : static_cast<unsigned long long>(value);
-  // Written from the last digit back, without a string of their own: dates
-  // are written a record at a time.
+  const unsigned long long magnitude = value < 0 ? 0 - static_cast<unsigned long long>(value)
+                                                 : static_cast<unsigned long long>(value);
   char digits[20];
-  char* first = digits + sizeof digits;
-  do {
-    *--first = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  const auto count = static_cast<std::size_t>(digits + sizeof digits - first);
+  const auto count = static_cast<std::size_t>(PutPadded(digits, magnitude, 1) - digits);
   if (value < 0) {
     out += '-';
     --width;
@@ -191,7 +184,7 @@ void AppendPadded(std::string& out, long long value, int width) {
   if (width > 0 && count < static_cast<std::size_t>(width)) {
     out.append(static_cast<std::size_t>(width) - count, '0');
   }
-  out.append(first, count);
+  out.append(digits, count);
 }
 
 bool EqualFoldASCII(std::string_view a, std::string_view b) {

@@ -33,6 +33,26 @@ std::optional<std::int64_t> ParseInt(std::string_view text, int bit_size = 64);
 // (other bytes must be equal).
 bool EqualFoldASCII(std::string_view a, std::string_view b);
 
+// Writes value's digits at at, with zeros before them up to width (at has
+// room for the larger of width and 20 bytes); returns past them. A date writes its
+// fields so, a record at a time.
+inline char* PutPadded(char* at, std::uint64_t value, int width) {
+  if (width == 2 && value < 100) {
+    at[0] = static_cast<char>('0' + value / 10);
+    at[1] = static_cast<char>('0' + value % 10);
+    return at + 2;
+  }
+  char digits[20];
+  char* first = digits + sizeof digits;
+  do {
+    *--first = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  for (auto count = digits + sizeof digits - first; count < width; ++count) *at++ = '0';
+  while (first != digits + sizeof digits) *at++ = *first++;
+  return at;
+}
+
 // Appends value in decimal with at least width digits, as printf's %0*lld
 // writes it (a minus sign counts towards the width).
 void AppendPadded(std::string& out, long long value, int width);
