@@ -1,5 +1,7 @@
 #include "models/date_time.h"
 
+#include <cstring>
+
 #include "sdk/common/strconv/strconv.h"
 
 namespace models {
@@ -204,6 +206,25 @@ sdk::errors::Result<DateTime> DateTime::Parse(std::string_view text) {
                                          "\": not an RFC 3339 date-time")};
   }
   return {parsed.value, nullptr};
+}
+
+bool DateTime::ParseServiceForm(std::string_view text, DateTime& out) {
+  Parsed parsed;
+  if (!ParseUTC(text, parsed)) return false;
+  out = parsed.value;
+  return true;
+}
+
+std::string_view DateTime::WriteServiceForm(std::string_view text, char* buffer) {
+  // The date and time of day as they stand (in UTC, their ranges checked),
+  // then the fraction cut or padded to milliseconds.
+  std::memcpy(buffer, text.data(), 19);
+  buffer[19] = '.';
+  const std::size_t digits = text.size() > 20 ? text.size() - 21 : 0;
+  std::memcpy(buffer + 20, "000", 3);
+  std::memcpy(buffer + 20, text.data() + 20, digits < 3 ? digits : 3);
+  buffer[23] = 'Z';
+  return std::string_view(buffer, 24);
 }
 
 bool DateTime::IsRFC3339(std::string_view text) {

@@ -31,6 +31,14 @@ class DateTime {
   // True when text is a full RFC 3339 date-time (zone offset required).
   static bool IsRFC3339(std::string_view text);
 
+  // Reads text into out as Parse reads it when it is in the form the
+  // service writes (YYYY-MM-DDTHH:MM:SS, a fraction of one to nine digits
+  // or none, Z); false for any other text, which Parse may still read.
+  static bool ParseServiceForm(std::string_view text, DateTime& out);
+  // What Write gives for the date-time ParseServiceForm read from text,
+  // made from the text alone, into buffer (kMaxWritten bytes).
+  static std::string_view WriteServiceForm(std::string_view text, char* buffer);
+
   // The written form.
   std::string String() const;
   // The same, written into buffer, which holds kMaxWritten bytes.

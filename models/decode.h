@@ -306,9 +306,9 @@ sdk::errors::Err DocumentLeavingWith(std::string_view data, std::string_view typ
   Tree tree;
   if (auto err = ReadTree(data, tree, items)) return err;
   const Node root = tree.Root();
-  // Places in the text are kept in 31 bits: a larger text (far past any
+  // Places in the text are kept in 30 bits: a larger text (far past any
   // answer) is read whole.
-  if (auto list = root.Member(key); list && list->is_array() && data.size() < straight::kDecode) {
+  if (auto list = root.Member(key); list && list->is_array() && data.size() < straight::kMaxText) {
     tree.Leave(*list, items);
   }
   T fresh;
@@ -349,16 +349,31 @@ class LeftItemsReader {
 
   // Reads the next item into item; false after the last.
   bool Next(std::optional<Item>& item) {
+    std::optional<straight::Words> words;
+    if (!NextStraight(item, words)) return false;
+    if constexpr (straight::Readable<Item>) {
+      if (words) {
+        if (!item) item.emplace();
+        item->FillStraight(*words);
+      }
+    }
+    return true;
+  }
+
+  // Reads the next item: its words when it was read straight (item then
+  // stays as it was), else the item into item (words then empty); false
+  // after the last.
+  bool NextStraight(std::optional<Item>& item, std::optional<straight::Words>& words) {
+    words.reset();
     if (at_ == end_ || *at_ == ']') return false;
     const char* item_end = nullptr;
     bool read = true;
     if constexpr (straight::Readable<Item>) {
-      const std::uint32_t* words = words_.Peek();
-      if (words != nullptr && words[0] == static_cast<std::uint32_t>(at_ - text_.data())) {
+      const std::uint32_t* kept = words_.Peek();
+      if (kept != nullptr && kept[0] == static_cast<std::uint32_t>(at_ - text_.data())) {
         words_.Next();
-        if (!item) item.emplace();
-        item->FillStraight(straight::Words(text_, words + kStraightItemWords));
-        item_end = at_ + words[1];
+        words.emplace(text_, kept + kStraightItemWords);
+        item_end = at_ + kept[1];
       }
     }
     if (item_end == nullptr) {

@@ -101,38 +101,24 @@ sdk::errors::Err Gateway::Read(const decode::Node& node, std::string_view where)
 
 namespace {
 
-// Where each member's value goes among a gateway's words.
-enum Word : std::uint8_t {
-  kCreatedAt = 0,
-  kCrn = kCreatedAt + straight::kTimeWords,
-  kGlobal = kCrn + straight::kStringWords,
-  kID = kGlobal + straight::kBoolWords,
-  kLocation = kID + straight::kStringWords,
-  kName = kLocation + straight::kStringWords,
-  kGroup = kName + straight::kStringWords,
-  kGroupHref = kGroup + straight::kRecordWords,
-  kGroupID = kGroupHref + straight::kStringWords,
-  kStatus = kGroupID + straight::kStringWords,
-  kWords = kStatus + straight::kStringWords,
-};
-
 constexpr straight::Member kGroupMembers[] = {
-    {"href", straight::Kind::kString, kGroupHref},
-    {"id", straight::Kind::kString, kGroupID},
+    {"href", straight::Kind::kString, Gateway::kGroupHref},
+    {"id", straight::Kind::kString, Gateway::kGroupID},
 };
 constexpr straight::Shape kGroupShape = {kGroupMembers, std::size(kGroupMembers), 0};
 
 constexpr straight::Member kGatewayMembers[] = {
-    {"created_at", straight::Kind::kTime, kCreatedAt},
-    {"crn", straight::Kind::kString, kCrn},
-    {"global", straight::Kind::kBool, kGlobal},
-    {"id", straight::Kind::kString, kID},
-    {"location", straight::Kind::kString, kLocation},
-    {"name", straight::Kind::kString, kName},
-    {"resource_group", straight::Kind::kRecord, kGroup, &kGroupShape},
-    {"status", straight::Kind::kString, kStatus},
+    {"created_at", straight::Kind::kTime, Gateway::kCreatedAt},
+    {"crn", straight::Kind::kString, Gateway::kCrn},
+    {"global", straight::Kind::kBool, Gateway::kGlobal},
+    {"id", straight::Kind::kString, Gateway::kID},
+    {"location", straight::Kind::kString, Gateway::kLocation},
+    {"name", straight::Kind::kString, Gateway::kName},
+    {"resource_group", straight::Kind::kRecord, Gateway::kGroup, &kGroupShape},
+    {"status", straight::Kind::kString, Gateway::kStatus},
 };
-constexpr straight::Shape kGatewayShape = {kGatewayMembers, std::size(kGatewayMembers), kWords};
+constexpr straight::Shape kGatewayShape = {kGatewayMembers, std::size(kGatewayMembers),
+                                           Gateway::kWords};
 
 }  // namespace
 

@@ -45,6 +45,21 @@ struct Gateway {
   // Read straight, as a listing's item (models/straight.h).
   static const straight::Shape& StraightShape();
   void FillStraight(const straight::Words& words);
+
+  // Where each member's value goes among a gateway's words.
+  enum Word : std::uint8_t {
+    kCreatedAt = 0,
+    kCrn = kCreatedAt + straight::kTimeWords,
+    kGlobal = kCrn + straight::kStringWords,
+    kID = kGlobal + straight::kBoolWords,
+    kLocation = kID + straight::kStringWords,
+    kName = kLocation + straight::kStringWords,
+    kGroup = kName + straight::kStringWords,
+    kGroupHref = kGroup + straight::kRecordWords,
+    kGroupID = kGroupHref + straight::kStringWords,
+    kStatus = kGroupID + straight::kStringWords,
+    kWords = kStatus + straight::kStringWords,
+  };
 };
 
 }  // namespace models

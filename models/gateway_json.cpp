@@ -26,34 +26,69 @@ void GatewayJSONWriter::Lay(int indent, int depth) {
   fixed_room_ += close_.size() + group_close_.size() + sizeof "false";
 }
 
-// The members and their order are those of Gateway::ToJSON.
 void GatewayJSONWriter::operator()(std::string& out, const Gateway& gateway, int indent,
                                    int depth) {
+  char created_at[DateTime::kMaxWritten];
+  Values values;
+  values.created_at = gateway.CreatedAt.Write(created_at);
+  values.crn.text = gateway.Crn;
+  values.global = gateway.Global;
+  values.id.text = gateway.ID;
+  values.location.text = gateway.Location;
+  values.name.text = gateway.Name;
+  if (gateway.ResourceGroup) {
+    values.group = true;
+    values.group_href.text = gateway.ResourceGroup->Href;
+    values.group_id.text = gateway.ResourceGroup->ID;
+  }
+  values.status.text = gateway.Status;
+  Write(out, values, indent, depth);
+}
+
+void GatewayJSONWriter::operator()(std::string& out, const straight::Words& words, int indent,
+                                   int depth) {
+  char created_at[DateTime::kMaxWritten];
+  Values values;
+  values.created_at = words.WrittenTime(Gateway::kCreatedAt, created_at);
+  values.crn = words.QuotedString(Gateway::kCrn, decoded_[0]);
+  values.global = words.Bool(Gateway::kGlobal);
+  values.id = words.QuotedString(Gateway::kID, decoded_[1]);
+  values.location = words.QuotedString(Gateway::kLocation, decoded_[2]);
+  values.name = words.QuotedString(Gateway::kName, decoded_[3]);
+  if (words.Present(Gateway::kGroup)) {
+    values.group = true;
+    values.group_href = words.QuotedString(Gateway::kGroupHref, decoded_[4]);
+    values.group_id = words.QuotedString(Gateway::kGroupID, decoded_[5]);
+  }
+  values.status = words.QuotedString(Gateway::kStatus, decoded_[6]);
+  Write(out, values, indent, depth);
+}
+
+// The members and their order are those of Gateway::ToJSON.
+void GatewayJSONWriter::Write(std::string& out, const Values& values, int indent, int depth) {
   if (indent != indent_ || depth != depth_) Lay(indent, depth);
-  char created_at_text[DateTime::kMaxWritten];
-  const std::string_view created_at = gateway.CreatedAt.Write(created_at_text);
-  const GatewayResourceGroup* group = gateway.ResourceGroup ? &*gateway.ResourceGroup : nullptr;
-  const std::size_t texts = created_at.size() + gateway.Crn.size() + gateway.ID.size() +
-                            gateway.Location.size() + gateway.Name.size() + gateway.Status.size() +
-                            (group != nullptr ? group->Href.size() + group->ID.size() : 0);
+  const std::size_t texts = values.created_at.size() + values.crn.text.size() +
+                            values.id.text.size() + values.location.text.size() +
+                            values.name.text.size() + values.status.text.size() +
+                            values.group_href.text.size() + values.group_id.text.size();
   const std::size_t room = fixed_room_ + sdk::json::QuotedRoom(texts);
   if (scratch_.size() < room) scratch_.resize(room);
   char* at = scratch_.data();
   sdk::json::LeadObjectWriter object(at);
-  object.String(created_at_, created_at);
-  if (!gateway.Crn.empty()) object.String(crn_, gateway.Crn);
-  if (gateway.Global) object.Bool(global_, true);
-  if (!gateway.ID.empty()) object.String(id_, gateway.ID);
-  if (!gateway.Location.empty()) object.String(location_, gateway.Location);
-  if (!gateway.Name.empty()) object.String(name_, gateway.Name);
-  if (group != nullptr) {
+  object.String(created_at_, sdk::json::QuotedText{values.created_at, true});
+  if (!values.crn.text.empty()) object.String(crn_, values.crn);
+  if (values.global) object.Bool(global_, true);
+  if (!values.id.text.empty()) object.String(id_, values.id);
+  if (!values.location.text.empty()) object.String(location_, values.location);
+  if (!values.name.text.empty()) object.String(name_, values.name);
+  if (values.group) {
     object.Object(group_);
     sdk::json::LeadObjectWriter members(at);
-    if (!group->Href.empty()) members.String(group_href_, group->Href);
-    if (!group->ID.empty()) members.String(group_id_, group->ID);
+    if (!values.group_href.text.empty()) members.String(group_href_, values.group_href);
+    if (!values.group_id.text.empty()) members.String(group_id_, values.group_id);
     members.End(group_close_);
   }
-  if (!gateway.Status.empty()) object.String(status_, gateway.Status);
+  if (!values.status.text.empty()) object.String(status_, values.status);
   object.End(close_);
   out.append(scratch_.data(), static_cast<std::size_t>(at - scratch_.data()));
 }

@@ -1,10 +1,11 @@
-// A gateway as JSON text, written straight from the record: the listing
-// writes thousands of them.
+// A gateway as JSON text, written straight from the record, or from the
+// words of an item read straight: the listing writes thousands of them.
 #pragma once
 
 #include <string>
 
 #include "models/gateway.h"
+#include "models/straight.h"
 #include "sdk/common/json/object_writer.h"
 
 namespace models {
@@ -15,8 +16,19 @@ namespace models {
 class GatewayJSONWriter {
  public:
   void operator()(std::string& out, const Gateway& gateway, int indent, int depth);
+  // The same for the gateway that FillStraight would fill from words.
+  void operator()(std::string& out, const straight::Words& words, int indent, int depth);
 
  private:
+  // A gateway's values as they are written.
+  struct Values {
+    std::string_view created_at;  // plain
+    sdk::json::QuotedText crn, id, location, name, status;
+    bool global = false;
+    bool group = false;
+    sdk::json::QuotedText group_href, group_id;
+  };
+  void Write(std::string& out, const Values& values, int indent, int depth);
   void Lay(int indent, int depth);
 
   int indent_ = -1;
@@ -29,6 +41,8 @@ class GatewayJSONWriter {
   // Where a record is written before it is appended, as large as the
   // largest record so far.
   std::string scratch_;
+  // Where strings of words that need decoding are decoded.
+  std::string decoded_[7];
 };
 
 // The same, for one record.

@@ -23,24 +23,29 @@ using Check = sdk::json::ItemReader::ValueCheck;
 enum class Text { kChecked, kUnchecked };
 
 // A string of the text: where its closing quote is, whether its characters
-// need decoding, and whether they hold escapes. close is null where an
-// unchecked text is not read straight.
+// need decoding, whether they hold escapes, and whether JSON writes them as
+// they stand (ASCII with none of the three that HTML gives a meaning).
+// close is null where an unchecked text is not read straight.
 struct Scanned {
   const char* close;
   bool decode;
   bool escapes = false;
+  bool plain = false;
 };
 
 // The string whose opening quote is at, a block at a time up to its first
-// quote or backslash (or control character, unchecked).
+// quote or backslash (or control character, unchecked), noting on the way
+// the bytes that keep it from being plain.
 template <Text kText>
 Scanned ScanString(const char* at, const char* end, Check* check = nullptr, int levels = 0) {
+  using sdk::words::StringStop;
   constexpr unsigned char kBelow = kText == Text::kUnchecked ? 0x20 : 0;
   const char* p = at + 1;
   bool high = false;
+  bool html = false;
   while (static_cast<std::size_t>(end - p) >= sdk::words::kBlock) {
-    const std::size_t stop = high ? sdk::words::FirstStop<kBelow, false, '"', '\\'>(p)
-                                  : sdk::words::FirstStop<kBelow, true, '"', '\\'>(p);
+    const std::size_t stop =
+        high ? StringStop<kBelow, false>(p, html) : StringStop<kBelow, true>(p, html);
     p += stop;
     if (stop == sdk::words::kBlock) continue;
     if (static_cast<unsigned char>(*p) >= 0x80) {
@@ -51,7 +56,9 @@ Scanned ScanString(const char* at, const char* end, Check* check = nullptr, int 
     break;
   }
   while (p != end && static_cast<unsigned char>(*p) >= kBelow && *p != '"' && *p != '\\') {
-    high |= (static_cast<unsigned char>(*p++) & 0x80) != 0;
+    const auto byte = static_cast<unsigned char>(*p++);
+    high |= byte >= 0x80;
+    html |= byte == '<' || byte == '>' || byte == '&';
   }
   if constexpr (kText == Text::kUnchecked) {
     if (p != end && *p == '\\' && check != nullptr) {
@@ -66,7 +73,7 @@ Scanned ScanString(const char* at, const char* end, Check* check = nullptr, int 
   }
   const bool decode =
       high && !sdk::utf8::Valid(std::string_view(at + 1, static_cast<std::size_t>(p - at - 1)));
-  return {p, decode};
+  return {p, decode, false, !high && !html};
 }
 
 std::string_view Content(const char* at, const Scanned& scanned) {
@@ -78,11 +85,25 @@ std::string_view Content(const char* at, const Scanned& scanned) {
 // members of its records in one order) round to the one before; null when
 // none does. A name found so is a string that needs no second look.
 const Member* NameAt(const Shape& shape, std::size_t next, const char* at, const char* end) {
+  using sdk::words::Load;
   const auto room = static_cast<std::size_t>(end - at);
+  // The sixteen bytes after the opening quote, where they can be read.
+  const bool whole = room > sizeof(Member::quoted);
+  const std::uint64_t first = whole ? Load(at + 1) : 0;
+  const std::uint64_t second = whole ? Load(at + 9) : 0;
+  std::size_t index = next < shape.count ? next : 0;
   for (std::size_t k = 0; k < shape.count; ++k) {
-    const Member& member = shape.members[(next + k) % shape.count];
+    const Member& member = shape.members[index];
+    index = index + 1 == shape.count ? 0 : index + 1;
+    if (whole && member.mask[0] != 0) {
+      if ((((first ^ Load(member.quoted)) & Load(member.mask)) |
+           ((second ^ Load(member.quoted + 8)) & Load(member.mask + 8))) == 0) {
+        return &member;
+      }
+      continue;
+    }
     const std::size_t size = member.name.size();
-    if (room > size + 1 && at[1] == member.name[0] && at[size + 1] == '"' &&
+    if (room > size + 1 && at[size + 1] == '"' &&
         std::memcmp(at + 1, member.name.data(), size) == 0) {
       return &member;
     }
@@ -110,8 +131,8 @@ const char* PastWord(const char* at, const char* end, std::string_view word) {
 }
 
 template <Text kText>
-const char* ReadTime(const Member& member, const char* at, const char* end, std::uint32_t* words,
-                     Check* check, int levels) {
+const char* ReadTime(const Member& member, const char* begin, const char* at, const char* end,
+                     std::uint32_t* words, Check* check, int levels) {
   const Scanned scanned = ScanString<kText>(at, end, check, levels);
   if (scanned.close == nullptr) return nullptr;
   std::string decoded;
@@ -120,15 +141,22 @@ const char* ReadTime(const Member& member, const char* at, const char* end, std:
     sdk::json::DecodeString(text, decoded);
     text = decoded;
   }
-  const auto parsed = DateTime::Parse(text);
-  if (!parsed.ok()) return nullptr;
-  const std::uint64_t seconds = static_cast<std::uint64_t>(parsed.value.UnixSeconds()) -
-                                static_cast<std::uint64_t>(DateTime::kZeroUnixSeconds);
   std::uint32_t* value = words + member.word;
+  DateTime time;
+  if (!scanned.decode && DateTime::ParseServiceForm(text, time)) {
+    value[4] = static_cast<std::uint32_t>(at + 1 - begin);
+    value[5] = static_cast<std::uint32_t>(text.size());
+  } else {
+    const auto parsed = DateTime::Parse(text);
+    if (!parsed.ok()) return nullptr;
+    time = parsed.value;
+  }
+  const std::uint64_t seconds = static_cast<std::uint64_t>(time.UnixSeconds()) -
+                                static_cast<std::uint64_t>(DateTime::kZeroUnixSeconds);
   value[0] = static_cast<std::uint32_t>(seconds);
   value[1] = static_cast<std::uint32_t>(seconds >> 32);
-  value[2] = static_cast<std::uint32_t>(parsed.value.Nanos());
-  value[3] = static_cast<std::uint32_t>(parsed.value.OffsetSeconds());
+  value[2] = static_cast<std::uint32_t>(time.Nanos());
+  value[3] = static_cast<std::uint32_t>(time.OffsetSeconds());
   return scanned.close + 1;
 }
 
@@ -150,8 +178,8 @@ const char* ReadValue(const Member& member, const char* begin, const char* at, c
       const Scanned scanned = ScanString<kText>(at, end, check, levels);
       if (scanned.close == nullptr) return nullptr;
       words[member.word] = static_cast<std::uint32_t>(at + 1 - begin);
-      words[member.word + 1] =
-          static_cast<std::uint32_t>(scanned.close - at - 1) | (scanned.decode ? kDecode : 0);
+      words[member.word + 1] = static_cast<std::uint32_t>(scanned.close - at - 1) |
+                               (scanned.decode ? kDecode : 0) | (scanned.plain ? kPlain : 0);
       return scanned.close + 1;
     }
     case Kind::kBool:
@@ -161,7 +189,7 @@ const char* ReadValue(const Member& member, const char* begin, const char* at, c
       }
       return *at == 'f' ? PastWord<kText>(at, end, "false") : nullptr;
     case Kind::kTime:
-      return *at == '"' ? ReadTime<kText>(member, at, end, words, check, levels) : nullptr;
+      return *at == '"' ? ReadTime<kText>(member, begin, at, end, words, check, levels) : nullptr;
     case Kind::kRecord:
       words[member.word] = 1;
       return ReadObjectIn<kText>(*member.record, begin, at, end, words, check, levels + 1);
@@ -233,7 +261,7 @@ const char* ReadAndCheckObject(const Shape& shape, const char* begin, const char
 
 void Words::String(std::size_t word, std::string& out) const {
   const std::uint32_t size = words_[word + 1];
-  const std::string_view content = text_.substr(words_[word], size & ~kDecode);
+  const std::string_view content = text_.substr(words_[word], size & (kMaxText - 1));
   if ((size & kDecode) == 0) {
     out.assign(content);
     return;
@@ -242,12 +270,28 @@ void Words::String(std::size_t word, std::string& out) const {
   sdk::json::DecodeString(content, out);
 }
 
+sdk::json::QuotedText Words::QuotedString(std::size_t word, std::string& scratch) const {
+  const std::uint32_t size = words_[word + 1];
+  if ((size & kDecode) == 0) {
+    return {text_.substr(words_[word], size & (kMaxText - 1)), (size & kPlain) != 0};
+  }
+  String(word, scratch);
+  return {scratch, false};
+}
+
 DateTime Words::Time(std::size_t word) const {
   const std::uint64_t seconds = (std::uint64_t{words_[word + 1]} << 32 | words_[word]) +
                                 static_cast<std::uint64_t>(DateTime::kZeroUnixSeconds);
   return DateTime::FromUnix(static_cast<std::int64_t>(seconds),
                             static_cast<std::int32_t>(words_[word + 2]),
                             static_cast<std::int32_t>(words_[word + 3]));
+}
+
+std::string_view Words::WrittenTime(std::size_t word, char* buffer) const {
+  if (words_[word + 5] != 0) {
+    return DateTime::WriteServiceForm(text_.substr(words_[word + 4], words_[word + 5]), buffer);
+  }
+  return Time(word).Write(buffer);
 }
 
 }  // namespace models::straight

@@ -20,6 +20,7 @@
 
 #include "models/date_time.h"
 #include "sdk/common/json/tree.h"
+#include "sdk/common/json/writer.h"
 
 namespace models::straight {
 
@@ -27,14 +28,20 @@ enum class Kind : std::uint8_t { kString, kBool, kTime, kRecord };
 
 // The words a value of each kind takes: a string where its characters
 // start and their size (kDecode set when they hold escapes or invalid
-// UTF-8), a boolean 1 or 0, a date-time its seconds (counted from the zero
-// instant, in two words), nanoseconds and zone offset, a nested record 1
-// when present (its members take words of their own).
+// UTF-8, kPlain when JSON writes them as they stand), a boolean 1 or 0, a
+// date-time its seconds (counted from the zero instant, in two words),
+// nanoseconds, zone offset, and where its characters start and their size
+// when it is in the form the service writes (DateTime::ParseServiceForm;
+// else 0), a nested record 1 when present (its members take words of their
+// own).
 inline constexpr std::size_t kStringWords = 2;
 inline constexpr std::size_t kBoolWords = 1;
-inline constexpr std::size_t kTimeWords = 4;
+inline constexpr std::size_t kTimeWords = 6;
 inline constexpr std::size_t kRecordWords = 1;
 inline constexpr std::uint32_t kDecode = 0x80000000U;
+inline constexpr std::uint32_t kPlain = 0x40000000U;
+// Places in the text are kept in the 30 bits below the flags.
+inline constexpr std::size_t kMaxText = kPlain;
 
 struct Shape;
 
@@ -42,10 +49,25 @@ struct Shape;
 // words its value takes among its item's words, and for a nested record the
 // record's own members.
 struct Member {
+  constexpr Member(std::string_view name_in, Kind kind_in, std::uint8_t word_in,
+                   const Shape* record_in = nullptr)
+      : name(name_in), kind(kind_in), word(word_in), record(record_in) {
+    if (name.size() < sizeof quoted) {
+      for (std::size_t i = 0; i < name.size(); ++i) quoted[i] = name[i];
+      quoted[name.size()] = '"';
+      for (std::size_t i = 0; i <= name.size(); ++i) mask[i] = '\xff';
+    }
+  }
+
   std::string_view name;
   Kind kind;
   std::uint8_t word;
-  const Shape* record = nullptr;
+  const Shape* record;
+  // The name and its closing quote as they stand after the opening quote,
+  // and the bytes of them that count, to be compared two words at a time
+  // (mask all zero for a name too long for that).
+  char quoted[16] = {};
+  char mask[16] = {};
 };
 
 // The members of a record (at most 32); words: how many its items take, its
@@ -61,7 +83,7 @@ struct Shape {
 // hold, or holds as null, leaves its words at zero, which the Words below
 // read as the value a fresh record has). Returns past the object, or null
 // when the general reader must read it. The text must be shorter than
-// kDecode bytes.
+// kMaxText bytes.
 const char* ReadObject(const Shape& shape, const char* begin, const char* at, const char* end,
                        std::uint32_t* words);
 
@@ -80,8 +102,15 @@ class Words {
 
   // Assigns: a field reused from item to item keeps its storage.
   void String(std::size_t word, std::string& out) const;
+  // The string to be written as JSON: its characters as they stand in the
+  // text when they need no decoding (else decoded into scratch), plain when
+  // JSON writes them as they stand.
+  sdk::json::QuotedText QuotedString(std::size_t word, std::string& scratch) const;
   bool Bool(std::size_t word) const { return words_[word] != 0; }
   DateTime Time(std::size_t word) const;
+  // What DateTime::Write gives for the date-time, written into buffer
+  // (DateTime::kMaxWritten bytes), made from its text where it can be.
+  std::string_view WrittenTime(std::size_t word, char* buffer) const;
   bool Present(std::size_t word) const { return words_[word] != 0; }
 
  private:

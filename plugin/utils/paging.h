@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "models/decode.h"
@@ -65,6 +66,26 @@ class Listing {
       models::decode::LeftItemsReader<Item> reader(part.text, part.left);
       std::optional<Item> item;
       while (reader.Next(item)) show(static_cast<const std::optional<Item>&>(item));
+    }
+  }
+
+  // The same, but an item read straight is shown as its words
+  // (show(const models::straight::Words&)), never filled into a record.
+  template <class Show>
+  void ForEachStraight(Show show) const {
+    for (const Part& part : parts_) {
+      for (const auto& item : part.items) show(item);
+      if (part.left.size == 0) continue;
+      models::decode::LeftItemsReader<Item> reader(part.text, part.left);
+      std::optional<Item> item;
+      std::optional<models::straight::Words> words;
+      while (reader.NextStraight(item, words)) {
+        if (words) {
+          show(static_cast<const models::straight::Words&>(*words));
+        } else {
+          show(static_cast<const std::optional<Item>&>(item));
+        }
+      }
     }
   }
 
@@ -176,11 +197,13 @@ void AppendJSONItems(std::string& buffer, bool empty, ForEach for_each, sdk::ter
       "\n" + std::string(static_cast<std::size_t>(kIndent * (depth + 1)), ' ');
   buffer += '[';
   bool first = true;
-  for_each([&](const std::optional<Item>& item) {
+  for_each([&](const auto& item) {
     buffer += first ? "" : ",";
     first = false;
     buffer += nested_break;
-    if (!item) {
+    if constexpr (std::is_same_v<std::decay_t<decltype(item)>, models::straight::Words>) {
+      append_record(buffer, item, kIndent, depth + 1);
+    } else if (!item) {
       buffer += "null";
     } else {
       append_record(buffer, *item, kIndent, depth + 1);
@@ -246,12 +269,20 @@ void WriteJSONList(const std::vector<std::optional<Item>>& items, sdk::terminal:
       ui, append_record);
 }
 
-// The same for a listing, whose items are read as they are written.
+// The same for a listing, whose items are read as they are written: those
+// read straight written from their words when append_record takes them.
 template <class Item, class AppendRecord = void (*)(std::string&, const Item&, int, int)>
 void WriteJSONList(const Listing<Item>& items, sdk::terminal::UI& ui,
                    AppendRecord append_record = AppendEncodedRecord<Item>) {
-  WriteJSONItems<Item>(
-      items.empty(), [&items](const auto& show) { items.ForEach(show); }, ui, append_record);
+  if constexpr (std::is_invocable_v<AppendRecord&, std::string&, const models::straight::Words&,
+                                    int, int>) {
+    WriteJSONItems<Item>(
+        items.empty(), [&items](const auto& show) { items.ForEachStraight(show); }, ui,
+        append_record);
+  } else {
+    WriteJSONItems<Item>(
+        items.empty(), [&items](const auto& show) { items.ForEach(show); }, ui, append_record);
+  }
 }
 
 }  // namespace plugin::utils

@@ -53,6 +53,10 @@ class LeadObjectWriter {
     Lead(lead);
     at_ = PutQuoted(at_, value);
   }
+  void String(const MemberLead& lead, const QuotedText& value) {
+    Lead(lead);
+    at_ = PutQuoted(at_, value);
+  }
   void Bool(const MemberLead& lead, bool value) {
     Lead(lead);
     Put(value ? std::string_view("true") : std::string_view("false"));

@@ -556,7 +556,9 @@ std::uint32_t* ItemWords::Add() {
     const std::size_t last = chunks_.empty() ? kFirstChunkWords / 2 : chunks_.back().size;
     const std::size_t items =
         std::max<std::size_t>(1, std::min(last * 2, kMostChunkWords) / per_item_);
-    chunks_.push_back({std::make_unique<std::uint32_t[]>(items * per_item_), items * per_item_, 0});
+    // Not zeroed here: Add zeroes each item's words as it hands them out.
+    chunks_.push_back(
+        {std::make_unique_for_overwrite<std::uint32_t[]>(items * per_item_), items * per_item_, 0});
   }
   Chunk& chunk = chunks_.back();
   std::uint32_t* words = chunk.words.get() + chunk.used;

@@ -7,6 +7,7 @@
 // the reading kept as its text (go_text.h): it is written as that text.
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -36,5 +37,23 @@ constexpr std::size_t QuotedRoom(std::size_t size) {
 // Writes text quoted, as AppendQuoted appends it, at at, where there is
 // room for QuotedRoom(text.size()) bytes; returns past what it wrote.
 char* PutQuoted(char* at, std::string_view text);
+
+// A text to be written quoted, and whether it is plain: written as it
+// stands, with no escape (ASCII with no quote, backslash, control
+// character, <, > or &), so that its quoting needs no look at its bytes.
+struct QuotedText {
+  std::string_view text;
+  bool plain = false;
+};
+
+// PutQuoted of text.text, copied as it stands when plain.
+inline char* PutQuoted(char* at, const QuotedText& text) {
+  if (!text.plain) return PutQuoted(at, text.text);
+  *at++ = '"';
+  std::memcpy(at, text.text.data(), text.text.size());
+  at += text.text.size();
+  *at++ = '"';
+  return at;
+}
 
 }  // namespace sdk::json

@@ -101,4 +101,42 @@ inline std::size_t FirstStop(const char* p) {
 #endif
 }
 
+// FirstStop<kBelow, kHigh, '"', '\\'>, where the scan of a JSON string
+// stops, that also sets html when one of <, > and & (which a JSON writer
+// escapes) stands in the block before the stop.
+template <unsigned char kBelow, bool kHigh>
+inline std::size_t StringStop(const char* p, bool& html) {
+#if defined(__SSE2__)
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('"')),
+                              _mm_cmpeq_epi8(block, _mm_set1_epi8('\\')));
+  if constexpr (kBelow != 0) {
+    const __m128i top = _mm_set1_epi8(static_cast<char>(kBelow - 1));
+    hits = _mm_or_si128(hits, _mm_cmpeq_epi8(_mm_min_epu8(block, top), block));
+  }
+  auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+  if constexpr (kHigh) mask |= static_cast<unsigned>(_mm_movemask_epi8(block));
+  // < and > are the two bytes that or 2 makes >.
+  const __m128i angle = _mm_cmpeq_epi8(_mm_or_si128(block, _mm_set1_epi8(2)), _mm_set1_epi8('>'));
+  const auto marked = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_or_si128(angle, _mm_cmpeq_epi8(block, _mm_set1_epi8('&')))));
+  const std::size_t stop = mask == 0 ? kBlock : static_cast<std::size_t>(std::countr_zero(mask));
+  html |= (marked & ((1U << stop) - 1)) != 0;
+  return stop;
+#else
+  for (std::size_t half = 0; half < kBlock; half += 8) {
+    const std::uint64_t word = Load(p + half);
+    std::uint64_t mask = Equal(word, '"') | Equal(word, '\\');
+    if constexpr (kBelow != 0) mask |= Below(word, kBelow);
+    if constexpr (kHigh) mask |= High(word);
+    // The first mark of either kind is sure, so one before the stop is.
+    const std::uint64_t marked = Equal(word | (kOnes * 2), '>') | Equal(word, '&');
+    const std::size_t stop = mask == 0 ? 8 : FirstMarked(mask);
+    if (marked != 0 && FirstMarked(marked) < stop) html = true;
+    if (mask != 0) return half + stop;
+  }
+  return kBlock;
+#endif
+}
+
 }  // namespace sdk::words

@@ -7,6 +7,7 @@
 #include "client/gateway/list_body.h"
 #include "client/locations/list_body.h"
 #include "models/decode.h"
+#include "models/gateway_json.h"
 #include "sdk/common/json/depth.h"
 #include "tests/support/record_codec.h"
 
@@ -111,6 +112,18 @@ std::string Full(const std::string& extra) {
          (extra.empty() ? "" : "," + extra) + "}";
 }
 
+// Full(""), its name's and its date's texts (as JSON) replaced.
+std::string With(const std::string& name, const std::string& created_at = "") {
+  std::string record = Full("");
+  const std::string old_name = R"("gateway-00001")";
+  record.replace(record.find(old_name), old_name.size(), name);
+  if (!created_at.empty()) {
+    const std::string old_date = R"("2026-02-02T01:07:13.5Z")";
+    record.replace(record.find(old_date), old_date.size(), created_at);
+  }
+  return record;
+}
+
 std::string Page(const std::string& items) {
   return R"({"limit":50,"transit_gateways":[)" + items + "]}";
 }
@@ -212,6 +225,20 @@ TEST(ListBodies, ListedPagesReadAsWhole) {
             "," + Full(R"("created_at":"2026-02-02T01:07:13,987654321Z")")),
        true},
       {"unknown members", Page(Full(R"("updated_at":"x","size":[1,{"a":null}])")), true},
+      {"texts that JSON writes with escapes or as they stand",
+       Page(With(R"("a<b")") + "," + With(R"("a>b")") + "," +
+            With(R"("past a block of sixteen &")") + "," + With("\"del \x7f\"") + "," +
+            With("\"sep \xe2\x80\xa8\"") + "," + With(R"("")") + "," + With("\"caf\xc3\xa9 <\"") +
+            "," + With(R"("tab\t")")),
+       true},
+      {"dates as the service writes them and not",
+       Page(With(R"("a")", R"("2026-02-02T01:07:13Z")") + "," +
+            With(R"("b")", R"("2026-02-02T01:07:13.123456789Z")") + "," +
+            With(R"("c")", R"("2026-02-02T01:07:13.12Z")") + "," +
+            With(R"("d")", R"("0000-01-01T00:00:00.000Z")") + "," +
+            With(R"("e")", R"("2026-02-02T01:07:13.5+05:30")") + "," +
+            With(R"("f")", R"("2026-02-02T01:07:13.1234567891Z")")),
+       true},
       {"unknown member in the resource group",
        Page(Full(R"("resource_group":{"id":"g","kind":"x"})")), true},
       {"a name only up to case", Page(Full(R"("Name":"upper")")), true},
@@ -272,6 +299,23 @@ TEST(ListBodies, ListedPagesReadAsWhole) {
       if (expected) {
         EXPECT_EQ(got->CreatedAt, expected->CreatedAt) << c.name << ", item " << i;
       }
+    }
+    // As JSON, those read straight written from their words: the text
+    // their records encode to.
+    models::decode::LeftItemsReader<models::Gateway> items(c.input, listed.Left);
+    models::GatewayJSONWriter writer;
+    std::optional<models::Gateway> item;
+    std::optional<models::straight::Words> words;
+    for (std::size_t i = 0; items.NextStraight(item, words); ++i) {
+      ASSERT_LT(i, read_whole.TransitGateways->size()) << c.name;
+      const auto& expected = (*read_whole.TransitGateways)[i];
+      if (!words) continue;
+      ASSERT_TRUE(expected.has_value()) << c.name << ", item " << i;
+      std::string json;
+      sdk::json::AppendEncoded(json, expected->ToJSON(), 4, 1);
+      std::string written;
+      writer(written, *words, 4, 1);
+      EXPECT_EQ(written, json) << c.name << ", item " << i;
     }
   }
 

@@ -102,6 +102,16 @@ TEST(DateTime, ReadsAndWritesTheServicesFormAsEveryOther) {
       const std::string written = read.value.String();
       EXPECT_EQ(written.substr(0, 23), east.String().substr(0, 23)) << text;
       EXPECT_EQ(written.substr(23), "Z") << text;
+      // Read as the service writes it, and written from the text alone.
+      models::DateTime service;
+      if (fraction.size() <= 10) {
+        ASSERT_TRUE(models::DateTime::ParseServiceForm(text + "Z", service)) << text;
+        EXPECT_EQ(service, read.value) << text;
+        char buffer[models::DateTime::kMaxWritten];
+        EXPECT_EQ(models::DateTime::WriteServiceForm(text + "Z", buffer), written) << text;
+      } else {
+        EXPECT_FALSE(models::DateTime::ParseServiceForm(text + "Z", service)) << text;
+      }
     }
   }
   // Not the service's form, or no date at all: read the general way.
@@ -117,6 +127,13 @@ TEST(DateTime, ReadsAndWritesTheServicesFormAsEveryOther) {
     EXPECT_EQ(read.ok(), general.ok()) << text;
     if (read.ok() && general.ok()) {
       EXPECT_EQ(read.value, general.value) << text;
+    }
+    models::DateTime service;
+    if (models::DateTime::ParseServiceForm(text, service)) {
+      ASSERT_TRUE(read.ok()) << text;
+      EXPECT_EQ(service, read.value) << text;
+      char buffer[models::DateTime::kMaxWritten];
+      EXPECT_EQ(models::DateTime::WriteServiceForm(text, buffer), read.value.String()) << text;
     }
   }
 }
