@@ -12,6 +12,7 @@
 #include "models/decode.h"
 #include "plugin/utils/utils.h"
 #include "sdk/common/json/writer.h"
+#include "sdk/common/kept_texts/kept_texts.h"
 
 namespace plugin::utils {
 
@@ -49,7 +50,21 @@ class Listing {
     bytes_ += page.bytes;
     ++pages_;
     if (page.items.empty() && page.left.size == 0) return;
-    parts_.push_back({std::move(page.items), std::move(page.text), std::move(page.left)});
+    Part part{std::move(page.items), {}, {}, std::move(page.left)};
+    // A page's answer and the words read of its items are copied into the
+    // kept texts, whose blocks cost few page faults, and their own memory
+    // goes to the next page; an answer of kCopiedBelow bytes or more stays
+    // where it is, with its words, so that nothing that large is held twice.
+    if (page.text.size() < kCopiedBelow) {
+      part.kept = kept_.Keep(page.text);
+      sdk::json::ItemWords& words = part.left.words;
+      if (words.Used() != 0) {
+        words.MoveTo(static_cast<std::uint32_t*>(kept_.Room(words.Used() * sizeof(std::uint32_t))));
+      }
+    } else {
+      part.owned = std::move(page.text);
+    }
+    parts_.push_back(std::move(part));
   }
 
   bool empty() const { return count_ == 0; }
@@ -63,7 +78,7 @@ class Listing {
     for (const Part& part : parts_) {
       for (const auto& item : part.items) show(item);
       if (part.left.size == 0) continue;
-      models::decode::LeftItemsReader<Item> reader(part.text, part.left);
+      models::decode::LeftItemsReader<Item> reader(part.Text(), part.left);
       std::optional<Item> item;
       while (reader.Next(item)) show(static_cast<const std::optional<Item>&>(item));
     }
@@ -76,7 +91,7 @@ class Listing {
     for (const Part& part : parts_) {
       for (const auto& item : part.items) show(item);
       if (part.left.size == 0) continue;
-      models::decode::LeftItemsReader<Item> reader(part.text, part.left);
+      models::decode::LeftItemsReader<Item> reader(part.Text(), part.left);
       std::optional<Item> item;
       std::optional<models::straight::Words> words;
       while (reader.NextStraight(item, words)) {
@@ -90,11 +105,15 @@ class Listing {
   }
 
  private:
+  static constexpr std::size_t kCopiedBelow = std::size_t{1} << 20;
   struct Part {
     std::vector<std::optional<Item>> items;
-    std::string text;
+    std::string owned;
+    std::string_view kept;
     models::decode::LeftItems left;
+    std::string_view Text() const { return owned.empty() ? kept : owned; }
   };
+  sdk::kept_texts::KeptTexts kept_;
   std::vector<Part> parts_;
   std::size_t count_ = 0;
   std::size_t bytes_ = 0;

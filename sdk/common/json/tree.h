@@ -72,6 +72,12 @@ class ItemWords {
   void DropLast();
   std::size_t size() const { return count_; }
   std::size_t PerItem() const { return per_item_; }
+  // The words of every item: size() * PerItem().
+  std::size_t Used() const { return count_ * per_item_; }
+  // Copies every item's words, in order, into room (Used() words, which
+  // must last as long as the words are read) and frees the chunks they
+  // were in.
+  void MoveTo(std::uint32_t* room);
 
   // The items' words in the order they were added.
   class Cursor {
@@ -79,7 +85,7 @@ class ItemWords {
     explicit Cursor(const ItemWords& words) : words_(&words) {}
     // The next item's words, null after the last.
     const std::uint32_t* Peek() const {
-      return item_ == words_->count_ ? nullptr : words_->chunks_[chunk_].words.get() + in_chunk_;
+      return item_ == words_->count_ ? nullptr : words_->chunks_[chunk_].words + in_chunk_;
     }
     void Next();
 
@@ -94,7 +100,8 @@ class ItemWords {
   static constexpr std::size_t kFirstChunkWords = 256;
   static constexpr std::size_t kMostChunkWords = 16384;
   struct Chunk {
-    std::unique_ptr<std::uint32_t[]> words;
+    std::unique_ptr<std::uint32_t[]> owned;  // null when the words are in a caller's room
+    std::uint32_t* words;
     std::size_t size;  // in words, a multiple of per_item_
     std::size_t used;  // in words
   };

@@ -280,6 +280,48 @@ TEST(CollectPages, ReadsLeftItemsInOrder) {
   }
 }
 
+// Pages of a long listing, their answers copied block after block, and an
+// answer too large to copy, kept where it is: every item is shown in order,
+// and written from the words read of it as the whole list is written.
+TEST(Listing, ShowsTheItemsOfPagesOfEverySize) {
+  auto gateway = [](std::size_t i) {
+    models::Gateway g;
+    g.ID = "id-" + std::to_string(i);
+    g.Name = std::string(900, static_cast<char>('a' + i % 26));
+    return g;
+  };
+  std::vector<std::size_t> page_sizes(25, 100);
+  page_sizes.insert(page_sizes.begin() + 12, 1200);  // past a MiB of answer
+  plugin::utils::Listing<models::Gateway> listing;
+  sdk::json::Value whole = sdk::json::Value::array();
+  std::string ids;
+  std::size_t next = 0;
+  for (std::size_t size : page_sizes) {
+    std::vector<std::optional<models::Gateway>> items;
+    for (std::size_t i = 0; i < size; ++i, ++next) {
+      items.push_back(gateway(next));
+      whole.push_back(gateway(next).ToJSON());
+      ids += gateway(next).ID;
+    }
+    listing.Add(LeftPage(items));
+  }
+  ASSERT_EQ(listing.size(), next);
+  for (int pass = 0; pass < 2; ++pass) {
+    std::string shown;
+    std::size_t at = 0;
+    listing.ForEach([&](const std::optional<models::Gateway>& g) {
+      shown += g->ID;
+      EXPECT_EQ(g->Name, gateway(at++).Name);
+    });
+    EXPECT_TRUE(shown == ids) << "pass " << pass;
+  }
+  sdk::terminal::StringReader in("");
+  std::ostringstream out, err;
+  auto ui = sdk::terminal::NewUI(in, out, err);
+  plugin::utils::WriteJSONList(listing, *ui);
+  EXPECT_TRUE(out.str() == sdk::json::Encode(whole, 4));
+}
+
 // A service that hands out a fresh next link with every page cannot make a
 // listing take memory without end: past kMaxListingPages pages or
 // kMaxListingBytes bytes it stops with FAILED.
