@@ -75,33 +75,14 @@ class Listing {
   // Calls show(item) for every item in order.
   template <class Show>
   void ForEach(Show show) const {
-    for (const Part& part : parts_) {
-      for (const auto& item : part.items) show(item);
-      if (part.left.size == 0) continue;
-      models::decode::LeftItemsReader<Item> reader(part.Text(), part.left);
-      std::optional<Item> item;
-      while (reader.Next(item)) show(static_cast<const std::optional<Item>&>(item));
-    }
+    Visit<false>(show);
   }
 
   // The same, but an item read straight is shown as its words
   // (show(const models::straight::Words&)), never filled into a record.
   template <class Show>
   void ForEachStraight(Show show) const {
-    for (const Part& part : parts_) {
-      for (const auto& item : part.items) show(item);
-      if (part.left.size == 0) continue;
-      models::decode::LeftItemsReader<Item> reader(part.Text(), part.left);
-      std::optional<Item> item;
-      std::optional<models::straight::Words> words;
-      while (reader.NextStraight(item, words)) {
-        if (words) {
-          show(static_cast<const models::straight::Words&>(*words));
-        } else {
-          show(static_cast<const std::optional<Item>&>(item));
-        }
-      }
-    }
+    Visit<true>(show);
   }
 
  private:
@@ -113,6 +94,29 @@ class Listing {
     models::decode::LeftItems left;
     std::string_view Text() const { return owned.empty() ? kept : owned; }
   };
+
+  template <bool kAsWords, class Show>
+  void Visit(Show& show) const {
+    for (const Part& part : parts_) {
+      for (const auto& item : part.items) show(item);
+      if (part.left.size == 0) continue;
+      models::decode::LeftItemsReader<Item> reader(part.Text(), part.left);
+      std::optional<Item> item;
+      if constexpr (kAsWords) {
+        std::optional<models::straight::Words> words;
+        while (reader.NextStraight(item, words)) {
+          if (words) {
+            show(static_cast<const models::straight::Words&>(*words));
+          } else {
+            show(static_cast<const std::optional<Item>&>(item));
+          }
+        }
+      } else {
+        while (reader.Next(item)) show(static_cast<const std::optional<Item>&>(item));
+      }
+    }
+  }
+
   sdk::kept_texts::KeptTexts kept_;
   std::vector<Part> parts_;
   std::size_t count_ = 0;
