@@ -47,13 +47,16 @@ std::size_t OwnColorCode(std::string_view text) {
 // Some byte of the word may be below 0x20, DEL or 0xc2. The three tests in
 // one expression, without a branch between them.
 bool MayHoldUnplain(std::uint64_t word) {
-  return words::MayHoldBelow(word, 0x20) | words::MayHold(word, 0x7f) | words::MayHold(word, 0xc2);
+  return (static_cast<unsigned>(words::MayHoldBelow(word, 0x20)) |
+          static_cast<unsigned>(words::MayHold(word, 0x7f)) |
+          static_cast<unsigned>(words::MayHold(word, 0xc2))) != 0;
 }
 
 // Some byte of the word may be below 0x20 or from 0x7f on: a test of
 // fewer steps, which ASCII text passes, before MayHoldUnplain.
 bool MayHoldNonASCIIOrControl(std::uint64_t word) {
-  return words::MayHoldBelow(word, 0x20) | words::HoldsHigh(word | (word + words::kOnes));
+  return (static_cast<unsigned>(words::MayHoldBelow(word, 0x20)) |
+          static_cast<unsigned>(words::HoldsHigh(word | (word + words::kOnes)))) != 0;
 }
 
 // Some byte of the word is below 0x20, DEL or 0xc2, looked at cheaply first.
