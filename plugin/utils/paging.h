@@ -51,11 +51,13 @@ class Listing {
     ++pages_;
     if (page.items.empty() && page.left.size == 0) return;
     Part part{std::move(page.items), {}, {}, std::move(page.left)};
-    // A page's answer and the words read of its items are copied into the
-    // kept texts, whose blocks cost few page faults, and their own memory
-    // goes to the next page; an answer of kCopiedBelow bytes or more stays
-    // where it is, with its words, so that nothing that large is held twice.
-    if (page.text.size() < kCopiedBelow) {
+    // Past the first page, a page's answer and the words read of its items
+    // are copied into the kept texts, whose blocks cost few page faults,
+    // and their own memory goes to the next page. The first stays where it
+    // is (most listings have one page: nothing to gain), and so does an
+    // answer of kCopiedBelow bytes or more, so that nothing that large is
+    // held twice.
+    if (!parts_.empty() && page.text.size() < kCopiedBelow) {
       part.kept = kept_.Keep(page.text);
       sdk::json::ItemWords& words = part.left.words;
       if (words.Used() != 0) {
