@@ -1,6 +1,6 @@
 /* Runs two commands alternately (A B, then B A, ...) as whole processes and
- * prints the medians of their wall and CPU times and peak memory, and the
- * medians of the pairwise ratios B/A.
+ * prints the medians of their wall and CPU times, peak memory and page faults,
+ * and the medians of the pairwise ratios B/A.
  *
  *   pairs RUNS A-ARGS... -- B-ARGS...
  *
@@ -22,7 +22,7 @@
 extern char** environ;
 
 struct sample {
-  double wall, cpu, rss_mib;
+  double wall, cpu, rss_mib, faults;
 };
 
 static double now(void) {
@@ -56,9 +56,9 @@ static struct sample run(char** argv, int* expected_status) {
     exit(1);
   }
   struct sample s = {now() - start,
-                     usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 +
-                         usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6,
-                     usage.ru_maxrss / 1024.0};
+                     usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+                         usage.ru_stime.tv_usec / 1e6,
+                     usage.ru_maxrss / 1024.0, (double)(usage.ru_minflt + usage.ru_majflt)};
   posix_spawn_file_actions_destroy(&files);
   return s;
 }
@@ -91,9 +91,9 @@ int main(int argc, char** argv) {
     run(a, &status_a);
     run(b, &status_b);
   }
-  double *v = malloc(sizeof(double) * runs * 8), *aw = v, *ac = v + runs, *am = v + 2 * runs,
+  double *v = malloc(sizeof(double) * runs * 10), *aw = v, *ac = v + runs, *am = v + 2 * runs,
          *bw = v + 3 * runs, *bc = v + 4 * runs, *bm = v + 5 * runs, *rw = v + 6 * runs,
-         *rc = v + 7 * runs;
+         *rc = v + 7 * runs, *af = v + 8 * runs, *bf = v + 9 * runs;
   for (int i = 0; i < runs; ++i) {
     struct sample x, y;
     if (i % 2 == 0) {
@@ -103,15 +103,15 @@ int main(int argc, char** argv) {
       y = run(b, &status_b);
       x = run(a, &status_a);
     }
-    aw[i] = x.wall, ac[i] = x.cpu, am[i] = x.rss_mib;
-    bw[i] = y.wall, bc[i] = y.cpu, bm[i] = y.rss_mib;
+    aw[i] = x.wall, ac[i] = x.cpu, am[i] = x.rss_mib, af[i] = x.faults;
+    bw[i] = y.wall, bc[i] = y.cpu, bm[i] = y.rss_mib, bf[i] = y.faults;
     rw[i] = y.wall / x.wall;
     rc[i] = y.cpu / (x.cpu > 1e-6 ? x.cpu : 1e-6);
   }
-  printf("A %-40.40s wall %9.3f ms  cpu %9.3f ms  peak %7.1f MiB\n", a[0], median(aw, runs) * 1e3,
-         median(ac, runs) * 1e3, median(am, runs));
-  printf("B %-40.40s wall %9.3f ms  cpu %9.3f ms  peak %7.1f MiB\n", b[0], median(bw, runs) * 1e3,
-         median(bc, runs) * 1e3, median(bm, runs));
+  printf("A %-40.40s wall %9.3f ms  cpu %9.3f ms  peak %7.1f MiB  faults %6.0f\n", a[0],
+         median(aw, runs) * 1e3, median(ac, runs) * 1e3, median(am, runs), median(af, runs));
+  printf("B %-40.40s wall %9.3f ms  cpu %9.3f ms  peak %7.1f MiB  faults %6.0f\n", b[0],
+         median(bw, runs) * 1e3, median(bc, runs) * 1e3, median(bm, runs), median(bf, runs));
   printf("B/A (median of %d paired ratios): wall %.2fx  cpu %.2fx\n", runs, median(rw, runs),
          median(rc, runs));
   return 0;
