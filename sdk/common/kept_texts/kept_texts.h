@@ -28,7 +28,7 @@ class KeptTexts {
   // The bytes taken from the system so far.
   std::size_t Reserved() const { return reserved_; }
 
-  // The first block is small (a command that keeps one answer touches a
+  // The first block is small (what little a short listing keeps touches a
   // few pages of it); the next ones are huge-page sized and aligned, and
   // grow with what was kept, up to kMostBlock.
   static constexpr std::size_t kFirstBlock = std::size_t{256} << 10;
