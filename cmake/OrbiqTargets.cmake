@@ -23,6 +23,11 @@ if(WIN32)
   target_link_options(orbiq_build_flags INTERFACE -static $<$<CONFIG:Release>:-s>
     -Wl,--no-insert-timestamp)
 endif()
+if(NOT WIN32 AND NOT ORBIQ_SANITIZE AND NOT ORBIQ_FUZZ)
+  # A section for every function, so that the linker can place the functions
+  # that starts run side by side (the start order, in CMakeLists.txt).
+  target_compile_options(orbiq_build_flags INTERFACE -ffunction-sections)
+endif()
 if(ORBIQ_SANITIZE)
   target_compile_options(orbiq_build_flags INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)

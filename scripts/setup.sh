@@ -17,7 +17,7 @@ set -euo pipefail
 
 # What orbiq, the simulator and the host stand-in need to build.
 BUILD_PACKAGES=(
-  g++ cmake ninja-build pkg-config dpkg-dev
+  g++ cmake ninja-build pkg-config dpkg-dev lld
   libcurl4-openssl-dev nlohmann-json3-dev libre2-dev zlib1g-dev libutf8proc-dev
   libcpp-httplib-dev libssl-dev
 )
@@ -30,7 +30,7 @@ LINKED_PACKAGES=(libssl-dev libcurl4-openssl-dev zlib1g-dev libre2-dev libutf8pr
 TEST_PACKAGES=(
   clang-format clang-tidy openssl
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine
-  clang libclang-rt-dev
+  clang libclang-rt-dev valgrind
 )
 
 cd "$(dirname "$0")/.."

@@ -42,6 +42,7 @@ stage_release() {
     echo "build/orbiq is not one static program: it asks for the loader ${needed:+and $needed}" >&2
     return 1
   fi
+  scripts/start-order.sh --check build
 }
 
 stage_sanitize() {
