@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Rewrites cmake/start-order.txt: the functions that starts of orbiq run, in
 # the order they first run. The release links them side by side at the front
-# of its code, so that a start touches a few dozen pages of code instead of
-# one in every few hundred kB of the whole (on a machine where a page fault is
-# dear, most of what a start costs beyond a C program that writes the same
-# bytes). Run it on a release build after changing what a start runs; a name
+# of its code, so that a start faults in about ten 64 kB windows of code
+# instead of one in every few hundred kB of the whole (on a machine where a
+# page fault is dear, most of what a start cost beyond a C program that writes
+# the same bytes). Run it on a release build after changing what a start runs; a name
 # that is gone is skipped by the linker, and a function missing from the list
 # only costs its page.
 # With --check, the list is left as it is and the script fails if more than
@@ -27,14 +27,14 @@ id=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["gateways"]
   "$bench_work/state.json")
 
 # The starts whose speed counts most come first: the metadata answer, help and
-# a usage error (no request), then one request and a listing of one page.
+# a usage error (no request), then one request and a listing of two pages.
 starts=("SendMetadata" "help" "gateway" "gateway $id" "gateways" "gateways --output json")
 outputs=()
 for index in "${!starts[@]}"; do
   output="$bench_work/start.$index"
-  # shellcheck disable=SC2086
   # valgrind's own freeing of glibc's and the C++ runtime's memory at exit
   # is not part of a start.
+  # shellcheck disable=SC2086
   valgrind --tool=callgrind --dump-instr=yes --compress-pos=no --run-libc-freeres=no \
     --run-cxx-freeres=no --callgrind-out-file="$output" \
     "$build/orbiq" ${starts[$index]} >/dev/null 2>&1 || true
