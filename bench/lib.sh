@@ -39,6 +39,12 @@ bench_start_sim() {
     "$NIMBO_CONFIG_HOME/config.json")
 }
 
+# bench_first_gateway_id: the ID of the first gateway the simulator holds.
+bench_first_gateway_id() {
+  python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["gateways"][0]["gateway"]["id"])' \
+    "$bench_work/state.json"
+}
+
 # bench_page_urls: the URL of every page of the gateway list, one a line, as
 # the service links them.
 bench_page_urls() {

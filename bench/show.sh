@@ -9,8 +9,7 @@ build=$(realpath "${1:-build}")
 runs=${2:-200}
 
 bench_start_sim "$build" 1
-id=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["gateways"][0]["gateway"]["id"])' \
-  "$bench_work/state.json")
+id=$(bench_first_gateway_id)
 floor=(curl --silent --show-error --fail --insecure --http1.1 -H "Authorization: $bench_token"
   -o /dev/null "$bench_url/v1/transit_gateways/$id")
 "${floor[@]}"

@@ -23,8 +23,7 @@ fi
 build=$(realpath "${1:-build}")
 
 bench_start_sim "$build" 60
-id=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["gateways"][0]["gateway"]["id"])' \
-  "$bench_work/state.json")
+id=$(bench_first_gateway_id)
 
 # The starts whose speed counts most come first: the metadata answer, help and
 # a usage error (no request), then one request and a listing of two pages.

@@ -41,7 +41,7 @@ def code_symbols(program):
 
 
 def executed_addresses(callgrind_out):
-    address = re.compile(r"^\+?(0x[0-9a-f]+) ")
+    address = re.compile(r"^(0x[0-9a-f]+) ")
     with open(callgrind_out, encoding="utf-8", errors="replace") as lines:
         for line in lines:
             match = address.match(line)
