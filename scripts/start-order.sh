@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Rewrites cmake/start-order.txt: the functions that starts of orbiq run, in
-# the order they first run. The release links them side by side at the front
-# of its code, so that a start faults in about ten 64 kB windows of code
-# instead of one in every few hundred kB of the whole (on a machine where a
-# page fault is dear, most of what a start cost beyond a C program that writes
-# the same bytes). Run it on a release build after changing what a start runs; a name
-# that is gone is skipped by the linker, and a function missing from the list
-# only costs its page.
+# Rewrites cmake/start-order.txt: the functions that starts of orbiq run,
+# start by start (each start's new ones by name). The release links them side
+# by side at the front of its code, so that a start faults in about ten 64 kB
+# windows of code instead of one in every few hundred kB of the whole (on a
+# machine where a page fault is dear, most of what a start cost beyond a C
+# program that writes the same bytes). Run it on a release build after
+# changing what a start runs; a name that is gone is skipped by the linker,
+# and a function missing from the list only costs its page.
 # With --check, the list is left as it is and the script fails if more than
 # one in fifty of the functions that the starts run now are missing from it
 # (a few differ from machine to machine: glibc and OpenSSL take other paths

@@ -1,12 +1,12 @@
-"""Prints the functions that runs of a program executed, first run first.
+"""Prints the functions that runs of a program executed, run by run.
 
     python3 scripts/start_order.py PROGRAM CALLGRIND_OUT...
 
 Each CALLGRIND_OUT is what `valgrind --tool=callgrind --dump-instr=yes
 --compress-pos=no` wrote for one run of PROGRAM. Every instruction address in
-it is mapped to the symbol of PROGRAM that holds it; each symbol is printed
-once, where it first appears, so that the functions of the first run come
-first. The linker reads the list (`--symbol-ordering-file`) and places those
+it is mapped to the symbol of PROGRAM that holds it. The functions of the
+first run come first, by name, then those that the second run added, and so
+on: each symbol is printed once. The linker reads the list (`--symbol-ordering-file`) and places those
 functions side by side.
 
 valgrind's processor lacks some extensions that the machine running the
@@ -61,25 +61,24 @@ def main(program, outputs):
 
     listed = set()
     order = []
-
-    def add(name):
-        if name not in listed:
-            listed.add(name)
-            order.append(name)
-
     for output in outputs:
+        ran = set()
         for address in executed_addresses(output):
             index = bisect.bisect_right(starts, address) - 1
             if index < 0:
                 continue
             start, size, names = functions[index]
-            if address >= start + size or names[0] in listed:
+            if address >= start + size or names[0] in ran:
                 continue
             for name in names:
-                add(name)
+                ran.add(name)
                 match = VARIANT.match(name)
-                for sibling in variants.get(match.group(1), []) if match else []:
-                    add(sibling)
+                ran.update(variants.get(match.group(1), []) if match else [])
+        # callgrind writes a run's functions in an order of its own, which
+        # moves with the program's layout: sorted by name, the list stays
+        # the same from one writing to the next.
+        order += sorted(ran - listed)
+        listed |= ran
     print("\n".join(order))
 
 
