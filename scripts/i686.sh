@@ -31,12 +31,13 @@ file build-i686/orbiq | grep -q 'ELF 32-bit.*Intel 80386.*statically linked' || 
 }
 
 echo "== unit tests (i686 build under qemu-i386-static)"
-# One process for all cases, as under Wine: each start under emulation costs.
-step "unit tests" qemu-i386-static build-i686/tests/orbiq_unit_tests --gtest_brief=1
+# The cases in two processes, one a core, as under Wine: each start under
+# emulation costs.
+step "unit tests" sharded qemu-i386-static build-i686/tests/orbiq_unit_tests --gtest_brief=1
 
 echo "== end-to-end tests (Linux drivers, i686 orbiq under qemu-i386-static)"
 export ORBIQ_EMULATOR=qemu-i386-static ORBIQ_EMULATED_EXE=$root/build-i686/orbiq
-step "end-to-end tests" env ORBIQ_BINARY="$root/tests/emulated-orbiq" \
+step "end-to-end tests" sharded env ORBIQ_BINARY="$root/tests/emulated-orbiq" \
   build/tests/orbiq_e2e_tests --gtest_brief=1
 
 # The metadata answer is the same document on every platform.

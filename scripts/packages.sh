@@ -139,3 +139,23 @@ make_cache_dir() {
   if mkdir -p "$1" 2>/dev/null && [[ -w $1 ]]; then return 0; fi
   sudo install -d -o "$(id -u)" -g "$(id -g)" "$1"
 }
+
+# sharded COMMAND...: runs a GoogleTest program as two shards at once, each
+# on its own core, and prints their output one after the other; fails when
+# either fails. For tests that wait on an emulator most of the time, where
+# one process would leave the second core idle.
+sharded() {
+  local out i status=0 pids=()
+  out=$(mktemp -d)
+  for i in 0 1; do
+    GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=$i "$@" >"$out/$i" 2>&1 &
+    pids+=($!)
+  done
+  for i in 0 1; do
+    wait "${pids[$i]}" || status=1
+    echo "-- shard $((i + 1)) of 2"
+    cat "$out/$i"
+  done
+  rm -rf "$out"
+  return $status
+}

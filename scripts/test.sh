@@ -7,8 +7,10 @@
 #   checks    the tree's habits: formatting, layering, and clang-tidy on what
 #             changed since the merge base with main (scripts/check.sh)
 #   demo      the demo session, its log checked
-#   windows   the Windows x86 and x64 cross builds, the x64 tests under wine64
-#             (scripts/windows.sh)
+#   windows-x64  the Windows x64 cross build and its tests under wine64
+#             (scripts/windows.sh x64)
+#   windows-x86  the Windows x86 cross build and its tests under 32-bit Wine,
+#             emulated by qemu-i386 (scripts/windows.sh x86)
 #   i686      the 32-bit x86 Linux build and its tests under qemu-i386-static
 #             (scripts/i686.sh)
 #   packages  the artefacts a user installs, made into dist/ and checked
@@ -20,7 +22,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all_stages=(release sanitize fuzz checks demo windows i686 packages)
+all_stages=(release sanitize fuzz checks demo windows-x64 windows-x86 i686 packages)
 stages=("$@")
 ((${#stages[@]})) || stages=("${all_stages[@]}")
 for stage in "${stages[@]}"; do
@@ -85,9 +87,14 @@ linux_drivers() {
   scripts/setup.sh --targets orbiq tgsim orbiq_e2e_tests
 }
 
-stage_windows() {
+stage_windows-x64() {
   linux_drivers
-  bash scripts/windows.sh
+  bash scripts/windows.sh x64
+}
+
+stage_windows-x86() {
+  linux_drivers
+  bash scripts/windows.sh x86
 }
 
 stage_i686() {
@@ -106,7 +113,7 @@ for stage in "${stages[@]}"; do
   echo "== stage $stage"
   start=$SECONDS
   "stage_$stage"
-  times+=("$(printf '%-9s %5d s' "$stage" $((SECONDS - start)))")
+  times+=("$(printf '%-11s %5d s' "$stage" $((SECONDS - start)))")
   echo "== stage $stage took $((SECONDS - start)) s"
 done
 echo "== stage times"

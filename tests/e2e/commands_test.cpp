@@ -1,7 +1,9 @@
 // The tg commands end to end: the built orbiq against a scripted transit
 // gateway service on 127.0.0.1, with a logged-in configuration of its own.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -679,6 +681,37 @@ TEST(HostileService, AnAnswerPastTheLimitFails) {
                             "/v1/transit_gateways?limit=0\": the answer is larger than 33554432 "
                             "bytes\n\n");
   EXPECT_EQ(result.err, "FAILED\nFailed to List Gateways.\n\n");
+}
+
+// A service that hands out page after page of the largest answers, each with
+// a fresh next link, is stopped by the listing's cap on the bytes it takes
+// in: FAILED and status 1, well inside the 2 GiB of address space of the
+// 32-bit Windows build, which would otherwise run out of memory and crash.
+TEST(HostileService, AnEndlessListingOfLargePagesIsStopped) {
+  FakeHttpServer service;
+  // Few items with long names: a page costs little to read, even emulated.
+  const std::string item = R"({"id":"g","name":")" + std::string(4000, 'n') + "\"}";
+  std::string items = item;
+  while (items.size() < (8u << 20) - 4096) items += "," + item;
+  std::atomic<int> pages{0};
+  service.Handle([&](const httplib::Request&, httplib::Response& response) {
+    response.set_content(R"({"limit":50,"transit_gateways":[)" + items + R"(],"next":{"href":")" +
+                             service.url() + "/v1/transit_gateways?start=t" +
+                             std::to_string(++pages) + "\"}}",
+                         "application/json");
+  });
+  Sandbox sandbox;
+  sandbox.Write("config.json", LoggedInConfig());
+  ProcessResult result =
+      RunOrbiq({"gateways"}, {.env = {{"NIMBO_CONFIG_HOME", sandbox.Path()},
+                                      {"NIMBO_COLOR", "false"},
+                                      {"NIMBO_TG_API_ENDPOINT", service.url()}}});
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_THAT(result.out, testing::StartsWith(kListing + "FAILED\nThe listing was stopped after "));
+  EXPECT_THAT(result.out, testing::EndsWith(" bytes: one listing takes in at most 10000 pages and "
+                                            "268435456 bytes.\n\n"));
+  EXPECT_EQ(result.err, "");
+  EXPECT_LT(pages, 40) << "the listing went on past its cap";
 }
 
 }  // namespace
