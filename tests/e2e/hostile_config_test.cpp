@@ -19,7 +19,7 @@ using testing_support::Sandbox;
 
 // orbiq with the configuration in dir, killed (status 124) after 20 seconds.
 ProcessResult RunWithin(const std::string& dir, const std::vector<std::string>& args) {
-  std::vector<std::string> all = {"20", ORBIQ_BINARY};
+  std::vector<std::string> all = {"20", testing_support::OrbiqPath()};
   all.insert(all.end(), args.begin(), args.end());
   return testing_support::RunProcess("/usr/bin/timeout", all,
                                      {.env = {{"NIMBO_CONFIG_HOME", dir}}});

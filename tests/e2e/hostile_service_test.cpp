@@ -37,7 +37,7 @@ ProcessResult RunOrbiqIn(const Sandbox& sandbox, const std::vector<std::string>&
                            "HTTPS_PROXY", "https_proxy", "HTTP_PROXY", "http_proxy"}) {
     env.try_emplace(name, std::nullopt);
   }
-  std::vector<std::string> all = {"20", ORBIQ_BINARY};
+  std::vector<std::string> all = {"20", testing_support::OrbiqPath()};
   all.insert(all.end(), args.begin(), args.end());
   return testing_support::RunProcess("/usr/bin/timeout", all, {.env = env});
 }
