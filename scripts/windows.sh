@@ -103,6 +103,14 @@ ORBIQ_TEST_CLOSED_PORT=$(python3 -c 'import socket; s = socket.socket(); s.bind(
 export ORBIQ_TEST_TLS_PORT ORBIQ_TEST_TLS_CA ORBIQ_TEST_OTHER_CA ORBIQ_TEST_CLOSED_PORT
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY
+# With the C locale Wine (wine64 and 32-bit Wine alike) reads each byte of
+# an argument as 7-bit ASCII and drops its high bit before the program sees
+# it: "nosuch-日本-é" arrives as "nosuch-f\x17%f\x1c,-C)", where the Linux
+# build gets every byte. Windows hands a program its arguments as UTF-16, so
+# Wine runs with a UTF-8 locale of its own; the tests that set LC_ALL or
+# LANG for orbiq set theirs on top.
+export LANG=C.UTF-8
+unset LC_ALL
 
 # start_wine WINE SERVER: a prefix of the build's own (WINEPREFIX), one
 # server for every test process of the build (each start would otherwise
@@ -163,13 +171,17 @@ run_tests() {
   step "$arch unit tests" ctest --preset "windows-$arch"
 
   echo "== end-to-end tests (Linux drivers, Windows $arch orbiq.exe)"
-  local exe=$root/build-windows/$arch/orbiq.exe
+  local exe=$root/build-windows/$arch/orbiq.exe filter all listed
+  filter=$(tr -d ' \n' <tests/windows/e2e-cases.txt)
+  all=$(build/tests/orbiq_e2e_tests --gtest_list_tests | grep -c '^  ')
+  listed=$(build/tests/orbiq_e2e_tests --gtest_list_tests --gtest_filter="$filter" | grep -c '^  ')
+  echo "windows: $listed of the $all end-to-end cases run on Windows (tests/windows/e2e-cases.txt);" \
+    "the others test the Linux tools (nimbo, tgsim), name services, file modes and FIFOs"
   export ORBIQ_EMULATOR=$wine ORBIQ_EMULATED_EXE=$exe
   # Wine's own error lines are on, for the log: the wrapper takes them out of
   # what the tests see.
   step "$arch end-to-end tests" sharded env ORBIQ_BINARY="$root/tests/emulated-orbiq" \
-    WINEDEBUG=fixme-all build/tests/orbiq_e2e_tests --gtest_brief=1 \
-    --gtest_filter="$(tr -d ' \n' <tests/windows/e2e-cases.txt)"
+    WINEDEBUG=fixme-all build/tests/orbiq_e2e_tests --gtest_brief=1 --gtest_filter="$filter"
   if [[ -s $ORBIQ_EMULATOR_LOG ]]; then
     echo "windows: what Wine wrote, and starts that failed inside it and were retried:"
     cat "$ORBIQ_EMULATOR_LOG"
@@ -225,16 +237,10 @@ test_x86() {
   step "x86 build" build x86 -DORBIQ_WINE32="$wine"
   check_imports x86
   export WINEPREFIX=$root/build-windows/wineprefix-x86
-  # With the C locale, 32-bit Wine takes each byte of an argument or
-  # variable as 7-bit ASCII and drops the high bit before the program sees
-  # it (wine64 does not): the tests' text past ASCII needs a UTF-8 locale of
-  # Wine's. The tests that set LC_ALL or LANG for orbiq set it on top.
-  export LANG=C.UTF-8
   start_wine "$wine" "$server"
   run_tests x86 "$wine" "32-bit Wine under qemu-i386"
   step "x86 peak memory" peak_of_endless_listing "$wine"
   stop_wine "$server"
-  unset LANG
 }
 
 for arch in "${archs[@]}"; do
