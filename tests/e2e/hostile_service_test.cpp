@@ -166,6 +166,21 @@ TEST(HostileAnswers, PipesAndPasswordsFromTheUser) {
   EXPECT_THAT(masked.out + masked.err, Not(HasSubstr("s3cret")));
   EXPECT_THAT(testing_support::ReadFile(trace), Not(HasSubstr("s3cret")));
   EXPECT_THAT(testing_support::ReadFile(trace), HasSubstr("kim:xxxxx@"));
+
+  // A password holding "/", "?" or "#" makes a URL that does not parse: its
+  // error hides the password too.
+  for (const std::string password : {"se/cret", "se?cret", "se#cret"}) {
+    SCOPED_TRACE(password);
+    ProcessResult broken =
+        RunOrbiqIn(sandbox, {"locations"},
+                   {{"NIMBO_TG_API_ENDPOINT", "http://kim:" + password + "@127.0.0.1:1"},
+                    {"NIMBO_TRACE", trace}});
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_THAT(broken.out, HasSubstr("parse \"http://kim:xxxxx@127.0.0.1:1/v1/locations\": "
+                                      "invalid port \":xxxxx\" after host"));
+    EXPECT_THAT(broken.out + broken.err, Not(HasSubstr("cret")));
+    EXPECT_THAT(testing_support::ReadFile(trace), Not(HasSubstr("cret")));
+  }
 }
 
 }  // namespace
