@@ -170,6 +170,9 @@ RecordTable::RecordTable(const std::vector<std::string>& labels) {
   }
   blank_line_ = LeadingCell("", width);
   if (row_starts_.empty()) header_only_ = header_line;
+  std::string frame;
+  Append(frame, {});
+  frame_size_ = frame.size();
 }
 
 void RecordTable::Append(std::string& out, std::initializer_list<std::string_view> values) const {
@@ -177,6 +180,12 @@ void RecordTable::Append(std::string& out, std::initializer_list<std::string_vie
     out += header_only_;
     return;
   }
+  // Room for the table at once, its values as they stand included: a value
+  // may be as large as an answer, and out growing past it would hold it
+  // twice. Still growing by doubling, for a buffer of many tables.
+  std::size_t size = out.size() + frame_size_;
+  for (std::string_view value : values) size += value.size();
+  if (out.capacity() < size) out.reserve(std::max(size, 2 * out.capacity()));
   const std::string_view* value = values.begin();
   for (std::size_t row = 0; row < row_starts_.size(); ++row) {
     out += row_starts_[row];

@@ -117,6 +117,7 @@ std::string Lower(std::string_view text) {
 }  // namespace
 
 void Printer::Printf(const char* format, ...) {
+  if (Silent()) return;
   va_list args;
   va_start(args, format);
   va_list copy;

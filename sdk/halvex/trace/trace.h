@@ -43,6 +43,7 @@ class Printer {
   // neither is a text.
   template <class... Values>
   void Print(const Values&... values) {
+    if (Silent()) return;
     std::string text;
     bool previous_text = true;
     bool first = true;
@@ -65,6 +66,7 @@ class Printer {
   // The values separated by blanks.
   template <class... Values>
   void Println(const Values&... values) {
+    if (Silent()) return;
     std::string text;
     bool first = true;
     ((text += (first ? "" : " ") + detail::Format(values), first = false), ...);
@@ -76,6 +78,10 @@ class Printer {
   // outside, whose every control character a terminal shows as an escape,
   // whatever sequence it starts.
   void PrintDump(const std::string& head, const std::string& dump) { OutputDump(head, dump); }
+
+  // A logger that writes nothing: its records are not even made (a record
+  // may quote a whole answer).
+  virtual bool Silent() const { return false; }
 
  protected:
   virtual void Output(std::string text) = 0;
@@ -89,6 +95,9 @@ class PrinterCloser : public Printer {
 
 // A logger that writes nothing.
 class NullLogger : public Printer {
+ public:
+  bool Silent() const override { return true; }
+
  protected:
   void Output(std::string) override {}
 };
