@@ -85,18 +85,20 @@ sdk::errors::Err UnknownStatusError(const sdk::http::Response& response);
 namespace detail {
 
 // The typed error of the first of Codes that is status; null when none is.
-// The record is moved into it: its texts may be as large as the answer.
-template <class Operation, int... Codes>
-sdk::errors::Err MakeStatusError(int status, models::Tgerror payload, const std::string& body,
-                                 Statuses<Codes...>) {
-  sdk::errors::Err err;
-  std::string shown = payload.ShowsNothing() ? body : std::string();
-  static_cast<void>(((status == Codes ? (err = sdk::errors::Make<StatusError<Operation, Codes>>(
-                                             std::move(payload), std::move(shown)),
-                                         true)
-                                      : false) ||
-                     ...));
-  return err;
+// The record (and the body shown for one with nothing to show) is moved
+// into it: its texts may be as large as the answer.
+template <class Operation>
+sdk::errors::Err MakeStatusError(int, models::Tgerror&, std::string&, Statuses<>) {
+  return nullptr;
+}
+
+template <class Operation, int Code, int... Rest>
+sdk::errors::Err MakeStatusError(int status, models::Tgerror& payload, std::string& shown,
+                                 Statuses<Code, Rest...>) {
+  if (status != Code) {
+    return MakeStatusError<Operation>(status, payload, shown, Statuses<Rest...>{});
+  }
+  return sdk::errors::Make<StatusError<Operation, Code>>(std::move(payload), std::move(shown));
 }
 
 }  // namespace detail
@@ -123,7 +125,8 @@ class Reader : public ResponseReader {
     if (Operation::Known::Contains(status)) {
       models::Tgerror payload;
       if (sdk::errors::Err err = DecodeBody(response.body, payload)) return err;
-      return detail::MakeStatusError<Operation>(status, std::move(payload), response.body,
+      std::string shown = payload.ShowsNothing() ? response.body : std::string();
+      return detail::MakeStatusError<Operation>(status, payload, shown,
                                                 typename Operation::Known{});
     }
     return UnknownStatusError(response);
