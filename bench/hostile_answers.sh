@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
 # orbiq's peak memory for the answers a hostile or broken service may send:
 # each shape is one answer just under the 32 MiB answer cap (the endless
-# listing: 8 MiB pages, each with a fresh next link), served over HTTP from
-# 127.0.0.1, against curl fetching the same answer (goal: peak memory at most
-# 8x the bytes received plus 20 MiB; the endless listing stopped with FAILED
-# before 1 GiB). A shape that a build does not survive (out of memory under
-# the limit below, or killed) is reported as such.
+# listing: 8 MiB pages, each with a fresh next link; trailers: a small
+# chunked answer followed by 60 MB of trailer lines; wide-cell: one location
+# of a 1 MiB name and 4,000 short ones, whose table is about 4 GB), served
+# over HTTP from 127.0.0.1, against curl fetching the same answer (goal: peak
+# memory at most 8x the bytes received plus 20 MiB; the endless listing
+# stopped with FAILED before 1 GiB). A shape that a build does not survive
+# (out of memory under the limit below, or killed) is reported as such.
 #   bench/hostile_answers.sh [BUILD] [RUNS] [SHAPE...]
 # SHAPE: location connections locations gateways unknown-zeros unknown-strings
-# nesting nulls newlines floats errors endless (default: all of them).
+# nesting nulls newlines floats errors endless trailers wide-cell
+# invalid-errors invalid-name invalid-name-json c1-controls (default: all of
+# them). The invalid-* shapes are strings of bytes 0xff (each read as U+FFFD,
+# three bytes): 10,000 error messages of 3,270, or one location name;
+# c1-controls is a location name of C1 control characters, which a table
+# shows as escapes of six bytes.
 # ORBIQ_BENCH_LIMIT_MB caps each process's address space (default 8192).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,7 +26,8 @@ shift 2 || shift $#
 shapes=("$@")
 if ((${#shapes[@]} == 0)); then
   shapes=(location connections locations gateways unknown-zeros unknown-strings nesting nulls
-    newlines floats errors endless)
+    newlines floats errors endless trailers wide-cell invalid-errors invalid-name
+    invalid-name-json c1-controls)
 fi
 limit_mb=${ORBIQ_BENCH_LIMIT_MB:-8192}
 
@@ -61,11 +69,23 @@ answers = {
     # One page of the endless listing; the server adds a fresh next link.
     "endless": ("/v1/transit_gateways?limit=0", 200,
                 fill('{"transit_gateways":[', "{}", "]}", size=8 * 1024 * 1024 - 100)),
+    # The body before the trailers, which the server adds.
+    "trailers": ("/v1/transit_gateways/g1", 200, '{"id":"g1","name":"one"}'),
+    "wide-cell": ("/v1/locations", 200,
+                  '{"locations":[{"name":"' + "w" * (1 << 20) + '","type":"region"},' +
+                  ",".join(['{"name":"qx","type":"zone"}'] * 4000) + '],"limit":50}'),
+    # Bytes past ASCII are written as they stand (latin-1): \xff is the byte 0xff.
+    "invalid-errors": ("/v1/transit_gateways/g1", 404,
+                       '{"errors":[' + ",".join(['{"message":"' + "\xff" * 3270 + '"}'] * 10000) +
+                       '],"trace":"t"}'),
+    "invalid-name": ("/v1/locations/qx", 200, fill('{"name":"', "\xff", '"}', sep="")),
+    "invalid-name-json": ("/v1/locations/qx", 200, fill('{"name":"', "\xff", '"}', sep="")),
+    "c1-controls": ("/v1/locations/qx", 200, fill('{"name":"', "\xc2\x85", '"}', sep="")),
 }
 for name in shapes:
     path, status, body = answers[name]
-    with open(f"{work}/{name}.json", "w") as out:
-        out.write(body)
+    with open(f"{work}/{name}.json", "wb") as out:
+        out.write(body.encode("latin-1"))
     with open(f"{work}/{name}.path", "w") as out:
         out.write(f"{path} {status}\n")
 PY
@@ -99,6 +119,21 @@ class Answer(http.server.BaseHTTPRequestHandler):
             self.end_headers()
             return
         name, status, body = choices[0]
+        if name == "trailers":
+            self.send_response(status)
+            self.send_header("Content-Type", "application/json")
+            self.send_header("Transfer-Encoding", "chunked")
+            self.end_headers()
+            trailers = b"X-T: t\r\n" * 1000  # 8 kB of short trailer lines
+            try:
+                self.wfile.write(b"%x\r\n%s\r\n0\r\n" % (len(body), body))
+                for _ in range(7500):
+                    self.wfile.write(trailers)
+                self.wfile.write(b"\r\n")
+            except (BrokenPipeError, ConnectionResetError):
+                pass
+            self.close_connection = True
+            return
         if name == "endless":
             start = int(urllib.parse.parse_qs(url.query).get("start", ["0"])[0])
             body = body[:-1] + (',"next":{"href":"http://h/v1/transit_gateways?start=%d"}}'
@@ -127,6 +162,9 @@ declare -A commands=(
   [gateways]="gateways" [unknown-zeros]="gateway g1" [unknown-strings]="gateways"
   [nesting]="connections G" [nulls]="connections G --output json" [newlines]="connections G"
   [floats]="location qx" [errors]="gateway g1" [endless]="gateways --output json"
+  [trailers]="gateway g1" [wide-cell]="locations" [invalid-errors]="gateway g1"
+  [invalid-name]="location qx" [invalid-name-json]="location qx --output json"
+  [c1-controls]="location qx"
 )
 orbiq=$(bench_install "$build/orbiq")
 cat >"$bench_work/limited" <<SH

@@ -6,10 +6,11 @@ namespace client {
 
 sdk::errors::Err UnknownStatusError(const sdk::http::Response& response) {
   // Any JSON object (and null) with members of the right types is taken as
-  // the service's error record; an empty body, HTML, text or an array is not.
+  // the service's error record; an empty body, HTML, text or an array is
+  // not, nor is a record that would show nothing but "Trace ID: ".
   if (response.body.find_first_not_of(" \t\r\n") != std::string::npos) {
     models::Tgerror payload;
-    if (!payload.UnmarshalBinary(response.body)) {
+    if (!payload.UnmarshalBinary(response.body) && !payload.ShowsNothing()) {
       return sdk::errors::Make<models::Tgerror>(std::move(payload));
     }
   }

@@ -46,14 +46,24 @@ template <class Operation>
 struct OperationResult<Operation, NoPayload> {};
 
 // The answer of a status the operation knows as an error: the service's error
-// record, whose text is the error's text.
+// record, whose text is the error's text. A record with nothing to show (no
+// item with a text, no trace) would say no more than "Trace ID: ": its
+// text is then the status and the body, as for a status the operation does
+// not know (ServerError).
 template <class Operation, int Status>
 class StatusError : public sdk::errors::Error {
  public:
-  explicit StatusError(models::Tgerror payload) : Payload(std::move(payload)) {}
-  std::string Text() const override { return Payload.Text(); }
+  // body is needed only for a record with nothing to show.
+  explicit StatusError(models::Tgerror payload, std::string body = {})
+      : Payload(std::move(payload)), body_(std::move(body)) {}
+  std::string Text() const override {
+    return Payload.ShowsNothing() ? ServerError(Status, body_).Text() : Payload.Text();
+  }
 
   models::Tgerror Payload;
+
+ private:
+  std::string body_;
 };
 
 // The body of an answer decoded into a fresh record; a body with nothing but
@@ -68,21 +78,27 @@ sdk::errors::Err DecodeBody(const std::string& body, Record& record) {
 }
 
 // The error of a status the operation does not know: the service's error
-// record when the body is one, else a ServerError with the body's text.
+// record when the body is one with something to show, else a ServerError
+// with the body's text.
 sdk::errors::Err UnknownStatusError(const sdk::http::Response& response);
 
 namespace detail {
 
 // The typed error of the first of Codes that is status; null when none is.
-// The record is copied: an error answer is rare and small.
-template <class Operation, int... Codes>
-sdk::errors::Err MakeStatusError(int status, const models::Tgerror& payload, Statuses<Codes...>) {
-  sdk::errors::Err err;
-  static_cast<void>(
-      ((status == Codes ? (err = sdk::errors::Make<StatusError<Operation, Codes>>(payload), true)
-                        : false) ||
-       ...));
-  return err;
+// The record (and the body shown for one with nothing to show) is moved
+// into it: its texts may be as large as the answer.
+template <class Operation>
+sdk::errors::Err MakeStatusError(int, models::Tgerror&, std::string&, Statuses<>) {
+  return nullptr;
+}
+
+template <class Operation, int Code, int... Rest>
+sdk::errors::Err MakeStatusError(int status, models::Tgerror& payload, std::string& shown,
+                                 Statuses<Code, Rest...>) {
+  if (status != Code) {
+    return MakeStatusError<Operation>(status, payload, shown, Statuses<Rest...>{});
+  }
+  return sdk::errors::Make<StatusError<Operation, Code>>(std::move(payload), std::move(shown));
 }
 
 }  // namespace detail
@@ -109,7 +125,9 @@ class Reader : public ResponseReader {
     if (Operation::Known::Contains(status)) {
       models::Tgerror payload;
       if (sdk::errors::Err err = DecodeBody(response.body, payload)) return err;
-      return detail::MakeStatusError<Operation>(status, payload, typename Operation::Known{});
+      std::string shown = payload.ShowsNothing() ? response.body : std::string();
+      return detail::MakeStatusError<Operation>(status, payload, shown,
+                                                typename Operation::Known{});
     }
     return UnknownStatusError(response);
   }

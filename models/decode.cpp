@@ -51,7 +51,7 @@ sdk::errors::Err TypeError(const Node& node, const Where& where, std::string_vie
 sdk::errors::Err String(const Node& node, const Where& where, std::string& out) {
   if (node.is_null()) return nullptr;
   if (!node.is_string()) return TypeError(node, where, "string");
-  out = node.Text();
+  node.CopyText(out);
   return nullptr;
 }
 

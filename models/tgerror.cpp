@@ -1,5 +1,7 @@
 #include "models/tgerror.h"
 
+#include <algorithm>
+
 namespace models {
 namespace {
 
@@ -111,10 +113,31 @@ sdk::errors::Err TgerrorErrorsItems0::Read(const decode::Node& node, std::string
 std::string Tgerror::Text() const {
   std::string out;
   if (Errors) {
+    // Made to its size at once: the texts may be as large as the answer.
+    std::size_t size = 0;
+    for (const auto& item : *Errors) {
+      if (!item) continue;
+      size += item->Code.size() + item->Message.size() + item->MoreInfo.size() + 80;
+      if (item->Target) size += item->Target->Name.size() + item->Target->Type.size();
+    }
+    out.reserve(size + Trace.size() + 12);
     // An absent item has nothing to show: it gives an empty line.
-    for (const auto& item : *Errors) out += (item ? item->Text() : std::string()) + "\n";
+    for (const auto& item : *Errors) {
+      if (item) out += item->Text();
+      out += '\n';
+    }
   }
-  return out + "Trace ID: " + Trace + "\n";
+  out += "Trace ID: ";
+  out += Trace;
+  out += '\n';
+  return out;
+}
+
+bool Tgerror::ShowsNothing() const {
+  if (!Trace.empty()) return false;
+  if (!Errors) return true;
+  return std::all_of(Errors->begin(), Errors->end(),
+                     [](const auto& item) { return !item || item->Text().empty(); });
 }
 
 sdk::errors::Err Tgerror::Validate(const Formats& formats) const {

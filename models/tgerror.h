@@ -51,6 +51,8 @@ struct Tgerror : sdk::errors::Error {
   // Each item's text and a line break, then "Trace ID: " with the trace and a line break.
   std::string Text() const override;
   std::string Error() const { return Text(); }
+  // No item has a text and there is no trace: Text() is a bare "Trace ID: ".
+  bool ShowsNothing() const;
 
   sdk::errors::Err Validate(const Formats& formats) const;
   sdk::json::Value ToJSON() const;

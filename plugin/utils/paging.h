@@ -271,6 +271,12 @@ void WriteJSONWithList(const sdk::json::Value& record, std::string_view key, boo
     sdk::json::AppendQuoted(buffer, name);
     buffer += ": ";
     if (name != key) {
+      // A text is written at least at its size: made room for at once (and
+      // for what follows it), it is not copied as the buffer grows to it.
+      if (value.is_string()) {
+        buffer.reserve(buffer.size() + value.template get_ref<const std::string&>().size() +
+                       64 * 1024);
+      }
       sdk::json::AppendEncoded(buffer, value, 4, 1);
     } else if (absent) {
       buffer += "null";

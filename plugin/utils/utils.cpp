@@ -100,7 +100,10 @@ std::string Booltoa(bool value) {
 sdk::errors::Err FailWithError(const std::string& message, sdk::terminal::UI& ui) {
   sdk::trace::Logger->Println(tgi18n::T("Failing with error: "), message);
   ui.Say(sdk::terminal::FailureColor(tgi18n::T("FAILED")));
-  ui.Say(message + "\n");
+  // The message and an empty line, without a copy of the message: it may
+  // be as large as an answer.
+  ui.Say(message);
+  ui.Say("");
   return cli::NewExitError("", 1);
 }
 
@@ -110,7 +113,8 @@ sdk::errors::Err FailGotError(const sdk::errors::Err& err, sdk::terminal::UI& ui
                          ui);
   }
   // The error may quote the service's texts (messages, trace ids).
-  return FailWithError(sdk::terminal::Printable(sdk::errors::TextOf(err)), ui);
+  const std::string message = sdk::terminal::MakePrintable(sdk::errors::TextOf(err));
+  return FailWithError(message, ui);
 }
 
 nlohmann::json WhoData(sdk::plugin_runtime::PluginContext& context) {

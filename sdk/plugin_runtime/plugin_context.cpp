@@ -30,11 +30,18 @@ std::shared_ptr<const rest::Client> RefreshRESTClient(int configured_timeout) {
   return std::make_shared<const rest::Client>(std::move(client));
 }
 
-// A new token pair that may be stored: a token holding a control character
-// (a CR LF would start a header line of its own in every later request, a
-// NUL would cut it) is refused, and nothing is stored.
-errors::Err CheckNewTokens(const std::string& access, const std::string& refresh) {
-  if (http::ValidHeaderFieldValue(access) && http::ValidHeaderFieldValue(refresh)) return nullptr;
+// A new token pair that may be stored: an answer without an access token
+// (stored, it would replace a working login with a bare "Bearer ") and a
+// token holding a control character (a CR LF would start a header line of
+// its own in every later request, a NUL would cut it) are refused, and
+// nothing is stored. access is the token proper, authorization the header
+// value made of it.
+errors::Err CheckNewTokens(const std::string& access, const std::string& authorization,
+                           const std::string& refresh) {
+  if (access.empty()) return errors::New("the token service answered without an access token");
+  if (http::ValidHeaderFieldValue(authorization) && http::ValidHeaderFieldValue(refresh)) {
+    return nullptr;
+  }
   return errors::New("the token service answered with a token that holds a control character");
 }
 
@@ -71,7 +78,9 @@ class cfContextAdapter : public CFContext {
     auto token = client->GetToken(authentication::RefreshTokenRequest(config_->UAARefreshToken()));
     if (!token.ok()) return {"", token.err};
     std::string uaa_token = token.value.TokenType + " " + token.value.AccessToken;
-    if (auto err = CheckNewTokens(uaa_token, token.value.RefreshToken)) return {"", err};
+    if (auto err = CheckNewTokens(token.value.AccessToken, uaa_token, token.value.RefreshToken)) {
+      return {"", err};
+    }
     config_->SetUAAToken(uaa_token);
     config_->SetUAARefreshToken(token.value.RefreshToken);
     return {uaa_token, nullptr};
@@ -145,7 +154,9 @@ class pluginContext : public PluginContext {
     auto token = client->GetToken(authentication::RefreshTokenRequest(core_->IAMRefreshToken()));
     if (!token.ok()) return {"", token.err};
     std::string iam_token = token.value.TokenType + " " + token.value.AccessToken;
-    if (auto err = CheckNewTokens(iam_token, token.value.RefreshToken)) return {"", err};
+    if (auto err = CheckNewTokens(token.value.AccessToken, iam_token, token.value.RefreshToken)) {
+      return {"", err};
+    }
     core_->SetIAMToken(iam_token);
     core_->SetIAMRefreshToken(token.value.RefreshToken);
     return {iam_token, nullptr};

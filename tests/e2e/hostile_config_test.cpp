@@ -7,22 +7,29 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
 
+#include "tests/support/fake_http_server.h"
 #include "tests/support/process.h"
+#include "tests/support/raw_tcp_server.h"
 #include "tests/support/sandbox.h"
 
 namespace {
 
 using testing::HasSubstr;
+using testing_support::FakeHttpServer;
 using testing_support::ProcessResult;
 using testing_support::Sandbox;
 
-// orbiq with the configuration in dir, killed (status 124) after 20 seconds.
-ProcessResult RunWithin(const std::string& dir, const std::vector<std::string>& args) {
+// orbiq with the configuration in dir and the environment given on top,
+// killed (status 124) after 20 seconds.
+ProcessResult RunWithin(const std::string& dir, const std::vector<std::string>& args,
+                        std::map<std::string, std::optional<std::string>> env = {}) {
   std::vector<std::string> all = {"20", testing_support::OrbiqPath()};
   all.insert(all.end(), args.begin(), args.end());
-  return testing_support::RunProcess("/usr/bin/timeout", all,
-                                     {.env = {{"NIMBO_CONFIG_HOME", dir}}});
+  env["NIMBO_CONFIG_HOME"] = dir;
+  return testing_support::RunProcess("/usr/bin/timeout", all, {.env = env});
 }
 
 std::string Shape(const std::string& path) {
@@ -82,6 +89,112 @@ TEST(HostileConfiguration, CommandsEndWithAConfigurationErrorAndTouchNothing) {
     EXPECT_EQ(metadata.out.rfind("{\"Name\":", 0), 0u) << c.name;
     EXPECT_EQ(Shape(box.At("config.json")), before) << c.name;
   }
+}
+
+// A login followed by a NUL byte and more text is refused as the same text
+// without the NUL is: text after the value is no configuration, and the file
+// stays as it was.
+TEST(HostileConfiguration, TextAfterTheRecordIsRefusedWithOrWithoutANulByte) {
+  using namespace std::string_literals;
+  const std::string login =
+      R"({"IAMToken": "Bearer abc", "IAMRefreshToken": "r", "CloudType": "public"})";
+  const std::string closed = "http://127.0.0.1:" + std::to_string(testing_support::ClosedPort());
+  std::optional<ProcessResult> without_nul;
+  for (const std::string& after : {" more"s, "\0 more"s}) {
+    Sandbox box;
+    box.Write("config.json", login + after);
+    ProcessResult result = RunWithin(box.Path(), {"gateways"}, {{"NIMBO_TG_API_ENDPOINT", closed}});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.out, HasSubstr("Not logged in."));
+    EXPECT_EQ(testing_support::ReadFile(box.At("config.json")), login + after);
+    if (!without_nul) {
+      without_nul = result;
+    } else {
+      EXPECT_EQ(result.out, without_nul->out);
+      EXPECT_EQ(result.err, without_nul->err);
+    }
+  }
+}
+
+// A configuration home or config.json that another local user owns (a home
+// in a shared folder that they made first, a link they planted) is refused
+// before anything is read or written; a link of the user's own at
+// config.json is replaced by the file, whose mode stays 0600 whatever the
+// link pointed to; a home reached through a link of the user's own works.
+TEST(HostileConfiguration, TokensAreNeverWrittenWhereAnotherUserCanReachThem) {
+  constexpr uid_t kOther = 65534;
+  const std::string login =
+      R"({"IAMToken": "Bearer old", "IAMRefreshToken": "old-r", "CloudType": "public"})";
+  FakeHttpServer identity;
+  identity.Handle([](const httplib::Request&, httplib::Response& response) {
+    response.set_content(R"({"access_token":"new","refresh_token":"new-r","token_type":"Bearer"})",
+                         "application/json");
+  });
+  FakeHttpServer service;
+  service.Handle([](const httplib::Request& request, httplib::Response& response) {
+    response.status = request.get_header_value("Authorization") == "Bearer new" ? 200 : 401;
+    response.set_content(R"({"limit":50,"locations":[]})", "application/json");
+  });
+  const std::map<std::string, std::optional<std::string>> env = {
+      {"NIMBO_TG_API_ENDPOINT", service.url()}, {"IAM_ENDPOINT", identity.url()}};
+
+  struct Refused {
+    const char* name;
+    std::function<void(const Sandbox&)> make;
+    std::string owned;  // relative to the sandbox, "" for the sandbox itself
+  };
+  const Refused refused[] = {
+      {"home of another user",
+       [&](const Sandbox& box) {
+         box.Write("config.json", login);
+         ASSERT_EQ(::chown(box.Path().c_str(), kOther, kOther), 0);
+       },
+       ""},
+      {"config.json a link of another user",
+       [&](const Sandbox& box) {
+         const std::string theirs = box.Write("theirs.json", login, 0666);
+         std::filesystem::create_symlink(theirs, box.At("config.json"));
+         ASSERT_EQ(::lchown(box.At("config.json").c_str(), kOther, kOther), 0);
+       },
+       "config.json"},
+  };
+  for (const Refused& c : refused) {
+    SCOPED_TRACE(c.name);
+    Sandbox box;
+    c.make(box);
+    const std::string before = Shape(box.At("config.json"));
+    const std::string owned = c.owned.empty() ? box.Path() : box.At(c.owned);
+    ProcessResult result = RunWithin(box.Path(), {"locations"}, env);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.err, HasSubstr("configuration error: open " + owned +
+                                      ": owned by another user (uid 65534)"));
+    EXPECT_EQ(Shape(box.At("config.json")), before);
+    EXPECT_EQ(testing_support::ReadFile(box.At("config.json")), login);
+  }
+  EXPECT_TRUE(service.requests().empty());
+  EXPECT_TRUE(identity.requests().empty());
+
+  // A link of the user's own, to a file anyone may read: the refreshed
+  // tokens go into a file of the configuration's own.
+  Sandbox box;
+  const std::string elsewhere = box.Write("elsewhere/config.json", login, 0666);
+  ::chmod(elsewhere.c_str(), 0666);
+  std::filesystem::create_directories(box.At("home"));
+  std::filesystem::create_symlink(elsewhere, box.At("home/config.json"));
+  ProcessResult linked = RunWithin(box.At("home"), {"locations"}, env);
+  EXPECT_EQ(linked.status, 0) << linked.out << linked.err;
+  EXPECT_THAT(Shape(box.At("home/config.json")), HasSubstr("file of"));
+  EXPECT_THAT(testing_support::ReadFile(box.At("home/config.json")), HasSubstr("Bearer new"));
+  struct stat st;
+  ASSERT_EQ(::stat(box.At("home/config.json").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(testing_support::ReadFile(elsewhere), login);
+
+  // A home reached through a link of the user's own.
+  std::filesystem::create_symlink(box.At("home"), box.At("through"));
+  ProcessResult through = RunWithin(box.At("through"), {"locations", "--output", "json"}, env);
+  EXPECT_EQ(through.status, 0) << through.out << through.err;
+  EXPECT_EQ(through.out, "[]");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "tests/support/fake_http_server.h"
 #include "tests/support/process.h"
+#include "tests/support/raw_tcp_server.h"
 #include "tests/support/sandbox.h"
 #include "tests/support/test_certificate.h"
 
@@ -122,6 +123,83 @@ TEST(HostileAnswers, ATokenWithALineBreakIsNeitherStoredNorSent) {
   EXPECT_EQ(service.requests()[0].Header("X-Injected"), "");
 }
 
+// An answer that cannot be read fails with what was wrong with it, and an
+// error status whose record holds nothing to show gives the status: never a
+// bare "Trace ID: ", never "Out of memory", never a time-out after a
+// connection that was made. Bounded alike for the identity service, which
+// then leaves the login as it was.
+TEST(HostileAnswers, FailuresSayWhatHappened) {
+  std::string trailers;
+  for (int i = 0; i < 300; ++i) trailers += "X-T: " + std::string(1000, 't') + "\r\n";
+  const std::string chunked_with_trailers =
+      "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n" + trailers + "\r\n";
+  const std::string listing = "Listing Gateway for GatewayID:g1 under account acme as user ...\n";
+  struct Raw {
+    std::string name;
+    std::string reply;
+    testing_support::ScriptedServer::Ending ending;
+    std::string error;  // after Get "URL":
+  };
+  const Raw raw[] = {
+      {"endless trailers", chunked_with_trailers, testing_support::ScriptedServer::Ending::kClose,
+       "the answer's header lines are larger than 262144 bytes"},
+      {"a header line of 1 MiB",
+       "HTTP/1.1 200 OK\r\nX-Big: " + std::string(1 << 20, 'b') + "\r\nContent-Length: 2\r\n\r\n{}",
+       testing_support::ScriptedServer::Ending::kClose,
+       "a header line of the answer is larger than 102400 bytes"},
+      {"switching protocols", "HTTP/1.1 101 Switching Protocols\r\nUpgrade: qx\r\n\r\n",
+       testing_support::ScriptedServer::Ending::kStall,
+       "refused the answer 101 Switching Protocols: no request asks to switch protocols"},
+      {"two lengths", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 12\r\n\r\n{}",
+       testing_support::ScriptedServer::Ending::kClose,
+       "the answer announces two different lengths: 2 and 12"},
+  };
+  Sandbox sandbox;
+  sandbox.Write("config.json", kLogin);
+  for (const Raw& c : raw) {
+    SCOPED_TRACE(c.name);
+    testing_support::ScriptedServer service(c.reply, c.ending);
+    const std::string url = "http://127.0.0.1:" + std::to_string(service.port());
+    ProcessResult result = RunOrbiqIn(
+        sandbox, {"gateway", "g1"}, {{"NIMBO_TG_API_ENDPOINT", url}, {"NIMBO_HTTP_TIMEOUT", "10"}});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out,
+              listing + "FAILED\nGet \"" + url + "/v1/transit_gateways/g1\": " + c.error + "\n\n");
+  }
+
+  const std::pair<int, std::string> records[] = {
+      {404, R"({"errors":[]})"}, {500, R"({"x":1})"}, {404, ""}, {418, "{}"}};
+  for (const auto& [status, body] : records) {
+    SCOPED_TRACE(body);
+    FakeHttpServer service;
+    service.Handle([&](const httplib::Request&, httplib::Response& response) {
+      response.status = status;
+      response.set_content(body, "application/json");
+    });
+    ProcessResult result =
+        RunOrbiqIn(sandbox, {"gateway", "g1"}, {{"NIMBO_TG_API_ENDPOINT", service.url()}});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, listing + "FAILED\nError response from server. Status code: " +
+                              std::to_string(status) + "; description: " + body + ".\n\n");
+  }
+
+  testing_support::ScriptedServer identity(chunked_with_trailers,
+                                           testing_support::ScriptedServer::Ending::kClose);
+  FakeHttpServer service;
+  service.Handle(
+      [](const httplib::Request&, httplib::Response& response) { response.status = 401; });
+  const std::string before = testing_support::ReadFile(sandbox.At("config.json"));
+  const std::string identity_url = "http://127.0.0.1:" + std::to_string(identity.port());
+  ProcessResult refresh =
+      RunOrbiqIn(sandbox, {"gateway", "g1"},
+                 {{"NIMBO_TG_API_ENDPOINT", service.url()}, {"IAM_ENDPOINT", identity_url}});
+  EXPECT_EQ(refresh.status, 1);
+  EXPECT_THAT(refresh.out, HasSubstr("Unable to refresh auth token: Post \"" + identity_url +
+                                     "/identity/token\": the answer's header lines are larger "
+                                     "than 262144 bytes."));
+  EXPECT_EQ(testing_support::ReadFile(sandbox.At("config.json")), before);
+}
+
 // What the user points orbiq at may be no file at all: a trace target or a
 // certificate file that is a named pipe nobody writes or reads fails as a
 // file that cannot be used, at once. A password in the endpoint shows as
@@ -166,6 +244,21 @@ TEST(HostileAnswers, PipesAndPasswordsFromTheUser) {
   EXPECT_THAT(masked.out + masked.err, Not(HasSubstr("s3cret")));
   EXPECT_THAT(testing_support::ReadFile(trace), Not(HasSubstr("s3cret")));
   EXPECT_THAT(testing_support::ReadFile(trace), HasSubstr("kim:xxxxx@"));
+
+  // A password holding "/", "?" or "#" makes a URL that does not parse: its
+  // error hides the password too.
+  for (const std::string password : {"se/cret", "se?cret", "se#cret"}) {
+    SCOPED_TRACE(password);
+    ProcessResult broken =
+        RunOrbiqIn(sandbox, {"locations"},
+                   {{"NIMBO_TG_API_ENDPOINT", "http://kim:" + password + "@127.0.0.1:1"},
+                    {"NIMBO_TRACE", trace}});
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_THAT(broken.out, HasSubstr("parse \"http://kim:xxxxx@127.0.0.1:1/v1/locations\": "
+                                      "invalid port \":xxxxx\" after host"));
+    EXPECT_THAT(broken.out + broken.err, Not(HasSubstr("cret")));
+    EXPECT_THAT(testing_support::ReadFile(trace), Not(HasSubstr("cret")));
+  }
 }
 
 }  // namespace

@@ -157,6 +157,11 @@ void ScriptedServer::Serve(int fd) {
     }
     WriteAll(fd, reply_);
   }
+  if (ending_ == Ending::kStall) {
+    char buffer[4096];
+    while (WaitReadable(fd, stop_) && Receive(fd, buffer, sizeof buffer) > 0) {
+    }
+  }
   if (ending_ == Ending::kReset) {
     linger reset{};
     reset.l_onoff = 1;

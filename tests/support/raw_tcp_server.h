@@ -1,6 +1,6 @@
 // Small TCP servers on 127.0.0.1 for the failures a real HTTP server does not
 // produce on demand: an answer cut off (closed or reset), a server that never
-// answers, and a CONNECT proxy.
+// answers or stops in the middle, and a CONNECT proxy.
 #pragma once
 
 #include <atomic>
@@ -20,6 +20,7 @@ class ScriptedServer {
     kClose,  // write the reply, then close the connection
     kReset,  // write the reply, then reset the connection
     kHang,   // read whatever comes and never answer
+    kStall,  // write the reply, then keep the connection open without a word more
   };
   ScriptedServer(std::string reply, Ending ending);
   ~ScriptedServer();
@@ -28,7 +29,7 @@ class ScriptedServer {
 
   int port() const { return port_; }
   int connections() const { return connections_; }
-  // The request heads received (kClose and kReset), as sent.
+  // The request heads received (all but kHang), as sent.
   std::vector<std::string> heads() const;
 
  private:

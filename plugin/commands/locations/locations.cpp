@@ -6,6 +6,7 @@
 #include "plugin/utils/utils.h"
 #include "sdk/halvex/terminal/color.h"
 #include "sdk/halvex/terminal/printable.h"
+#include "sdk/halvex/terminal/table.h"
 
 namespace plugin::commands::locations {
 
@@ -52,9 +53,12 @@ constexpr std::size_t kRowsAtOnce = 1024;
 
 }  // namespace
 
-void Locations::show(bool json_output, const client::locations::ListedLocationDetail& loc) {
+void Locations::show(bool json_output, client::locations::ListedLocationDetail& loc) {
   if (!json_output) return print(loc);
   sdk::json::Value record = loc.Body.ToJSON();
+  // The record holds a copy of the name, which may be as large as the
+  // answer: one copy is enough.
+  std::string().swap(loc.Body.Name);
   const bool absent = !loc.Body.LocalConnectionLocations;
   const bool empty = absent || (loc.Body.LocalConnectionLocations->empty() && loc.Left.count == 0);
   utils::WriteJSONWithList<Local>(
@@ -63,11 +67,14 @@ void Locations::show(bool json_output, const client::locations::ListedLocationDe
 }
 
 void Locations::print(const client::locations::ListedLocationDetail& loc) {
-  auto details = UI.Table({"", ""});
-  details->Add({localName, loc.Body.Name});
-  details->Add({localType, loc.Body.Type});
-  details->Add({"", ""});
-  details->Print();
+  // The record's own table, written from its texts without a copy of them:
+  // a name may be as large as the answer.
+  std::string details;
+  sdk::terminal::RecordTable({localName, localType, ""})
+      .Append(details, {loc.Body.Name, loc.Body.Type, ""});
+  UI.Writer().write(details.data(), static_cast<std::streamsize>(details.size()));
+  UI.Writer().flush();
+  details = std::string();
 
   UI.Table({"Local Connection Locations:", ""})->Print();
 

@@ -28,7 +28,8 @@ class Locations {
  private:
   // The answer as JSON in JSON mode, else as tables; its local connection
   // locations are read from its text as they are shown.
-  void show(bool json_output, const client::locations::ListedLocationDetail& loc);
+  // As JSON, loc's name is let go once it is in the record written.
+  void show(bool json_output, client::locations::ListedLocationDetail& loc);
   void print(const client::locations::ListedLocationDetail& loc);
 };
 

@@ -49,13 +49,27 @@ errors::Result<std::string> ReadFile(const std::string& path);
 // success when it already is a directory.
 errors::Err MkdirAll(const std::string& path, unsigned mode);
 
+// Refuses a path that another user owns (anyone but this process's user
+// and the system's administrator): a configuration home or file that another
+// local user made first would let them read, or swap, what is written there,
+// tokens included. A directory is looked at through links (a home reached
+// through a link of the user's own is the user's), a file as it stands (a
+// link is its owner's, wherever it points). A path that does not exist
+// passes. The refusal: "open PATH: owned by another user (uid N)". Nothing
+// is refused on Windows, where the configuration lives in the user's
+// profile, whose access list keeps other users out.
+errors::Err CheckOwnDirectory(const std::string& path);
+errors::Err CheckOwnFile(const std::string& path);
+
 // Replaces the content of the file at path with bytes so that a failure at
 // any point leaves the old content in place: the bytes go to a new file in the
 // same directory, are flushed to disk and the new file is then renamed over
-// the old one. A symbolic link is followed and its target replaced; a loop of
-// links is an error and stays as it is, as does anything but a regular file.
-// The file keeps the mode of the existing one; a new file gets new_mode. A
-// file that this process may not write is not replaced. The directory must
+// the old one. A symbolic link is replaced, not followed: the file written
+// never takes the place, or the mode, of whatever the link points to. A loop
+// of links is an error and stays as it is, as does anything but a regular
+// file. A file keeps the mode of the existing one; a new file, and one in
+// place of a link, gets new_mode. A file that this process may not write is
+// not replaced. The directory must
 // exist. The new content is written into a file without a name where the
 // system offers one; temporary files that an earlier save left behind when
 // it was killed (".NAME.tmp-XXXXXX" of the same target, ours, not written

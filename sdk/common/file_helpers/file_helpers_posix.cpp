@@ -224,14 +224,38 @@ errors::Err MkdirAll(const std::string& path, unsigned mode) {
   return nullptr;
 }
 
+namespace {
+
+// The refusal of a path that st says another user owns, or null.
+errors::Err CheckOwner(const std::string& path, const struct stat& st) {
+  if (st.st_uid == ::geteuid() || st.st_uid == 0) return nullptr;
+  return errors::Make<PathError>("open", path, EPERM,
+                                 "owned by another user (uid " + std::to_string(st.st_uid) + ")");
+}
+
+}  // namespace
+
+errors::Err CheckOwnDirectory(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return nullptr;
+  return CheckOwner(path, st);
+}
+
+errors::Err CheckOwnFile(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return nullptr;
+  return CheckOwner(path, st);
+}
+
 errors::Err WriteFileAtomic(const std::string& path, std::string_view bytes, unsigned new_mode) {
-  auto resolved = ResolveLinks(path);
-  if (!resolved.ok()) return resolved.err;
-  const std::string& target = resolved.value;
+  // A link that ends somewhere is replaced as it stands; one that never
+  // ends is left as it is.
+  if (auto resolved = ResolveLinks(path); !resolved.ok()) return resolved.err;
+  const std::string& target = path;
 
   mode_t mode = static_cast<mode_t>(new_mode);
   struct stat existing;
-  bool exists = ::stat(target.c_str(), &existing) == 0;
+  bool exists = ::lstat(target.c_str(), &existing) == 0 && !S_ISLNK(existing.st_mode);
   if (exists) {
     if (S_ISDIR(existing.st_mode)) return Fail("open", path, EISDIR);
     if (!S_ISREG(existing.st_mode)) return NotRegular("open", path);

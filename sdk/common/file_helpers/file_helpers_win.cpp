@@ -161,6 +161,14 @@ errors::Err MkdirAll(const std::string& path, unsigned) {
   return nullptr;
 }
 
+errors::Err CheckOwnDirectory(const std::string&) {
+  return nullptr;
+}
+
+errors::Err CheckOwnFile(const std::string&) {
+  return nullptr;
+}
+
 errors::Err WriteFileAtomic(const std::string& path, std::string_view bytes, unsigned new_mode) {
   const DWORD existing = Attributes(path);
   const bool exists = existing != INVALID_FILE_ATTRIBUTES;

@@ -85,8 +85,53 @@ bool Plain(std::string_view content) {
   return !words::HoldsHigh(high) || utf8::Valid(content);
 }
 
+namespace {
+
+// The bytes of a character in UTF-8.
+std::size_t RuneSize(char32_t rune) {
+  return rune < 0x80 ? 1 : rune < 0x800 ? 2 : rune < 0x10000 ? 3 : 4;
+}
+
+// The size of content decoded, as DecodeString decodes it.
+std::size_t DecodedSize(std::string_view content) {
+  std::size_t size = 0;
+  std::size_t i = 0;
+  while (i < content.size()) {
+    const auto c = static_cast<unsigned char>(content[i]);
+    if (c != '\\') {
+      if (c < 0x80) {
+        ++size;
+        ++i;
+        continue;
+      }
+      const auto rune = utf8::DecodeRune(content.substr(i));
+      size += rune.valid ? rune.size : RuneSize(utf8::kRuneError);
+      i += rune.size;
+      continue;
+    }
+    if (content[i + 1] != 'u') {
+      ++size;
+      i += 2;
+      continue;
+    }
+    const auto read = ReadUnicodeEscape(content, i);
+    size += RuneSize(read->rune);
+    i += read->length;
+  }
+  return size;
+}
+
+// A string past this size is measured before it is decoded, so that out is
+// made to its size at once instead of growing to it (invalid UTF-8 decodes
+// to three times its size, and growing would hold the old and the new
+// block).
+constexpr std::size_t kMeasuredString = 64 * 1024;
+
+}  // namespace
+
 void DecodeString(std::string_view content, std::string& out) {
-  out.reserve(content.size());
+  out.reserve(out.size() +
+              (content.size() > kMeasuredString ? DecodedSize(content) : content.size()));
   std::size_t i = 0;
   while (i < content.size()) {
     const auto c = static_cast<unsigned char>(content[i]);

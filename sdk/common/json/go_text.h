@@ -101,23 +101,40 @@ class GoSax : public nlohmann::detail::json_sax_dom_parser<BasicJson> {
   std::size_t next_ = 0;
 };
 
+// nlohmann's parser takes a NUL byte outside a string for the end of the
+// text, so "{...}\0more" reads as the value alone; Go's decoder refuses any
+// text after the value. Called after a strict parse succeeded, where a NUL
+// can only stand after the value (inside a string or a value it is an
+// error already): throws the parse error of the first one, at its byte as
+// the answers' reader (ParseTree) reports it.
+inline void RefuseNulAfterValue(std::string_view text) {
+  const std::size_t nul = text.find('\0');
+  if (nul == std::string_view::npos) return;
+  throw nlohmann::detail::parse_error::create(101, nul, "syntax error - a NUL byte after the value",
+                                              nullptr);
+}
+
 }  // namespace detail
 
-// Parses text (strict: the whole text is one value; otherwise its first
-// value) as Go's decoder reads it (see the top). A text that is no JSON
+// Parses text (strict: the whole text is one value, and nothing but blanks
+// follows it, a NUL byte included; otherwise its first value) as Go's
+// decoder reads it (see the top). A text that is no JSON
 // throws what nlohmann's parser throws for it.
 template <class BasicJson>
 void ParseLikeGo(std::string_view text, BasicJson& out, bool strict = true) {
   GoText prepared;
   PrepareGoText(text, prepared);
   if (prepared.overflow_ordinals.empty() && strict) {
-    out = BasicJson::parse(prepared.text);
+    BasicJson result = BasicJson::parse(prepared.text);
+    detail::RefuseNulAfterValue(prepared.text);
+    out = std::move(result);
     return;
   }
   BasicJson result;
   detail::GoSax<BasicJson> sax(result, prepared);
   BasicJson::sax_parse(prepared.text.begin(), prepared.text.end(), &sax,
                        nlohmann::json::input_format_t::json, strict);
+  if (strict) detail::RefuseNulAfterValue(prepared.text);
   out = std::move(result);
 }
 

@@ -413,6 +413,14 @@ std::string_view Node::Text() const {
   return is_string() ? tree_->StringAt(at_, end_) : std::string_view();
 }
 
+void Node::CopyText(std::string& out) const {
+  if (!is_string()) {
+    out.clear();
+    return;
+  }
+  tree_->CopyStringAt(at_, end_, out);
+}
+
 std::uint64_t Node::Uint() const {
   if (is_boolean()) return Boolean() ? 1 : 0;
   if (*at_ != '-' && (*at_ < '0' || *at_ > '9')) return 0;
@@ -532,14 +540,33 @@ void Tree::Leave(const Node& list, ItemReader* items) {
   left_ = {};
 }
 
-std::string_view Tree::StringAt(const char* at, const char* end) const {
-  if (end == nullptr) end = StringEnd(at, text_.data() + text_.size());
+namespace {
+
+// The characters between the quotes of the string at at.
+std::string_view StringContent(const char* at, const char* end, std::string_view text) {
+  if (end == nullptr) end = StringEnd(at, text.data() + text.size());
   const char* close = end - 1;
-  const std::string_view content(at + 1, static_cast<std::size_t>(close - at - 1));
+  return std::string_view(at + 1, static_cast<std::size_t>(close - at - 1));
+}
+
+}  // namespace
+
+std::string_view Tree::StringAt(const char* at, const char* end) const {
+  const std::string_view content = StringContent(at, end, text_);
   if (Plain(content)) return content;
   std::string& decoded = decoded_.emplace_back();
   DecodeString(content, decoded);
   return decoded;
+}
+
+void Tree::CopyStringAt(const char* at, const char* end, std::string& out) const {
+  const std::string_view content = StringContent(at, end, text_);
+  if (Plain(content)) {
+    out.assign(content);
+    return;
+  }
+  out.clear();
+  DecodeString(content, out);
 }
 
 const char* Tree::End(const char* at) const {

@@ -148,6 +148,9 @@ class Node {
   // A string's characters, decoded (empty for anything else). The view
   // stays valid while its tree keeps its decoded strings (Tree::Forget).
   std::string_view Text() const;
+  // Text() made into out, decoded straight into it: the tree keeps no copy
+  // of a string a record takes (it may be as large as the document).
+  void CopyText(std::string& out) const;
   bool Boolean() const { return *at_ == 't'; }
   // An integer's two's complement bits, a boolean as 1 or 0; 0 otherwise.
   std::int64_t Int() const { return static_cast<std::int64_t>(Uint()); }
@@ -233,6 +236,8 @@ class Tree {
   // before end, when known), its characters decoded.
   std::string_view text() const { return text_; }
   std::string_view StringAt(const char* at, const char* end = nullptr) const;
+  // The string at at made into out, without a copy kept in decoded_.
+  void CopyStringAt(const char* at, const char* end, std::string& out) const;
   // A copy of text among the decoded strings.
   std::string_view Keep(std::string_view text) const;
   // Past the value that starts at at: known without a pass over it for

@@ -18,6 +18,14 @@ std::string ParentOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// A directory or file that another user owns is neither read nor written:
+// that user could read the tokens written there, or swap the file for a
+// link between a load and a save.
+errors::Err CheckOwners(const std::string& dir, const std::string& file) {
+  if (auto err = file_helpers::CheckOwnDirectory(dir.empty() ? "." : dir)) return err;
+  return file_helpers::CheckOwnFile(file);
+}
+
 }  // namespace
 
 bool DiskPersistor::Exists() const {
@@ -31,6 +39,7 @@ errors::Err DiskPersistor::Load(DataInterface& data) {
   if (!dir.empty()) {
     if (auto err = file_helpers::MkdirAll(dir, kDirMode)) return err;
   }
+  if (auto err = CheckOwners(dir, filePath_)) return err;
   auto content = file_helpers::ReadFile(filePath_);
   if (content.ok()) {
     // Content that does not decode stays on disk untouched; the record
@@ -51,6 +60,7 @@ errors::Err DiskPersistor::Load(DataInterface& data) {
 errors::Err DiskPersistor::Save(DataInterface& data) {
   auto bytes = data.Marshal();
   if (!bytes.ok()) return bytes.err;
+  if (auto err = CheckOwners(ParentOf(filePath_), filePath_)) return err;
   return file_helpers::WriteFileAtomic(filePath_, bytes.value, kFileMode);
 }
 

@@ -37,7 +37,9 @@ class DiskPersistor : public Persistor {
   bool Exists() const override;
 
   // Creates the file's directory (0700) when missing (a failure to make it
-  // is returned) and decodes the file into data. Only a missing file is
+  // is returned) and decodes the file into data. A directory or file that
+  // another user owns is refused before anything is read (see
+  // file_helpers::CheckOwnDirectory), by Save too. Only a missing file is
   // created, from data as it stands (the record's defaults); any other
   // failure to read it (no permission, a directory or a pipe in its place, a
   // loop of symbolic links) is returned and the path left as it is. A file
@@ -48,7 +50,8 @@ class DiskPersistor : public Persistor {
 
   // Writes data's bytes over the file as one step (see
   // file_helpers::WriteFileAtomic): a failed save leaves the old content.
-  // A new file gets mode 0600; an existing one keeps its mode.
+  // A new file gets mode 0600; an existing one keeps its mode; a symbolic
+  // link is replaced by the file (0600), never followed.
   errors::Err Save(DataInterface& data) override;
 
   const std::string& FilePath() const { return filePath_; }

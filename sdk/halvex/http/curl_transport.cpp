@@ -38,6 +38,12 @@ struct Exchange {
   std::optional<Clock::time_point> tcp_connected;
   std::size_t max_body = kMaxResponseBody;
   bool too_large = false;  // the body passed max_body
+  std::size_t max_headers = kMaxResponseHeaders;
+  std::size_t header_bytes = 0;     // every header line so far, trailers included
+  bool headers_too_large = false;   // they passed max_headers
+  bool headers_done = false;        // the final answer's headers are all in
+  bool switched_protocols = false;  // a 101 answer came, which nothing asks for
+  std::string conflicting_lengths;  // the two Content-Length values, when they differ
 };
 
 // The value of a Content-Length header, or nothing when it is not a plain
@@ -61,9 +67,17 @@ std::string_view TrimLine(std::string_view line) {
   return line;
 }
 
+// Returning 0 from OnHeader ends the exchange.
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   auto* exchange = static_cast<Exchange*>(user);
   const size_t length = size * count;
+  // Counted whatever the line: libcurl bounds the headers but not the
+  // trailers after a chunked body, which a service could send without end.
+  exchange->header_bytes += length;
+  if (exchange->header_bytes > exchange->max_headers) {
+    exchange->headers_too_large = true;
+    return 0;
+  }
   std::string_view line = TrimLine(std::string_view(data, length));
   Response& response = exchange->response;
   if (line.rfind("HTTP/", 0) == 0) {
@@ -84,13 +98,33 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     for (std::size_t i = 0; i < 3 && i < rest.size() && rest[i] >= '0' && rest[i] <= '9'; ++i) {
       response.status_code = response.status_code * 10 + (rest[i] - '0');
     }
+    exchange->headers_done = false;
+    // No request asks to switch protocols; libcurl would wait for the
+    // other protocol's bytes until the time-out.
+    if (response.status_code == 101) {
+      exchange->switched_protocols = true;
+      return 0;
+    }
+    return length;
+  }
+  if (line.empty()) {
+    // The end of an answer's headers: an interim (1xx) answer's are not
+    // the final ones.
+    if (response.status_code >= 200) exchange->headers_done = true;
     return length;
   }
   size_t colon = line.find(':');
-  if (line.empty() || colon == std::string_view::npos) return length;
+  if (colon == std::string_view::npos) return length;
   std::string_view value = line.substr(colon + 1);
   while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
   if (CanonicalHeaderKey(line.substr(0, colon)) == "Content-Length") {
+    // Two different lengths leave the body's end in doubt: the answer is
+    // refused, as Go's client refuses it.
+    const std::string earlier = HeaderGet(response.header, "Content-Length");
+    if (HeaderHas(response.header, "Content-Length") && earlier != value) {
+      exchange->conflicting_lengths = earlier + " and " + std::string(value);
+      return 0;
+    }
     // An announced length lets the body be read into one block of its
     // size; one beyond the limit ends the exchange before the body comes.
     if (auto announced = ContentLength(value)) {
@@ -311,6 +345,7 @@ struct Failure {
   bool via_proxy = false;
   bool overall_time_out = false;  // the request's deadline, not the connection limit
   bool handshake_timed_out = false;
+  bool headers_done = false;  // the answer's headers were all in
 };
 
 errors::Err CertificateFailure(const Failure& failure) {
@@ -341,6 +376,13 @@ errors::Err ErrorOf(const Failure& failure) {
                                    "connect: " + (why.empty() ? failure.detail : why));
     }
     case CURLE_OPERATION_TIMEDOUT:
+      // Past the headers the connection was made and the service answered:
+      // the time-out struck while its body came, in the words of Go's client.
+      if (failure.overall_time_out && failure.headers_done) {
+        return errors::Make<TransportError>(
+            "context deadline exceeded (Client.Timeout or context cancellation while reading "
+            "body)");
+      }
       if (failure.overall_time_out) return errors::Make<DeadlineExceededError>();
       return errors::Make<OpError>(failure.via_proxy ? "proxyconnect" : "dial", failure.address,
                                    "i/o timeout");
@@ -367,6 +409,28 @@ errors::Err ErrorOf(const Failure& failure) {
       break;
   }
   return errors::Make<TransportError>(failure.detail);
+}
+
+// The error of an answer that the callbacks refused (or that libcurl could
+// not take in), or null when they refused none.
+errors::Err RefusedAnswer(const Exchange& exchange, CURLcode code) {
+  if (exchange.too_large) return errors::Make<ResponseTooLargeError>(exchange.max_body);
+  if (exchange.headers_too_large) {
+    return errors::Make<HeaderTooLargeError>(false, exchange.max_headers);
+  }
+  // libcurl's only failure to take in a header line is its length.
+  if (code == CURLE_OUT_OF_MEMORY && !exchange.headers_done) {
+    return errors::Make<HeaderTooLargeError>(true, kMaxResponseHeaderLine);
+  }
+  if (exchange.switched_protocols) {
+    return errors::Make<TransportError>(
+        "refused the answer 101 Switching Protocols: no request asks to switch protocols");
+  }
+  if (!exchange.conflicting_lengths.empty()) {
+    return errors::Make<TransportError>("the answer announces two different lengths: " +
+                                        exchange.conflicting_lengths);
+  }
+  return nullptr;
 }
 
 // A file of trusted certificates that is there but no regular file (a pipe,
@@ -427,6 +491,7 @@ errors::Result<Response> CurlTransport::RoundTrip(const Request& request) {
   exchange.handle = handle.value;
   exchange.start = Clock::now();
   exchange.max_body = options_.max_response_body;
+  exchange.max_headers = options_.max_response_headers;
   if (url.scheme == "https") exchange.handshake_limit = options_.tls_handshake_timeout;
   auto remaining = TimeLeft(request, exchange.start);
   if (!remaining.ok()) return {{}, remaining.err};
@@ -460,9 +525,7 @@ errors::Result<Response> CurlTransport::RoundTrip(const Request& request) {
     return {std::move(exchange.response), nullptr};
   }
 
-  if (exchange.too_large) {
-    return {{}, errors::Make<ResponseTooLargeError>(options_.max_response_body)};
-  }
+  if (auto err = RefusedAnswer(exchange, code)) return {{}, err};
   Failure failure;
   failure.code = code;
   failure.detail = error_text[0] != '\0' ? error_text : curl->easy_strerror(code);
@@ -476,6 +539,7 @@ errors::Result<Response> CurlTransport::RoundTrip(const Request& request) {
   failure.overall_time_out = remaining.value && (*remaining.value <= options_.connect_timeout ||
                                                  Clock::now() >= *request.deadline);
   failure.handshake_timed_out = exchange.handshake_timed_out;
+  failure.headers_done = exchange.headers_done;
   return {{}, ErrorOf(failure)};
 }
 

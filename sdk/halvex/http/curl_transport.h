@@ -19,6 +19,14 @@ namespace sdk::http {
 // the services (a few hundred records), far below what would strain memory.
 inline constexpr std::size_t kMaxResponseBody = std::size_t{32} << 20;
 
+// The most bytes of header lines (status lines, headers and the trailers
+// after a chunked body) that a transport takes in for one answer: a little
+// under libcurl's own bound for the headers, which leaves trailers uncounted.
+inline constexpr std::size_t kMaxResponseHeaders = std::size_t{256} << 10;
+
+// The longest header line libcurl takes in.
+inline constexpr std::size_t kMaxResponseHeaderLine = std::size_t{100} << 10;
+
 // A count (milliseconds, seconds) as libcurl takes it, in a long: the
 // largest long for a longer one, since a long has 32 bits on Windows and on
 // 32-bit systems and a cut value would end a request at once.
@@ -42,6 +50,8 @@ struct TransportOptions {
   system_services::Getenv getenv;
   // A longer answer body ends the exchange with a ResponseTooLargeError.
   std::size_t max_response_body = kMaxResponseBody;
+  // More bytes of header lines end it with a HeaderTooLargeError.
+  std::size_t max_response_headers = kMaxResponseHeaders;
 };
 
 // Where the trusted certificate authorities come from. An empty member keeps
@@ -122,6 +132,23 @@ class ResponseTooLargeError : public errors::Error {
   }
 
  private:
+  std::size_t limit_;
+};
+
+// The answer's header lines are more than the transport takes in: all of
+// them together ("the answer's header lines are larger than N bytes") or one
+// of them ("a header line of the answer is larger than N bytes").
+class HeaderTooLargeError : public errors::Error {
+ public:
+  HeaderTooLargeError(bool one_line, std::size_t limit) : one_line_(one_line), limit_(limit) {}
+  std::string Text() const override {
+    return std::string(one_line_ ? "a header line of the answer is"
+                                 : "the answer's header lines are") +
+           " larger than " + std::to_string(limit_) + " bytes";
+  }
+
+ private:
+  bool one_line_;
   std::size_t limit_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 namespace sdk::http {
 
@@ -57,21 +58,52 @@ bool Unescape(std::string_view text, bool plus_is_blank, std::string& out) {
   return true;
 }
 
-errors::Err ParseError(std::string_view raw, const std::string& what) {
-  return errors::New("parse \"" + std::string(raw) + "\": " + what);
+// Where a password may stand in a text that does not parse as a URL: from
+// the first colon after "://" to the last "@". A password may hold "/", "?"
+// or "#", which end the authority of a URL that parses, so the whole text is
+// searched (and a little more than the password may be hidden with it).
+struct Span {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+std::optional<Span> PasswordIn(std::string_view raw) {
+  const std::size_t scheme = raw.find("://");
+  if (scheme == std::string_view::npos) return std::nullopt;
+  const std::size_t at = raw.rfind('@');
+  if (at == std::string_view::npos || at < scheme + 3) return std::nullopt;
+  const std::size_t colon = raw.find(':', scheme + 3);
+  if (colon == std::string_view::npos || colon > at) return std::nullopt;
+  return Span{colon + 1, at};
 }
 
-// The first bad %XX escape in text, or "".
-std::string BadEscape(std::string_view text) {
+// The text of a URL that does not parse, with its password shown as xxxxx.
+errors::Err ParseError(std::string_view raw, const std::string& what) {
+  std::string shown(raw);
+  if (auto password = PasswordIn(raw)) {
+    shown = std::string(raw.substr(0, password->begin)) + "xxxxx" +
+            std::string(raw.substr(password->end));
+  }
+  return errors::New("parse \"" + shown + "\": " + what);
+}
+
+// What a parse error quotes of raw: piece (a part of raw), or xxxxx when it
+// is part of the password.
+std::string Quoted(std::string_view raw, std::string_view piece) {
+  const auto at = static_cast<std::size_t>(piece.data() - raw.data());
+  auto password = PasswordIn(raw);
+  if (password && at < password->end && at + piece.size() > password->begin) return "xxxxx";
+  return std::string(piece);
+}
+
+// The first bad %XX escape in text (a part of text), or an empty piece.
+std::string_view BadEscape(std::string_view text) {
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '%') continue;
-    if (i + 2 >= text.size()) return std::string(text.substr(i));
-    if (HexValue(text[i + 1]) < 0 || HexValue(text[i + 2]) < 0) {
-      return std::string(text.substr(i, 3));
-    }
+    if (i + 2 >= text.size()) return text.substr(i);
+    if (HexValue(text[i + 1]) < 0 || HexValue(text[i + 2]) < 0) return text.substr(i, 3);
     i += 2;
   }
-  return "";
+  return text.substr(text.size());
 }
 
 bool ValidScheme(std::string_view scheme) {
@@ -153,15 +185,15 @@ errors::Result<URL> ParseURL(std::string_view raw) {
       std::string_view port_text = authority.substr(colon + 1);
       if (!std::all_of(port_text.begin(), port_text.end(),
                        [](char c) { return c >= '0' && c <= '9'; })) {
-        return {{}, ParseError(raw, "invalid port \":" + std::string(port_text) + "\" after host")};
+        return {{}, ParseError(raw, "invalid port \":" + Quoted(raw, port_text) + "\" after host")};
       }
     }
   } else if (url.scheme.empty() && rest.find(':') != std::string_view::npos &&
              rest.find(':') < rest.find('/')) {
     return {{}, ParseError(raw, "first path segment in URL cannot contain colon")};
   }
-  if (std::string bad = BadEscape(rest); !bad.empty()) {
-    return {{}, ParseError(raw, "invalid URL escape \"" + bad + "\"")};
+  if (std::string_view bad = BadEscape(rest); !bad.empty()) {
+    return {{}, ParseError(raw, "invalid URL escape \"" + Quoted(raw, bad) + "\"")};
   }
   url.path = std::string(rest);
   return {url, nullptr};

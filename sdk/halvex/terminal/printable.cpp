@@ -1,5 +1,6 @@
 #include "sdk/halvex/terminal/printable.h"
 
+#include <algorithm>
 #include <array>
 
 #include "sdk/common/words/words.h"
@@ -80,7 +81,27 @@ std::size_t PlainRunEnd(std::string_view text, std::size_t i) {
   return i;
 }
 
+// At least the size of text escaped: a control byte becomes four bytes at
+// most, a C1 control's two bytes (0xc2 and a plain one) six.
+std::size_t EscapedSizeBound(std::string_view text) {
+  std::size_t size = text.size();
+  for (std::size_t i = PlainRunEnd(text, 0); i < text.size(); i = PlainRunEnd(text, i + 1)) {
+    size += 4;
+  }
+  return size;
+}
+
+// A text past this size is measured before it is escaped, so that out is
+// made to its size at once instead of growing (an answer's text may be
+// escaped to three times its size, and growing it would hold both the old
+// and the new block).
+constexpr std::size_t kMeasuredText = 64 * 1024;
+
 void AppendEscaped(std::string& out, std::string_view text, bool keep_colors) {
+  if (text.size() > kMeasuredText) {
+    const std::size_t needed = out.size() + EscapedSizeBound(text);
+    if (out.capacity() < needed) out.reserve(std::max(needed, 2 * out.capacity()));
+  }
   std::size_t i = 0;
   while (i < text.size()) {
     const std::size_t run = PlainRunEnd(text, i);
@@ -120,6 +141,11 @@ std::string Escape(std::string_view text, bool keep_colors) {
 }  // namespace
 
 std::string Printable(std::string_view text) {
+  return Escape(text, false);
+}
+
+std::string MakePrintable(std::string text) {
+  if (PlainRunEnd(text, 0) == text.size()) return text;
   return Escape(text, false);
 }
 

@@ -15,6 +15,10 @@ namespace sdk::terminal {
 // else, invalid UTF-8 included, is kept.
 std::string Printable(std::string_view text);
 
+// Printable(text), made of text itself when nothing in it needs an escape:
+// for texts that may be as large as an answer.
+std::string MakePrintable(std::string text);
+
 // The same, except that the colour codes of this program's colour functions
 // are kept while colour is on: for cells that a caller coloured on purpose.
 std::string PrintableKeepingColors(std::string_view text);

@@ -16,6 +16,9 @@ std::size_t PlainWidth(const std::string& text) {
   return DisplayWidth(Decolorize(text));
 }
 
+// The bytes of lines that a print gathers before it writes them.
+constexpr std::size_t kPrintedAtOnce = 64 * 1024;
+
 std::vector<std::string> Lines(const std::string& cell) {
   std::vector<std::string> lines;
   std::size_t start = 0;
@@ -85,8 +88,14 @@ void PrintableTable::Print() {
       max_sizes_[k] = std::max(max_sizes_[k], PlainWidth(row[k]));
     }
   }
-  // The lines of one print leave in one write: the output is unbuffered.
+  // The output is unbuffered: the lines leave in writes of about
+  // kPrintedAtOnce bytes (those of a print of usual size in one), never all
+  // at once, since one wide cell pads every row of its column.
   std::string text;
+  const auto write = [&] {
+    writer_.write(text.data(), static_cast<std::streamsize>(text.size()));
+    text.clear();
+  };
   if (!header_printed_) {
     std::vector<std::string> header;
     for (const auto& title : headers_) header.push_back(HeaderColor(title));
@@ -96,9 +105,10 @@ void PrintableTable::Print() {
   for (auto& row : rows_) {
     if (!row.empty()) row[0] = TableContentHeaderColor(row[0]);
     AppendRow(text, row);
+    if (text.size() >= kPrintedAtOnce) write();
   }
   rows_.clear();
-  writer_.write(text.data(), static_cast<std::streamsize>(text.size()));
+  if (!text.empty()) write();
   writer_.flush();
 }
 
@@ -160,6 +170,9 @@ RecordTable::RecordTable(const std::vector<std::string>& labels) {
   }
   blank_line_ = LeadingCell("", width);
   if (row_starts_.empty()) header_only_ = header_line;
+  std::string frame;
+  Append(frame, {});
+  frame_size_ = frame.size();
 }
 
 void RecordTable::Append(std::string& out, std::initializer_list<std::string_view> values) const {
@@ -167,6 +180,12 @@ void RecordTable::Append(std::string& out, std::initializer_list<std::string_vie
     out += header_only_;
     return;
   }
+  // Room for the table at once, its values as they stand included: a value
+  // may be as large as an answer, and out growing past it would hold it
+  // twice. Still growing by doubling, for a buffer of many tables.
+  std::size_t size = out.size() + frame_size_;
+  for (std::string_view value : values) size += value.size();
+  if (out.capacity() < size) out.reserve(std::max(size, 2 * out.capacity()));
   const std::string_view* value = values.begin();
   for (std::size_t row = 0; row < row_starts_.size(); ++row) {
     out += row_starts_[row];

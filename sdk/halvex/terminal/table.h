@@ -79,6 +79,8 @@ class RecordTable {
   std::string blank_line_;
   // The whole table when there are no labels.
   std::string header_only_;
+  // The size of a record's table less its values.
+  std::size_t frame_size_ = 0;
 };
 
 }  // namespace sdk::terminal

@@ -9,14 +9,29 @@ namespace {
 
 using i18n::T;
 
-std::string Expand(std::string_view format, const Args& args) {
-  return args.empty() ? std::string(format) : fmt::SprintfArgs(format, args);
+// A line longer than this leaves in two writes, the text and its line
+// break, rather than be copied to join them: it may be as large as an answer.
+constexpr std::size_t kCopiedLine = 64 * 1024;
+
+void WriteLine(std::ostream& stream, std::string_view text) {
+  if (text.size() > kCopiedLine) {
+    stream.write(text.data(), static_cast<std::streamsize>(text.size()));
+    stream.write("\n", 1);
+  } else {
+    std::string line;
+    line.reserve(text.size() + 1);
+    line.append(text);
+    line += '\n';
+    stream.write(line.data(), static_cast<std::streamsize>(line.size()));
+  }
+  stream.flush();
 }
 
-void WriteLine(std::ostream& stream, std::string line) {
-  line += '\n';
-  stream.write(line.data(), static_cast<std::streamsize>(line.size()));
-  stream.flush();
+// The format filled with args, written as a line; without args the format
+// is the text, taken as it is.
+void WriteLine(std::ostream& stream, std::string_view format, const Args& args) {
+  if (args.empty()) return WriteLine(stream, format);
+  WriteLine(stream, std::string_view(fmt::SprintfArgs(format, args)));
 }
 
 class terminalUI : public UI {
@@ -24,9 +39,7 @@ class terminalUI : public UI {
   terminalUI(Reader& in, std::ostream& out, std::ostream& err_out)
       : In(in), Out(out), ErrOut(err_out) {}
 
-  void Say(std::string_view format, const Args& args) override {
-    WriteLine(Out, Expand(format, args));
-  }
+  void Say(std::string_view format, const Args& args) override { WriteLine(Out, format, args); }
 
   void Warn(std::string_view format, const Args& args) override {
     WriteLine(Out, WarningColor(fmt::SprintfArgs(format, args)));
@@ -36,14 +49,12 @@ class terminalUI : public UI {
 
   void Failed(std::string_view format, const Args& args) override {
     Error(FailureColor(T("FAILED")));
-    WriteLine(ErrOut, Expand(format, args));
+    WriteLine(ErrOut, format, args);
     Error("");
   }
 
   // Say on ErrOut.
-  void Error(std::string_view format, const Args& args = {}) {
-    WriteLine(ErrOut, Expand(format, args));
-  }
+  void Error(std::string_view format, const Args& args = {}) { WriteLine(ErrOut, format, args); }
 
   terminal::Prompt Prompt(std::string message, const PromptOptions* options) override {
     return terminal::Prompt(std::move(message), {}, options ? *options : PromptOptions{}, In, Out);

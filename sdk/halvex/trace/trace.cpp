@@ -70,20 +70,32 @@ class streamLogger : public PrinterCloser {
 
  protected:
   void Output(std::string text) override {
+    if (terminal_) text = ForTerminal(text, &terminal::PrintableKeepingColors);
+    Write(std::move(text));
+  }
+
+  void OutputDump(const std::string& head, const std::string& dump) override {
+    if (!terminal_) return Write(head + dump);
+    Write(ForTerminal(head, &terminal::PrintableKeepingColors) +
+          ForTerminal(dump, &terminal::Printable));
+  }
+
+ private:
+  void Write(std::string text) {
     if (text.empty() || text.back() != '\n') text += '\n';
-    if (terminal_) text = ForTerminal(text);
     std::lock_guard<std::mutex> lock(mutex_);
     out_.write(text.data(), static_cast<std::streamsize>(text.size()));  // errors are ignored
     out_.flush();
   }
 
- private:
-  static std::string ForTerminal(std::string_view text) {
+  // Each line escaped by printable; the CR LF pairs that end the lines stay.
+  static std::string ForTerminal(std::string_view text,
+                                 std::string (*printable)(std::string_view)) {
     std::string out;
     out.reserve(text.size());
     for (;;) {
       const std::size_t line_end = text.find("\r\n");
-      out += terminal::PrintableKeepingColors(text.substr(0, line_end));
+      out += printable(text.substr(0, line_end));
       if (line_end == std::string_view::npos) return out;
       out += "\r\n";
       text.remove_prefix(line_end + 2);
@@ -105,6 +117,7 @@ std::string Lower(std::string_view text) {
 }  // namespace
 
 void Printer::Printf(const char* format, ...) {
+  if (Silent()) return;
   va_list args;
   va_start(args, format);
   va_list copy;

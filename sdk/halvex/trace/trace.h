@@ -43,6 +43,7 @@ class Printer {
   // neither is a text.
   template <class... Values>
   void Print(const Values&... values) {
+    if (Silent()) return;
     std::string text;
     bool previous_text = true;
     bool first = true;
@@ -65,14 +66,26 @@ class Printer {
   // The values separated by blanks.
   template <class... Values>
   void Println(const Values&... values) {
+    if (Silent()) return;
     std::string text;
     bool first = true;
     ((text += (first ? "" : " ") + detail::Format(values), first = false), ...);
     Output(text + "\n");
   }
 
+  // One record of the HTTP dump: head is this program's own text (its
+  // colour codes included), dump the exchange as sent and received, from
+  // outside, whose every control character a terminal shows as an escape,
+  // whatever sequence it starts.
+  void PrintDump(const std::string& head, const std::string& dump) { OutputDump(head, dump); }
+
+  // A logger that writes nothing: its records are not even made (a record
+  // may quote a whole answer).
+  virtual bool Silent() const { return false; }
+
  protected:
   virtual void Output(std::string text) = 0;
+  virtual void OutputDump(const std::string& head, const std::string& dump) { Output(head + dump); }
 };
 
 class PrinterCloser : public Printer {
@@ -82,6 +95,9 @@ class PrinterCloser : public Printer {
 
 // A logger that writes nothing.
 class NullLogger : public Printer {
+ public:
+  bool Silent() const override { return true; }
+
  protected:
   void Output(std::string) override {}
 };
@@ -97,8 +113,9 @@ std::shared_ptr<Printer> NewLogger(std::string_view value);
 // A logger on standard error, through the terminal's error output
 // (terminal::ErrOutput). When standard error is a terminal, control
 // characters in the records are shown as visible escapes
-// (terminal::PrintableKeepingColors; a CR before a line feed, which ends the
-// dump's lines, is kept).
+// (terminal::PrintableKeepingColors, and terminal::Printable for the dumped
+// exchanges, so that a body cannot pass as this program's own colours; a CR
+// before a line feed, which ends the dump's lines, is kept).
 std::shared_ptr<PrinterCloser> NewStdLogger();
 
 // A logger appending to the file at path, created with permission 0600 when

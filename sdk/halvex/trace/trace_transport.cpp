@@ -24,8 +24,9 @@ void DumpRequestRecord(const http::Request& request, std::chrono::system_clock::
   }
   // "\n%s [%s]\n%s\n", put together here so that a body holding a NUL byte
   // is written whole.
-  Logger->Print("\n" + terminal::HeaderColor(i18n::T("REQUEST:")) + " [" +
-                FormatRFC3339Local(start) + "]\n" + Sanitize(dump.value) + "\n");
+  Logger->PrintDump(
+      "\n" + terminal::HeaderColor(i18n::T("REQUEST:")) + " [" + FormatRFC3339Local(start) + "]\n",
+      Sanitize(dump.value) + "\n");
   if (hide_body) Logger->Println("[MULTIPART/FORM-DATA CONTENT HIDDEN]");
 }
 
@@ -41,9 +42,10 @@ void DumpResponseRecord(const http::Response& response, std::chrono::system_cloc
   char elapsed[64];
   std::snprintf(elapsed, sizeof elapsed, "%.0fms", elapsed_ms);
   // "\n%s [%s] %s %.0fms\n%s\n"
-  Logger->Print("\n" + terminal::HeaderColor(i18n::T("RESPONSE:")) + " [" +
-                FormatRFC3339Local(end) + "] " + terminal::HeaderColor(i18n::T("Elapsed:")) + " " +
-                elapsed + "\n" + Sanitize(dump.value) + "\n");
+  Logger->PrintDump("\n" + terminal::HeaderColor(i18n::T("RESPONSE:")) + " [" +
+                        FormatRFC3339Local(end) + "] " +
+                        terminal::HeaderColor(i18n::T("Elapsed:")) + " " + elapsed + "\n",
+                    Sanitize(dump.value) + "\n");
 }
 
 // Whether the process-wide logger writes anywhere. A dump copies the whole

@@ -572,6 +572,16 @@ TEST(APIClientHostile, CredentialsStayWhereTheyWereSent) {
        "\nAuthentication failed. Unable to refresh auth token: the token service answered with "
        "a token that holds a control character. Try again later.\n",
        "Bearer old"},
+      {"identity service answers an empty access token", false, unauthorized,
+       answer(R"({"access_token":"","refresh_token":"r","token_type":"Bearer"})"),
+       "\nAuthentication failed. Unable to refresh auth token: the token service answered "
+       "without an access token. Try again later.\n",
+       "Bearer old"},
+      {"identity service answers no access token", false, unauthorized,
+       answer(R"({"refresh_token":"r","token_type":"Bearer"})"),
+       "\nAuthentication failed. Unable to refresh auth token: the token service answered "
+       "without an access token. Try again later.\n",
+       "Bearer old"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

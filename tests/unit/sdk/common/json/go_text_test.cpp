@@ -63,6 +63,24 @@ TEST(GoText, ReadsWhatGoReadsAndWritesItBack) {
   EXPECT_EQ(sdk::json::KeptNumber(first["a"]), "1e400");
 }
 
+// Go's decoder refuses any text after the value, a NUL byte included, which
+// nlohmann's parser takes for the end of the text; only the first value is
+// read when asked so, and then what follows does not matter.
+TEST(GoText, ANulByteAfterTheValueIsTextAfterIt) {
+  using namespace std::string_literals;
+  const std::string texts[] = {"{}\0"s, "{\"a\":1}\0more"s, "[1e400] \0"s, "\"s\"\n\0{"s};
+  for (const std::string& text : texts) {
+    auto parsed = sdk::json::Parse(text);
+    EXPECT_FALSE(parsed.ok()) << text;
+    EXPECT_NE(sdk::errors::TextOf(parsed.err).find("a NUL byte after the value"), std::string::npos)
+        << sdk::errors::TextOf(parsed.err);
+    nlohmann::json first;
+    EXPECT_NO_THROW(sdk::json::ParseLikeGo(text, first, /*strict=*/false)) << text;
+  }
+  EXPECT_FALSE(sdk::json::Parse("{} more").ok());
+  EXPECT_TRUE(sdk::json::Parse("{\"a\":\"\\u0000\"} \n").ok());
+}
+
 // Where a text is no JSON, the error is nlohmann's for the same text with
 // each change made in place: the same words, the same line and column.
 TEST(GoText, ErrorsAreNlohmannsAtTheirPlace) {

@@ -33,8 +33,13 @@ std::string Describe(const Node& node) {
       return "uint:" + std::to_string(node.Uint());
     case nlohmann::json::value_t::number_float:
       return "float";
-    case nlohmann::json::value_t::string:
+    case nlohmann::json::value_t::string: {
+      // What a record takes is what it sees.
+      std::string copied = "left over";
+      node.CopyText(copied);
+      EXPECT_EQ(copied, node.Text());
       return "\"" + std::string(node.Text()) + "\"";
+    }
     case nlohmann::json::value_t::array: {
       std::string out = "[" + std::to_string(node.size()) + ":";
       for (const Node item : node) out += Describe(item) + ",";
@@ -141,6 +146,9 @@ TEST(JSONTree, ReadsEveryTextAsNlohmannDoes) {
       std::string("[1]\0", 4),
       std::string("\"a\" \0{", 6),
       std::string("[1,\0]", 5),
+      // A string long enough to be measured before it is decoded.
+      "[\"" + std::string(70000, '\xff') + "\\u00e9\\ud800\\n\\ud83d\\ude00" +
+          std::string(70000, 'a') + "\xc3\xa9\xe2\x82\"]",
       // Depth: at the bound and past it.
       Nested(sdk::json::kMaxDepth),
       Nested(sdk::json::kMaxDepth + 1),

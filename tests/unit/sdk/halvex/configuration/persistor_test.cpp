@@ -300,17 +300,27 @@ TEST(DiskPersistor, SaveReplacesNeitherALinkLoopNorAPipe) {
   EXPECT_EQ(Entries(box.Path()), (std::vector<std::string>{"config.json", "loop2", "pipe.json"}));
 }
 
-TEST(DiskPersistor, SaveFollowsASymbolicLink) {
-  Sandbox box;
-  const std::string target = box.Write("real/config.json", "old", 0640);
-  std::filesystem::create_directories(box.At("dir"));
-  std::filesystem::create_symlink("../real/config.json", box.At("dir/config.json"));
-  sdk::configuration::DiskPersistor persistor(box.At("dir/config.json"));
-  FakeRecord record("new");
-  ASSERT_EQ(persistor.Save(record), nullptr);
-  EXPECT_TRUE(std::filesystem::is_symlink(box.At("dir/config.json")));
-  EXPECT_EQ(ReadFile(target), "new");
-  EXPECT_EQ(ModeOf(target), 0640);
+// A symbolic link at the file's place is replaced by the file, which gets
+// the new file's mode: what the link points to is neither written nor lends
+// its mode (a file others may read would hand them the tokens).
+TEST(DiskPersistor, SaveReplacesASymbolicLinkItself) {
+  for (const char* pointing_to : {"../real/config.json", "../real/missing.json"}) {
+    SCOPED_TRACE(pointing_to);
+    Sandbox box;
+    const std::string target = box.Write("real/config.json", "old", 0666);
+    ::chmod(target.c_str(), 0666);
+    std::filesystem::create_directories(box.At("dir"));
+    std::filesystem::create_symlink(pointing_to, box.At("dir/config.json"));
+    sdk::configuration::DiskPersistor persistor(box.At("dir/config.json"));
+    FakeRecord record("new");
+    ASSERT_EQ(persistor.Save(record), nullptr);
+    EXPECT_EQ(Shape(box.At("dir/config.json")), "file of 3 bytes");
+    EXPECT_EQ(ReadFile(box.At("dir/config.json")), "new");
+    EXPECT_EQ(ModeOf(box.At("dir/config.json")), 0600);
+    EXPECT_EQ(ReadFile(target), "old");
+    EXPECT_EQ(ModeOf(target), 0666);
+    EXPECT_EQ(Entries(box.At("real")), std::vector<std::string>{"config.json"});
+  }
 }
 
 TEST(DiskPersistor, AFailedSaveLeavesTheOldFile) {

@@ -139,6 +139,59 @@ TEST(CurlTransport, AnswersPastTheLimitAreRefused) {
   }
 }
 
+// What a service sends besides the body is bounded too, and an answer the
+// transport cannot read as one says what was wrong with it: trailers past
+// the header bound, one header line past libcurl's, a protocol switch
+// nobody asked for, two different lengths, a body that stops coming.
+TEST(CurlTransport, AnswersThatCannotBeReadSayWhy) {
+  const std::string trailer = "X-T: " + std::string(1000, 't') + "\r\n";
+  std::string trailers;
+  for (int i = 0; i < 300; ++i) trailers += trailer;  // about 300 KiB
+  struct Case {
+    std::string name;
+    std::string reply;
+    ScriptedServer::Ending ending;
+    std::string error;  // after Get "URL": ; "" for none
+  };
+  const Case cases[] = {
+      {"trailers past the header bound",
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n" + trailers + "\r\n",
+       ScriptedServer::Ending::kClose, "the answer's header lines are larger than 262144 bytes"},
+      {"a few trailers",
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n" + trailer + "\r\n",
+       ScriptedServer::Ending::kClose, ""},
+      {"a header line of 1 MiB",
+       "HTTP/1.1 200 OK\r\nX-Big: " + std::string(1 << 20, 'b') + "\r\nContent-Length: 2\r\n\r\n{}",
+       ScriptedServer::Ending::kClose, "a header line of the answer is larger than 102400 bytes"},
+      {"switching protocols", "HTTP/1.1 101 Switching Protocols\r\nUpgrade: qx\r\n\r\n",
+       ScriptedServer::Ending::kStall,
+       "refused the answer 101 Switching Protocols: no request asks to switch protocols"},
+      {"two different lengths",
+       "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\n{}",
+       ScriptedServer::Ending::kClose, "the answer announces two different lengths: 2 and 3"},
+      {"the same length twice",
+       "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 2\r\n\r\n{}",
+       ScriptedServer::Ending::kClose, ""},
+      {"a body that stops coming", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"na",
+       ScriptedServer::Ending::kStall,
+       "context deadline exceeded (Client.Timeout or context cancellation while reading body)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedServer server(c.reply, c.ending);
+    sdk::http::HTTPClient client(std::make_shared<sdk::http::CurlTransport>(Options()), 1s);
+    const std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/x";
+    auto result = client.Do(sdk::http::Request{.url = url});
+    if (c.error.empty()) {
+      ASSERT_TRUE(result.ok()) << result.err->Text();
+      EXPECT_EQ(result.value.body, "{}");
+    } else {
+      ASSERT_FALSE(result.ok());
+      EXPECT_EQ(result.err->Text(), "Get \"" + url + "\": " + c.error);
+    }
+  }
+}
+
 // libcurl takes its time limits in a long, which has 32 bits on Windows and
 // 32-bit systems: a longer limit becomes the longest a long holds, never a
 // cut one (49.7 days of milliseconds would otherwise become 704 ms).

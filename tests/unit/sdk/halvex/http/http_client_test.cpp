@@ -216,6 +216,21 @@ TEST(HTTPClient, APasswordInTheURLIsNeverShown) {
   };
   for (const auto& [url, shown] : urls) EXPECT_EQ(sdk::http::RedactURL(url), shown) << url;
 
+  // A password holding "/", "?" or "#" ends the authority early, and the URL
+  // does not parse: the error hides the password, and the port it quotes
+  // when that is part of it.
+  const std::pair<std::string, std::string> broken[] = {
+      {"http://kim:se/cret@h:1/v1",
+       "parse \"http://kim:xxxxx@h:1/v1\": invalid port \":xxxxx\" after host"},
+      {"http://kim:se?cret@h", "parse \"http://kim:xxxxx@h\": invalid port \":xxxxx\" after host"},
+      {"http://kim:se#cret@h", "parse \"http://kim:xxxxx@h\": invalid port \":xxxxx\" after host"},
+      {"http://kim:pw@h/a%zz", "parse \"http://kim:xxxxx@h/a%zz\": invalid URL escape \"%zz\""},
+      {"http://h:8o/x", "parse \"http://h:8o/x\": invalid port \":8o\" after host"},
+  };
+  for (const auto& [url, error] : broken) {
+    EXPECT_EQ(sdk::errors::TextOf(sdk::http::ParseURL(url).err), error) << url;
+  }
+
   auto transport = std::make_shared<ScriptTransport>(
       std::vector<sdk::http::Response>{Redirect(302, "/next"), sdk::http::Response{}});
   sdk::http::HTTPClient client(transport);

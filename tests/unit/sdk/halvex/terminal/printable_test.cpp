@@ -35,7 +35,10 @@ TEST_F(Printable, ShowsEveryControlCharacterButLineBreaksAndTabsAsAnEscape) {
       {"invalid UTF-8 kept", "\xff\xc2", "\xff\xc2"},
       {"our colour codes are escaped too", "\x1b[36;1mx\x1b[0m", "\\x1b[36;1mx\\x1b[0m"},
   };
-  for (const auto& c : cases) EXPECT_EQ(sdk::terminal::Printable(c.in), c.out) << c.name;
+  for (const auto& c : cases) {
+    EXPECT_EQ(sdk::terminal::Printable(c.in), c.out) << c.name;
+    EXPECT_EQ(sdk::terminal::MakePrintable(c.in), c.out) << c.name;
+  }
 }
 
 // Long texts are passed over eight bytes at a time: a byte that needs an
@@ -59,10 +62,22 @@ TEST_F(Printable, FindsEveryEscapeWhereverItStandsInALongText) {
   for (const auto& inner : inners) {
     for (std::size_t at = 0; at <= around.size(); ++at) {
       const std::string in = around.substr(0, at) + inner.in + around.substr(at);
-      EXPECT_EQ(sdk::terminal::Printable(in), around.substr(0, at) + inner.out + around.substr(at))
-          << inner.out << " at " << at;
+      const std::string out = around.substr(0, at) + inner.out + around.substr(at);
+      EXPECT_EQ(sdk::terminal::Printable(in), out) << inner.out << " at " << at;
+      EXPECT_EQ(sdk::terminal::MakePrintable(in), out) << inner.out << " at " << at;
     }
   }
+  // A text of the size of an answer, measured before it is escaped.
+  std::string in;
+  std::string out;
+  for (int i = 0; i < 20000; ++i) {
+    for (const auto& inner : inners) {
+      in += inner.in;
+      out += inner.out;
+    }
+  }
+  EXPECT_TRUE(sdk::terminal::Printable(in) == out);
+  EXPECT_TRUE(sdk::terminal::MakePrintable(in) == out);
 }
 
 TEST_F(Printable, KeepsOnlyOurOwnColourCodesAndOnlyWhileColourIsOn) {

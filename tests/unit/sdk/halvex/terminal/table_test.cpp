@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "sdk/halvex/terminal/color.h"
@@ -150,6 +151,39 @@ TEST_F(TableTest, MeasuredRowsPrintedInPartsAreOnePrint) {
       EXPECT_EQ(parts.str(), whole.str()) << "parts of " << part << (colors ? ", colour" : "");
     }
   }
+}
+
+// Keeps what is written, and the size of the largest single write.
+class WriteSizes : public std::stringbuf {
+ public:
+  std::size_t largest = 0;
+
+ protected:
+  std::streamsize xsputn(const char* data, std::streamsize count) override {
+    largest = std::max(largest, static_cast<std::size_t>(count));
+    return std::stringbuf::xsputn(data, count);
+  }
+};
+
+// One wide cell pads every row of its column: a print writes its lines as
+// they are padded, never a part's worth of padded rows at once, and they are
+// still the bytes of the table.
+TEST_F(TableTest, AWideCellPadsRowsAsTheyAreWritten) {
+  const std::string wide(100 * 1024, 'w');
+  const std::size_t rows = 200;
+  WriteSizes sizes;
+  std::ostream out(&sizes);
+  auto table = sdk::terminal::NewTable(out, {"NAME", "TYPE"});
+  table->Add({wide, "region"});
+  for (std::size_t i = 0; i < rows; ++i) table->Add({"qx", "zone"});
+  table->Print();
+
+  std::string want = "NAME" + std::string(wide.size() - 4, ' ') + B + "TYPE" + B + "\n";
+  want += wide + B + "region" + B + "\n";
+  const std::string row = "qx" + std::string(wide.size() - 2, ' ') + B + "zone" + B + "\n";
+  for (std::size_t i = 0; i < rows; ++i) want += row;
+  EXPECT_TRUE(sizes.str() == want);
+  EXPECT_LT(sizes.largest, 2 * wide.size() + 64 * 1024);
 }
 
 // What PrintableTable prints for one record's rows under two empty headers.
