@@ -241,9 +241,15 @@ void SetConnection(const OptionSetter& set, const TransportOptions& options, con
   // OpenSSL builds never do).
   set(CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NO_REVOKE));
   set(CURLOPT_PROXY_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NO_REVOKE));
-  if (!roots.file.empty()) set(CURLOPT_CAINFO, roots.file.c_str());
-  if (!roots.directories.empty()) set(CURLOPT_CAPATH, roots.directories.c_str());
-  if (!options.ca_file.empty()) set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+  // Always set, so that the places libcurl was built with (the build
+  // machine's) are never read; the proxy's certificate is checked against
+  // the same roots as the server's.
+  const char* file = roots.file.empty() ? nullptr : roots.file.c_str();
+  const char* directories = roots.directories.empty() ? nullptr : roots.directories.c_str();
+  set(CURLOPT_CAINFO, file);
+  set(CURLOPT_CAPATH, directories);
+  set(CURLOPT_PROXY_CAINFO, file);
+  set(CURLOPT_PROXY_CAPATH, directories);
   if (resolve.get() != nullptr) set(CURLOPT_RESOLVE, resolve.get());
 }
 
@@ -369,14 +375,19 @@ errors::Err ErrorOf(const Failure& failure) {
   return errors::Make<TransportError>(failure.detail);
 }
 
-// A file of trusted certificates that is there but no regular file (a pipe,
-// which would block the TLS library's reading before any time-out applies, a
-// device, a directory) fails as a file the TLS library cannot read does,
-// before anything is sent; only exchanges that use TLS read the file.
-errors::Err CheckTrustedRootsFile(const TrustedRoots& roots, const URL& url,
-                                  const std::string& proxy) {
-  if (roots.file.empty()) return nullptr;
+// Before anything is sent over TLS (to the server or to the proxy) with
+// certificates checked: a machine with no trusted authority at all fails
+// with a text that says how to name one; a file of trusted certificates that
+// is there but no regular file (a pipe, which would block the TLS library's
+// reading before any time-out applies, a device, a directory) fails as a
+// file the TLS library cannot read does.
+errors::Err CheckTrustedRoots(const TrustedRoots& roots, const TransportOptions& options,
+                              const URL& url, const std::string& proxy) {
   if (url.scheme != "https" && proxy.rfind("https://", 0) != 0) return nullptr;
+  if (roots.missing && !options.insecure_skip_verify) {
+    return errors::Make<TransportError>(kNoTrustedRoots);
+  }
+  if (roots.file.empty()) return nullptr;
   std::error_code error;
   const auto status = std::filesystem::status(roots.file, error);
   if (error || status.type() == std::filesystem::file_type::not_found ||
@@ -395,12 +406,6 @@ CurlTransport::~CurlTransport() {
     auto curl = LoadCurl();
     if (curl.ok()) curl.value->easy_cleanup(static_cast<CURL*>(handle_));
   }
-}
-
-TrustedRoots TrustedRootsFor(const TransportOptions& options,
-                             const system_services::Getenv& getenv) {
-  if (!options.ca_file.empty()) return {options.ca_file, ""};
-  return {getenv("SSL_CERT_FILE"), getenv("SSL_CERT_DIR")};
 }
 
 errors::Result<Response> CurlTransport::RoundTrip(const Request& request) {
@@ -436,8 +441,8 @@ errors::Result<Response> CurlTransport::RoundTrip(const Request& request) {
   set(CURLOPT_ERRORBUFFER, error_text);
   HeaderList resolve(curl);
   for (const std::string& entry : options_.resolve) resolve.Append(entry);
-  const TrustedRoots roots = TrustedRootsFor(options_, getenv);
-  if (auto err = CheckTrustedRootsFile(roots, url, proxy.value)) return {{}, err};
+  const TrustedRoots roots = TrustedRootsFor(options_.ca_file, getenv);
+  if (auto err = CheckTrustedRoots(roots, options_, url, proxy.value)) return {{}, err};
   SetConnection(set, options_, request, proxy.value, remaining.value, resolve, roots);
   SetCallbacks(set, exchange);
   HeaderList headers(curl);

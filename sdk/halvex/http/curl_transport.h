@@ -12,6 +12,7 @@
 
 #include "sdk/halvex/http/http.h"
 #include "sdk/halvex/http/proxy.h"
+#include "sdk/halvex/http/trust_store.h"
 
 namespace sdk::http {
 
@@ -34,7 +35,10 @@ struct TransportOptions {
   // Idle time before the first keep-alive probe and between probes.
   std::chrono::seconds keep_alive{30};
   // A file of trusted certificates used in place of the system's and of the
-  // environment's; "" keeps them.
+  // environment's (trust_store.h), for the server and the proxy alike; ""
+  // keeps them. A file that is there but no regular file (a pipe, a device)
+  // is a bad file: "error setting certificate file: PATH", as the TLS
+  // library says of a file it cannot read.
   std::string ca_file;
   // Name resolution overrides, "host:port:address" each.
   std::vector<std::string> resolve;
@@ -43,20 +47,6 @@ struct TransportOptions {
   // A longer answer body ends the exchange with a ResponseTooLargeError.
   std::size_t max_response_body = kMaxResponseBody;
 };
-
-// Where the trusted certificate authorities come from. An empty member keeps
-// the system's store (the one OpenSSL-based tools read); as in those tools,
-// SSL_CERT_FILE names a file that replaces the system's bundle and
-// SSL_CERT_DIR directories (separated by ':') of hashed certificates. The
-// ca_file option overrides both. A file that is there but no regular file
-// (a pipe, a device) is a bad file: "error setting certificate file: PATH",
-// as the TLS library says of a file it cannot read.
-struct TrustedRoots {
-  std::string file;
-  std::string directories;
-};
-TrustedRoots TrustedRootsFor(const TransportOptions& options,
-                             const system_services::Getenv& getenv);
 
 // The connection could not be opened (name resolution included), or the
 // connection to the proxy failed: op is "dial" or "proxyconnect".
