@@ -16,8 +16,10 @@
 
 #include "tests/support/fake_http_server.h"
 #include "tests/support/process.h"
+#include "tests/support/raw_tcp_server.h"
 #include "tests/support/sandbox.h"
 #include "tests/support/test_certificate.h"
+#include "tests/support/tls_front.h"
 
 namespace {
 
@@ -175,6 +177,103 @@ TEST(TrustStores, TheSystemsAuthoritiesWhereEachDistributionKeepsThem) {
       EXPECT_EQ(result.status, 1);
     }
   }
+}
+
+// An https:// proxy (a TLS front before a CONNECT proxy, as stunnel serves
+// one) is checked against the roots the environment names, as the API is;
+// a proxy whose certificate is refused is named as the fault, never the
+// API's host, and the trace holds what the TLS library said. The API's
+// name is in the namespace's hosts file, since loopback addresses are
+// always reached directly.
+TEST(Proxies, AnHttpsProxyIsCheckedAgainstTheRootsTheEnvironmentNames) {
+  if (!NamespacesCanBeMade()) GTEST_SKIP() << "no user and mount namespace can be made here";
+  Sandbox certificates_dir;
+  const auto certificates = testing_support::MakeTestCertificates(
+      certificates_dir.Path(), {"hub.quarrix.test", "127.0.0.1"});
+  auto answer = [](const httplib::Request&, httplib::Response& response) {
+    response.set_content(R"({"id":"g1","name":"hub"})", "application/json");
+  };
+  FakeHttpServer tls_service(certificates.valid);
+  FakeHttpServer plain_service;
+  tls_service.Handle(answer);
+  plain_service.Handle(answer);
+  testing_support::ConnectProxy tunnels(tls_service.port());
+  testing_support::TlsFront trusted_proxy(certificates.valid, tunnels.port());
+  testing_support::TlsFront self_signed_proxy(certificates.self_signed, tunnels.port());
+  auto proxy = [](const testing_support::TlsFront& front) {
+    return "https://127.0.0.1:" + std::to_string(front.port());
+  };
+  const std::string tls_api = "https://hub.quarrix.test:" + std::to_string(tls_service.port());
+  const std::string plain_api = "http://hub.quarrix.test:" + std::to_string(plain_service.port());
+  const std::string shown =
+      "{\n    \"created_at\": \"0001-01-01T00:00:00.000Z\",\n    \"id\": \"g1\",\n    \"name\": "
+      "\"hub\"\n}";
+  const std::string refused = "proxyconnect tcp: x509: certificate signed by unknown authority\n";
+
+  struct Case {
+    std::string name;
+    std::map<std::string, std::optional<std::string>> env;
+    bool ssl_disabled;
+    std::string out;
+    std::string in_trace;  // "": no trace asked for
+  };
+  const Case cases[] = {
+      {"trusted through SSL_CERT_FILE",
+       {{"NIMBO_TG_API_ENDPOINT", tls_api},
+        {"HTTPS_PROXY", proxy(trusted_proxy)},
+        {"SSL_CERT_FILE", certificates.ca_file}},
+       false,
+       shown,
+       ""},
+      {"trusted through SSL_CERT_DIR",
+       {{"NIMBO_TG_API_ENDPOINT", tls_api},
+        {"https_proxy", proxy(trusted_proxy)},
+        {"SSL_CERT_DIR", certificates.ca_dir}},
+       false,
+       shown,
+       ""},
+      {"an unknown authority, the API over https",
+       {{"NIMBO_TG_API_ENDPOINT", tls_api},
+        {"HTTPS_PROXY", proxy(self_signed_proxy)},
+        {"SSL_CERT_FILE", certificates.ca_file},
+        {"NIMBO_TRACE", "true"}},
+       false,
+       "FAILED\nGet \"" + tls_api + "/v1/transit_gateways/g1\": " + refused,
+       "SSL certificate problem: self-signed certificate"},
+      {"an unknown authority, the API over plain http",
+       {{"NIMBO_TG_API_ENDPOINT", plain_api},
+        {"HTTP_PROXY", proxy(self_signed_proxy)},
+        {"SSL_CERT_FILE", certificates.ca_file}},
+       false,
+       "FAILED\nGet \"" + plain_api + "/v1/transit_gateways/g1\": " + refused,
+       ""},
+      {"an unknown authority, checks switched off by the host's configuration",
+       {{"NIMBO_TG_API_ENDPOINT", tls_api}, {"HTTPS_PROXY", proxy(self_signed_proxy)}},
+       true,
+       shown,
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sandbox;
+    LayOutEtc(sandbox, {{"hosts", "127.0.0.1 localhost\n127.0.0.1 hub.quarrix.test\n"}}, {});
+    WriteLogin(sandbox, c.ssl_disabled);
+    ProcessResult result = RunWithEtc(sandbox, {"gateway", "g1", "--output", "json"}, c.env);
+    if (c.out == shown) {
+      EXPECT_EQ(result.out, shown);
+      EXPECT_EQ(result.status, 0);
+    } else {
+      EXPECT_EQ(result.out.substr(0, c.out.size()), c.out) << result.out;
+      EXPECT_EQ(result.status, 1);
+    }
+    if (c.in_trace.empty()) {
+      EXPECT_EQ(result.err, "");
+    } else {
+      EXPECT_NE(result.err.find(c.in_trace), std::string::npos) << result.err;
+    }
+  }
+  EXPECT_EQ(tls_service.requests().size(), 3u);
+  EXPECT_TRUE(plain_service.requests().empty());
 }
 
 }  // namespace

@@ -315,22 +315,35 @@ struct Failure {
   std::string host;
   std::string address;
   bool via_proxy = false;
+  // The TLS that failed was the proxy's (an https:// proxy), not the server's.
+  bool at_tls_proxy = false;
+  std::string proxy_host;
   bool overall_time_out = false;  // the request's deadline, not the connection limit
   bool handshake_timed_out = false;
 };
 
+// A refused certificate by what the TLS library reported, the server's or
+// the proxy's: a proxy's refusal is a failure to reach the proxy, never a
+// fault of the server's certificate.
 errors::Err CertificateFailure(const Failure& failure) {
   const VerificationFailure kind =
       ClassifyVerificationFailure(failure.verify_result, failure.detail);
+  std::shared_ptr<CertificateError> refused;
   switch (kind.kind) {
     case VerificationFailure::kUnknownAuthority:
-      return errors::Make<UnknownAuthorityError>();
+      refused = std::make_shared<UnknownAuthorityError>();
+      break;
     case VerificationFailure::kHostMismatch:
-      return errors::Make<HostnameError>(failure.host);
+      refused =
+          std::make_shared<HostnameError>(failure.at_tls_proxy ? failure.proxy_host : failure.host);
+      break;
     case VerificationFailure::kInvalid:
+      refused = std::make_shared<CertificateInvalidError>(kind.reason);
       break;
   }
-  return errors::Make<CertificateInvalidError>(kind.reason);
+  refused->SetLibraryWords(failure.detail);
+  if (failure.at_tls_proxy) return errors::Make<OpError>("proxyconnect", "", std::move(refused));
+  return refused;
 }
 
 // The failure as the error a caller can tell apart.
@@ -472,12 +485,26 @@ errors::Result<Response> CurlTransport::RoundTrip(const Request& request) {
   failure.code = code;
   failure.detail = error_text[0] != '\0' ? error_text : curl->easy_strerror(code);
   curl->easy_getinfo(handle.value, CURLINFO_OS_ERRNO, &failure.os_errno);
-  if (code == CURLE_PEER_FAILED_VERIFICATION) {
-    curl->easy_getinfo(handle.value, CURLINFO_SSL_VERIFYRESULT, &failure.verify_result);
-  }
   failure.host = url.Hostname();
   failure.address = AddressOf(url);
   failure.via_proxy = !proxy.value.empty();
+  if (code == CURLE_PEER_FAILED_VERIFICATION) {
+    // Over an https:// proxy the proxy's TLS comes first: the server's has
+    // not begun while the proxy has not answered the tunnel's CONNECT (an
+    // http:// request through it has no TLS of the server's at all).
+    long connect_code = 0;
+    curl->easy_getinfo(handle.value, CURLINFO_HTTP_CONNECTCODE, &connect_code);
+    failure.at_tls_proxy =
+        proxy.value.rfind("https://", 0) == 0 && (url.scheme != "https" || connect_code == 0);
+    if (failure.at_tls_proxy) {
+      auto proxy_url = ParseURL(proxy.value);
+      if (proxy_url.ok()) failure.proxy_host = proxy_url.value.Hostname();
+    }
+    curl->easy_getinfo(
+        handle.value,
+        failure.at_tls_proxy ? CURLINFO_PROXY_SSL_VERIFYRESULT : CURLINFO_SSL_VERIFYRESULT,
+        &failure.verify_result);
+  }
   failure.overall_time_out = remaining.value && (*remaining.value <= options_.connect_timeout ||
                                                  Clock::now() >= *request.deadline);
   failure.handshake_timed_out = exchange.handshake_timed_out;

@@ -55,25 +55,46 @@ class OpError : public errors::Error {
  public:
   OpError(std::string op, std::string address, std::string detail)
       : op_(std::move(op)), address_(std::move(address)), detail_(std::move(detail)) {}
+  // The detail is an error of its own (the proxy's certificate refused).
+  OpError(std::string op, std::string address, errors::Err cause)
+      : op_(std::move(op)),
+        address_(std::move(address)),
+        detail_(errors::TextOf(cause)),
+        cause_(std::move(cause)) {}
   std::string Text() const override {
     return op_ + " tcp" + (address_.empty() ? "" : " " + address_) + ": " + detail_;
   }
+  errors::Err Unwrap() const override { return cause_; }
   const std::string& Op() const { return op_; }
 
  private:
   std::string op_;
   std::string address_;
   std::string detail_;
+  errors::Err cause_;
 };
 
-// The server's certificate was signed by an authority that is not trusted.
-class UnknownAuthorityError : public errors::Error {
+// A certificate refused, named in this program's terms; what the TLS
+// library said of it (through libcurl) stays with it for the trace, so that
+// a failure can be diagnosed.
+class CertificateError : public errors::Error {
+ public:
+  const std::string& LibraryWords() const { return library_words_; }
+  void SetLibraryWords(std::string words) { library_words_ = std::move(words); }
+
+ private:
+  std::string library_words_;
+};
+
+// The certificate was signed by an authority that is not trusted.
+class UnknownAuthorityError : public CertificateError {
  public:
   std::string Text() const override { return "x509: certificate signed by unknown authority"; }
 };
 
-// The server's certificate is not valid for the host that was asked for.
-class HostnameError : public errors::Error {
+// The certificate is not valid for the host that was asked for (a
+// certificate that names it only in its Common Name included).
+class HostnameError : public CertificateError {
  public:
   explicit HostnameError(std::string host) : host_(std::move(host)) {}
   std::string Text() const override { return "x509: certificate is not valid for " + host_; }
@@ -82,9 +103,9 @@ class HostnameError : public errors::Error {
   std::string host_;
 };
 
-// The server's certificate is invalid in another way (expired, not yet valid,
-// not for this use, ...).
-class CertificateInvalidError : public errors::Error {
+// The certificate is invalid in another way (expired, not yet valid, not
+// for this use, ...).
+class CertificateInvalidError : public CertificateError {
  public:
   explicit CertificateInvalidError(std::string reason) : reason_(std::move(reason)) {}
   std::string Text() const override { return "x509: " + reason_; }
