@@ -12,6 +12,7 @@
 #include "sdk/common/constants/constants.h"
 #include "sdk/common/system_services/system_services.h"
 #include "sdk/halvex/http/curl_library.h"
+#include "sdk/halvex/http/name_check.h"
 #include "sdk/halvex/http/socket_errors.h"
 #include "sdk/halvex/http/url.h"
 #include "sdk/halvex/http/verification_failure.h"
@@ -251,6 +252,7 @@ void SetConnection(const OptionSetter& set, const TransportOptions& options, con
   set(CURLOPT_PROXY_CAINFO, file);
   set(CURLOPT_PROXY_CAPATH, directories);
   if (resolve.get() != nullptr) set(CURLOPT_RESOLVE, resolve.get());
+  if (curl_ssl_ctx_callback hook = NameCheckHook()) set(CURLOPT_SSL_CTX_FUNCTION, hook);
 }
 
 // The callbacks that fill the exchange.

@@ -109,6 +109,7 @@ TEST_F(TlsTransport, CertificateFailuresKeepTheirKind) {
   FakeHttpServer valid(certificates_.valid);
   FakeHttpServer expired(certificates_.expired);
   FakeHttpServer self_signed(certificates_.self_signed);
+  FakeHttpServer common_name_only(certificates_.common_name_only);
   const std::string valid_port = std::to_string(valid.port());
 
   struct Case {
@@ -129,6 +130,10 @@ TEST_F(TlsTransport, CertificateFailuresKeepTheirKind) {
        [](const sdk::errors::Err& e) {
          return sdk::errors::Is<sdk::http::CertificateInvalidError>(e);
        }},
+      // CN=127.0.0.1 and no subjectAltName: the Common Name is not looked at.
+      {"name only in the Common Name", common_name_only.url() + "/x", false,
+       [](const sdk::errors::Err& e) { return sdk::errors::Is<sdk::http::HostnameError>(e); }},
+      {"unchecked name only in the Common Name", common_name_only.url() + "/x", true, nullptr},
       {"unchecked self-signed", self_signed.url() + "/x", true, nullptr},
       {"unchecked expired", expired.url() + "/x", true, nullptr},
       {"unchecked other host name", "https://localhost:" + valid_port + "/x", true, nullptr},
