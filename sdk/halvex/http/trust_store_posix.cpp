@@ -13,6 +13,7 @@ const SystemTrustStore& SystemStore() {
               "/etc/ssl/cert.pem",                                  // Alpine
           },
       .directories = {"/etc/ssl/certs", "/etc/pki/tls/certs"},
+      .read_by_tls_library = false,
   };
   return store;
 }

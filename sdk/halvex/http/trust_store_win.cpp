@@ -4,7 +4,8 @@ namespace sdk::http {
 
 // Schannel verifies against the Windows certificate store.
 const SystemTrustStore& SystemStore() {
-  static const SystemTrustStore store{.read_by_tls_library = true};
+  static const SystemTrustStore store{
+      .bundles = {}, .directories = {}, .read_by_tls_library = true};
   return store;
 }
 
