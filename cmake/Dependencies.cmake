@@ -43,8 +43,11 @@ if(ORBIQ_CURL_PREFIX)
   target_link_libraries(orbiq_deps INTERFACE ${CURL_STATIC} ${SSL_STATIC} ${CRYPTO_STATIC})
 else()
   # The system's libcurl is opened with dlopen at its first use: its headers
-  # are needed, its library is not linked.
+  # are needed, its library is not linked. Its TLS library, OpenSSL, is:
+  # the transport sets a check on its TLS contexts (name_check_posix.cpp).
   pkg_check_modules(CURL REQUIRED libcurl)
+  find_package(OpenSSL REQUIRED)
+  target_link_libraries(orbiq_deps INTERFACE OpenSSL::SSL OpenSSL::Crypto)
 endif()
 target_include_directories(orbiq_deps INTERFACE ${RE2_INCLUDE} ${CURL_INCLUDE_DIRS}
   ${ZLIB_INCLUDE_DIRS} ${UTF8PROC_INCLUDE_DIRS})

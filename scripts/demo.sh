@@ -63,7 +63,7 @@ cat <<MSG
 
 That was orbiq against the local simulator. To go on by hand:
   build/tools/tgsim &                         # the simulator on http://127.0.0.1:8089
-  export NIMBO_CONFIG_HOME=/tmp/nimbo-try      # keep your real configuration apart
+  export NIMBO_CONFIG_HOME=~/nimbo-try         # your own folder, your real configuration apart
   build/nimbo login
   build/nimbo tg help
 MSG

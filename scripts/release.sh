@@ -125,7 +125,14 @@ notices_name_every_library() {  # notices_name_every_library FILE LIBRARY...
 }
 
 check_deb() {
-  lintian --fail-on error,warning "dist/$deb" || fail "lintian finds fault with $deb"
+  # An error fails the release; a warning is shown and does not, since a
+  # newer lintian from the archive may warn of what the one before let pass.
+  lintian --fail-on error "dist/$deb" >"$work/lintian.txt" ||
+    { cat "$work/lintian.txt" >&2; fail "lintian finds fault with $deb"; }
+  if [[ -s $work/lintian.txt ]]; then
+    echo "release: WARNING: lintian warns about $deb:" >&2
+    cat "$work/lintian.txt" >&2
+  fi
   local control
   control=$(dpkg-deb -f "dist/$deb")
   # One static program: it needs no library of the system, not even libc.
@@ -142,7 +149,7 @@ check_deb() {
     usr/share/man/man1/orbiq.1.gz; do
     [[ -s $work/root/$file ]] || fail "$deb lacks /$file"
   done
-  echo "release: $deb: lintian clean, orbiq answers SendMetadata as the build's"
+  echo "release: $deb: no lintian error, orbiq answers SendMetadata as the build's"
 }
 
 check_tarball() {

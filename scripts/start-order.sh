@@ -7,10 +7,13 @@
 # program that writes the same bytes). Run it on a release build after
 # changing what a start runs; a name that is gone is skipped by the linker,
 # and a function missing from the list only costs its page.
-# With --check, the list is left as it is and the script fails if more than
-# one in fifty of the functions that the starts run now are missing from it
-# (a few differ from machine to machine: glibc and OpenSSL take other paths
-# on another processor).
+# With --check, the list is left as it is and the script warns when more
+# than one in fifty of the functions that the starts run now are missing
+# from it (a few differ from machine to machine: glibc and OpenSSL take other
+# paths on another processor). It never fails: the functions come as much
+# from glibc, OpenSSL and curl as from our code, and a security update of
+# those, which set-up installs, must not fail a run of ours; a stale list
+# costs a start some page faults, never a wrong result.
 #   scripts/start-order.sh [--check] [BUILD]   (default build; needs valgrind)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,7 +40,11 @@ for index in "${!starts[@]}"; do
   valgrind --tool=callgrind --dump-instr=yes --compress-pos=no --run-libc-freeres=no \
     --run-cxx-freeres=no --callgrind-out-file="$output" \
     "$build/orbiq" ${starts[$index]} >/dev/null 2>&1 || true
-  [[ -s $output ]] || { echo "start-order: callgrind wrote nothing for: ${starts[$index]}" >&2; exit 1; }
+  if [[ ! -s $output ]]; then
+    echo "start-order: callgrind wrote nothing for: ${starts[$index]}" >&2
+    $check && { echo "start-order: WARNING: the list was not checked" >&2; exit 0; }
+    exit 1
+  fi
   outputs+=("$output")
 done
 if ! $check; then
@@ -52,6 +59,7 @@ total=$(wc -l <"$bench_work/run.txt")
 echo "start-order: $missing of the $total functions that the starts ran are missing from cmake/start-order.txt"
 sed -n '1,20s/^/  /p' "$bench_work/missing.txt"
 if ((missing * 50 > total)); then
-  echo "start-order: run scripts/start-order.sh to write the list again" >&2
-  exit 1
+  echo "start-order: WARNING: more than one in fifty are missing; to write the list again," \
+    "run on a release build and commit cmake/start-order.txt:" >&2
+  echo "  bash scripts/start-order.sh build" >&2
 fi

@@ -144,10 +144,12 @@ sdk::errors::Err CollectPages(sdk::terminal::UI& ui, const std::string& failure,
     }
     start = GetNext(page.value.next_href);
     out.Add(std::move(page.value));
-    if (out.bytes() > kMaxListingBytes || out.pages() > kMaxListingPages) {
+    if (out.bytes() > kMaxListingBytes) return FailListingTooLarge(out.pages(), out.bytes(), ui);
+    if (start.empty()) return nullptr;
+    // The page past the cap is never asked for.
+    if (out.pages() >= kMaxListingPages) {
       return FailListingTooLarge(out.pages(), out.bytes(), ui);
     }
-    if (start.empty()) return nullptr;
     if (tokens.Repeats(start)) return FailRepeatedToken(start, ui);
   }
 }

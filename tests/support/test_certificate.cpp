@@ -119,6 +119,9 @@ TestCertificates MakeTestCertificates(const std::string& dir,
   CertPtr self = NewCertificate(server_key.get(), "orbiq test server", nullptr, nullptr, false,
                                 -kDay, 30 * kDay, hosts, 4);
   out.self_signed = WritePair(dir, "self-signed", self.get(), server_key.get());
+  CertPtr named = NewCertificate(server_key.get(), hosts.empty() ? "" : hosts.front(), ca.get(),
+                                 ca_key.get(), false, -kDay, 30 * kDay, {}, 5);
+  out.common_name_only = WritePair(dir, "common-name-only", named.get(), server_key.get());
   return out;
 }
 

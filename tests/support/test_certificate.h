@@ -18,6 +18,9 @@ struct TestCertificates {
   CertificateFiles valid;        // for 127.0.0.1 and the names given, now valid
   CertificateFiles expired;      // for the same names, expired yesterday
   CertificateFiles self_signed;  // for the same names, signed by itself
+  // Signed by the authority, no subjectAltName: the first name given is only
+  // the certificate's Common Name.
+  CertificateFiles common_name_only;
 };
 
 // Writes the files into dir (which must exist). hosts are the names and

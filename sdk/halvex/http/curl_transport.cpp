@@ -12,6 +12,7 @@
 #include "sdk/common/constants/constants.h"
 #include "sdk/common/system_services/system_services.h"
 #include "sdk/halvex/http/curl_library.h"
+#include "sdk/halvex/http/name_check.h"
 #include "sdk/halvex/http/socket_errors.h"
 #include "sdk/halvex/http/url.h"
 #include "sdk/halvex/http/verification_failure.h"
@@ -275,10 +276,17 @@ void SetConnection(const OptionSetter& set, const TransportOptions& options, con
   // OpenSSL builds never do).
   set(CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NO_REVOKE));
   set(CURLOPT_PROXY_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NO_REVOKE));
-  if (!roots.file.empty()) set(CURLOPT_CAINFO, roots.file.c_str());
-  if (!roots.directories.empty()) set(CURLOPT_CAPATH, roots.directories.c_str());
-  if (!options.ca_file.empty()) set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+  // Always set, so that the places libcurl was built with (the build
+  // machine's) are never read; the proxy's certificate is checked against
+  // the same roots as the server's.
+  const char* file = roots.file.empty() ? nullptr : roots.file.c_str();
+  const char* directories = roots.directories.empty() ? nullptr : roots.directories.c_str();
+  set(CURLOPT_CAINFO, file);
+  set(CURLOPT_CAPATH, directories);
+  set(CURLOPT_PROXY_CAINFO, file);
+  set(CURLOPT_PROXY_CAPATH, directories);
   if (resolve.get() != nullptr) set(CURLOPT_RESOLVE, resolve.get());
+  if (curl_ssl_ctx_callback hook = NameCheckHook()) set(CURLOPT_SSL_CTX_FUNCTION, hook);
 }
 
 // The callbacks that fill the exchange.
@@ -343,23 +351,36 @@ struct Failure {
   std::string host;
   std::string address;
   bool via_proxy = false;
+  // The TLS that failed was the proxy's (an https:// proxy), not the server's.
+  bool at_tls_proxy = false;
+  std::string proxy_host;
   bool overall_time_out = false;  // the request's deadline, not the connection limit
   bool handshake_timed_out = false;
   bool headers_done = false;  // the answer's headers were all in
 };
 
+// A refused certificate by what the TLS library reported, the server's or
+// the proxy's: a proxy's refusal is a failure to reach the proxy, never a
+// fault of the server's certificate.
 errors::Err CertificateFailure(const Failure& failure) {
   const VerificationFailure kind =
       ClassifyVerificationFailure(failure.verify_result, failure.detail);
+  std::shared_ptr<CertificateError> refused;
   switch (kind.kind) {
     case VerificationFailure::kUnknownAuthority:
-      return errors::Make<UnknownAuthorityError>();
+      refused = std::make_shared<UnknownAuthorityError>();
+      break;
     case VerificationFailure::kHostMismatch:
-      return errors::Make<HostnameError>(failure.host);
+      refused =
+          std::make_shared<HostnameError>(failure.at_tls_proxy ? failure.proxy_host : failure.host);
+      break;
     case VerificationFailure::kInvalid:
+      refused = std::make_shared<CertificateInvalidError>(kind.reason);
       break;
   }
-  return errors::Make<CertificateInvalidError>(kind.reason);
+  refused->SetLibraryWords(failure.detail);
+  if (failure.at_tls_proxy) return errors::Make<OpError>("proxyconnect", "", std::move(refused));
+  return refused;
 }
 
 // The failure as the error a caller can tell apart.
@@ -433,14 +454,19 @@ errors::Err RefusedAnswer(const Exchange& exchange, CURLcode code) {
   return nullptr;
 }
 
-// A file of trusted certificates that is there but no regular file (a pipe,
-// which would block the TLS library's reading before any time-out applies, a
-// device, a directory) fails as a file the TLS library cannot read does,
-// before anything is sent; only exchanges that use TLS read the file.
-errors::Err CheckTrustedRootsFile(const TrustedRoots& roots, const URL& url,
-                                  const std::string& proxy) {
-  if (roots.file.empty()) return nullptr;
+// Before anything is sent over TLS (to the server or to the proxy) with
+// certificates checked: a machine with no trusted authority at all fails
+// with a text that says how to name one; a file of trusted certificates that
+// is there but no regular file (a pipe, which would block the TLS library's
+// reading before any time-out applies, a device, a directory) fails as a
+// file the TLS library cannot read does.
+errors::Err CheckTrustedRoots(const TrustedRoots& roots, const TransportOptions& options,
+                              const URL& url, const std::string& proxy) {
   if (url.scheme != "https" && proxy.rfind("https://", 0) != 0) return nullptr;
+  if (roots.missing && !options.insecure_skip_verify) {
+    return errors::Make<TransportError>(kNoTrustedRoots);
+  }
+  if (roots.file.empty()) return nullptr;
   std::error_code error;
   const auto status = std::filesystem::status(roots.file, error);
   if (error || status.type() == std::filesystem::file_type::not_found ||
@@ -459,12 +485,6 @@ CurlTransport::~CurlTransport() {
     auto curl = LoadCurl();
     if (curl.ok()) curl.value->easy_cleanup(static_cast<CURL*>(handle_));
   }
-}
-
-TrustedRoots TrustedRootsFor(const TransportOptions& options,
-                             const system_services::Getenv& getenv) {
-  if (!options.ca_file.empty()) return {options.ca_file, ""};
-  return {getenv("SSL_CERT_FILE"), getenv("SSL_CERT_DIR")};
 }
 
 errors::Result<Response> CurlTransport::RoundTrip(const Request& request) {
@@ -501,8 +521,8 @@ errors::Result<Response> CurlTransport::RoundTrip(const Request& request) {
   set(CURLOPT_ERRORBUFFER, error_text);
   HeaderList resolve(curl);
   for (const std::string& entry : options_.resolve) resolve.Append(entry);
-  const TrustedRoots roots = TrustedRootsFor(options_, getenv);
-  if (auto err = CheckTrustedRootsFile(roots, url, proxy.value)) return {{}, err};
+  const TrustedRoots roots = TrustedRootsFor(options_.ca_file, getenv);
+  if (auto err = CheckTrustedRoots(roots, options_, url, proxy.value)) return {{}, err};
   SetConnection(set, options_, request, proxy.value, remaining.value, resolve, roots);
   SetCallbacks(set, exchange);
   HeaderList headers(curl);
@@ -530,12 +550,26 @@ errors::Result<Response> CurlTransport::RoundTrip(const Request& request) {
   failure.code = code;
   failure.detail = error_text[0] != '\0' ? error_text : curl->easy_strerror(code);
   curl->easy_getinfo(handle.value, CURLINFO_OS_ERRNO, &failure.os_errno);
-  if (code == CURLE_PEER_FAILED_VERIFICATION) {
-    curl->easy_getinfo(handle.value, CURLINFO_SSL_VERIFYRESULT, &failure.verify_result);
-  }
   failure.host = url.Hostname();
   failure.address = AddressOf(url);
   failure.via_proxy = !proxy.value.empty();
+  if (code == CURLE_PEER_FAILED_VERIFICATION) {
+    // Over an https:// proxy the proxy's TLS comes first: the server's has
+    // not begun while the proxy has not answered the tunnel's CONNECT (an
+    // http:// request through it has no TLS of the server's at all).
+    long connect_code = 0;
+    curl->easy_getinfo(handle.value, CURLINFO_HTTP_CONNECTCODE, &connect_code);
+    failure.at_tls_proxy =
+        proxy.value.rfind("https://", 0) == 0 && (url.scheme != "https" || connect_code == 0);
+    if (failure.at_tls_proxy) {
+      auto proxy_url = ParseURL(proxy.value);
+      if (proxy_url.ok()) failure.proxy_host = proxy_url.value.Hostname();
+    }
+    curl->easy_getinfo(
+        handle.value,
+        failure.at_tls_proxy ? CURLINFO_PROXY_SSL_VERIFYRESULT : CURLINFO_SSL_VERIFYRESULT,
+        &failure.verify_result);
+  }
   failure.overall_time_out = remaining.value && (*remaining.value <= options_.connect_timeout ||
                                                  Clock::now() >= *request.deadline);
   failure.handshake_timed_out = exchange.handshake_timed_out;

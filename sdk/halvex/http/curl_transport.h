@@ -12,6 +12,7 @@
 
 #include "sdk/halvex/http/http.h"
 #include "sdk/halvex/http/proxy.h"
+#include "sdk/halvex/http/trust_store.h"
 
 namespace sdk::http {
 
@@ -42,7 +43,10 @@ struct TransportOptions {
   // Idle time before the first keep-alive probe and between probes.
   std::chrono::seconds keep_alive{30};
   // A file of trusted certificates used in place of the system's and of the
-  // environment's; "" keeps them.
+  // environment's (trust_store.h), for the server and the proxy alike; ""
+  // keeps them. A file that is there but no regular file (a pipe, a device)
+  // is a bad file: "error setting certificate file: PATH", as the TLS
+  // library says of a file it cannot read.
   std::string ca_file;
   // Name resolution overrides, "host:port:address" each.
   std::vector<std::string> resolve;
@@ -54,20 +58,6 @@ struct TransportOptions {
   std::size_t max_response_headers = kMaxResponseHeaders;
 };
 
-// Where the trusted certificate authorities come from. An empty member keeps
-// the system's store (the one OpenSSL-based tools read); as in those tools,
-// SSL_CERT_FILE names a file that replaces the system's bundle and
-// SSL_CERT_DIR directories (separated by ':') of hashed certificates. The
-// ca_file option overrides both. A file that is there but no regular file
-// (a pipe, a device) is a bad file: "error setting certificate file: PATH",
-// as the TLS library says of a file it cannot read.
-struct TrustedRoots {
-  std::string file;
-  std::string directories;
-};
-TrustedRoots TrustedRootsFor(const TransportOptions& options,
-                             const system_services::Getenv& getenv);
-
 // The connection could not be opened (name resolution included), or the
 // connection to the proxy failed: op is "dial" or "proxyconnect".
 // Text: op tcp [address]: detail, e.g. dial tcp 127.0.0.1:9: connect: connection refused
@@ -75,25 +65,46 @@ class OpError : public errors::Error {
  public:
   OpError(std::string op, std::string address, std::string detail)
       : op_(std::move(op)), address_(std::move(address)), detail_(std::move(detail)) {}
+  // The detail is an error of its own (the proxy's certificate refused).
+  OpError(std::string op, std::string address, errors::Err cause)
+      : op_(std::move(op)),
+        address_(std::move(address)),
+        detail_(errors::TextOf(cause)),
+        cause_(std::move(cause)) {}
   std::string Text() const override {
     return op_ + " tcp" + (address_.empty() ? "" : " " + address_) + ": " + detail_;
   }
+  errors::Err Unwrap() const override { return cause_; }
   const std::string& Op() const { return op_; }
 
  private:
   std::string op_;
   std::string address_;
   std::string detail_;
+  errors::Err cause_;
 };
 
-// The server's certificate was signed by an authority that is not trusted.
-class UnknownAuthorityError : public errors::Error {
+// A certificate refused, named in this program's terms; what the TLS
+// library said of it (through libcurl) stays with it for the trace, so that
+// a failure can be diagnosed.
+class CertificateError : public errors::Error {
+ public:
+  const std::string& LibraryWords() const { return library_words_; }
+  void SetLibraryWords(std::string words) { library_words_ = std::move(words); }
+
+ private:
+  std::string library_words_;
+};
+
+// The certificate was signed by an authority that is not trusted.
+class UnknownAuthorityError : public CertificateError {
  public:
   std::string Text() const override { return "x509: certificate signed by unknown authority"; }
 };
 
-// The server's certificate is not valid for the host that was asked for.
-class HostnameError : public errors::Error {
+// The certificate is not valid for the host that was asked for (a
+// certificate that names it only in its Common Name included).
+class HostnameError : public CertificateError {
  public:
   explicit HostnameError(std::string host) : host_(std::move(host)) {}
   std::string Text() const override { return "x509: certificate is not valid for " + host_; }
@@ -102,9 +113,9 @@ class HostnameError : public errors::Error {
   std::string host_;
 };
 
-// The server's certificate is invalid in another way (expired, not yet valid,
-// not for this use, ...).
-class CertificateInvalidError : public errors::Error {
+// The certificate is invalid in another way (expired, not yet valid, not
+// for this use, ...).
+class CertificateInvalidError : public CertificateError {
  public:
   explicit CertificateInvalidError(std::string reason) : reason_(std::move(reason)) {}
   std::string Text() const override { return "x509: " + reason_; }

@@ -47,8 +47,10 @@ VerificationFailure ClassifyVerificationFailure(long verify_result, std::string_
     return {VerificationFailure::kInvalid, "certificate specifies an incompatible key usage"};
   }
   // libcurl checks the host name itself, after the TLS library accepted the
-  // chain; Schannel names the mismatch in its own words.
-  if (verify_result == 0 || HostMismatch(verify_result) ||
+  // chain, and says so; Schannel names the mismatch in its own words. Only
+  // a mismatch named as one is one: any other fault, known or not, is an
+  // invalid certificate, and the library's words say which.
+  if (HostMismatch(verify_result) ||
       Mentions(detail, {"target host name", "failed to match connection hostname",
                         "SEC_E_WRONG_PRINCIPAL", "CERT_E_CN_NO_MATCH"})) {
     return {VerificationFailure::kHostMismatch, ""};

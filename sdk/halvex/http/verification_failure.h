@@ -1,6 +1,7 @@
-// Why libcurl refused a server's certificate, from what its TLS library
-// reported: OpenSSL's verification result, or Schannel's words in the error
-// text (Schannel gives no result code).
+// Why libcurl refused a certificate (a server's or a proxy's), from what its
+// TLS library reported: OpenSSL's verification result, or Schannel's words
+// in the error text (Schannel gives no result code). Portable, so that the
+// Schannel texts are tested on every build.
 #pragma once
 
 #include <string>

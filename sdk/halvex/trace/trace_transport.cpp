@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "sdk/common/constants/constants.h"
+#include "sdk/halvex/http/curl_transport.h"
 #include "sdk/halvex/terminal/color.h"
 #include "sdk/halvex/trace/dump.h"
 #include "sdk/halvex/trace/trace.h"
@@ -48,6 +49,14 @@ void DumpResponseRecord(const http::Response& response, std::chrono::system_cloc
                     Sanitize(dump.value) + "\n");
 }
 
+// What the TLS library said of a certificate it refused, on a line of its
+// own: the error names the fault in this program's terms only.
+void TraceLibraryWords(const errors::Err& err) {
+  const auto* refused = errors::As<http::CertificateError>(err);
+  if (refused == nullptr || refused->LibraryWords().empty()) return;
+  Logger->Print("\n" + refused->LibraryWords() + "\n");
+}
+
 // Whether the process-wide logger writes anywhere. A dump copies the whole
 // body and scans it for credentials, so it is skipped when nobody reads it.
 bool Tracing() {
@@ -64,7 +73,11 @@ errors::Result<http::Response> TraceLoggingTransport::RoundTrip(const http::Requ
   const auto start = now_();
   DumpRequestRecord(request, start);
   auto result = rt->RoundTrip(request);
-  if (result.ok()) DumpResponseRecord(result.value, start, now_());
+  if (result.ok()) {
+    DumpResponseRecord(result.value, start, now_());
+  } else {
+    TraceLibraryWords(result.err);
+  }
   return result;
 }
 

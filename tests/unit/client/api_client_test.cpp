@@ -370,6 +370,9 @@ TEST(APIClientNetwork, FailuresAreExplained) {
       sdk::errors::Make<sdk::http::OpError>("dial", "h:1", "connect: connection refused"));
   const sdk::errors::Err proxy =
       url_error(sdk::errors::Make<sdk::http::OpError>("proxyconnect", "", "refused"));
+  // The proxy's certificate refused: the API's host presented nothing.
+  const sdk::errors::Err proxy_certificate = url_error(sdk::errors::Make<sdk::http::OpError>(
+      "proxyconnect", "", sdk::errors::Make<sdk::http::UnknownAuthorityError>()));
   const sdk::errors::Err timeout = sdk::errors::Make<sdk::http::DeadlineExceededError>();
   const sdk::errors::Err other =
       url_error(sdk::errors::Make<sdk::http::TransportError>("unexpected EOF"));
@@ -389,6 +392,9 @@ TEST(APIClientNetwork, FailuresAreExplained) {
        "Received invalid SSL certificate from h:1", false},
       {dial, tip + "Get \"https://h:1/v1/x\": dial tcp h:1: connect: connection refused", false},
       {proxy, sdk::errors::TextOf(proxy), true},
+      {proxy_certificate,
+       "Get \"https://h:1/v1/x\": proxyconnect tcp: x509: certificate signed by unknown authority",
+       true},
       {timeout, "context deadline exceeded", true},
       {other, sdk::errors::TextOf(other), true},
       {no_cause, sdk::errors::TextOf(no_cause), true},

@@ -323,8 +323,9 @@ TEST(Listing, ShowsTheItemsOfPagesOfEverySize) {
 }
 
 // A service that hands out a fresh next link with every page cannot make a
-// listing take memory without end: past kMaxListingPages pages or
-// kMaxListingBytes bytes it stops with FAILED.
+// listing take memory without end: at kMaxListingPages pages, with another
+// still to come, or past kMaxListingBytes bytes it stops with FAILED; the
+// page past the cap is never asked for.
 TEST(CollectPages, StopsAnEndlessListing) {
   struct Case {
     const char* name;
@@ -332,7 +333,7 @@ TEST(CollectPages, StopsAnEndlessListing) {
     std::size_t pages;  // asked before the stop
   };
   const Case cases[] = {
-      {"small pages", 100, plugin::utils::kMaxListingPages + 1},
+      {"small pages", 100, plugin::utils::kMaxListingPages},
       {"large pages", std::size_t{8} << 20,
        plugin::utils::kMaxListingBytes / (std::size_t{8} << 20) + 1},
   };
@@ -359,6 +360,29 @@ TEST(CollectPages, StopsAnEndlessListing) {
                              std::to_string(plugin::utils::kMaxListingBytes) + " bytes.\n\n")
         << c.name;
   }
+}
+
+// A listing of exactly kMaxListingPages pages, the last without a next
+// link, is within the cap and comes out whole.
+TEST(CollectPages, TakesAListingOfExactlyTheCap) {
+  std::size_t asked = 0;
+  auto fetch =
+      [&](const std::string&) -> sdk::errors::Result<plugin::utils::Page<models::Gateway>> {
+    plugin::utils::Page<models::Gateway> page;
+    if (++asked < plugin::utils::kMaxListingPages) {
+      page.next_href = "https://qx.example/v1/transit_gateways?start=t" + std::to_string(asked);
+    }
+    page.bytes = 100;
+    return {std::move(page), nullptr};
+  };
+  sdk::terminal::StringReader in("");
+  std::ostringstream out, err;
+  auto ui = sdk::terminal::NewUI(in, out, err);
+  plugin::utils::Listing<models::Gateway> listing;
+  EXPECT_FALSE(plugin::utils::CollectPages(*ui, "failed", fetch, listing));
+  EXPECT_EQ(asked, plugin::utils::kMaxListingPages);
+  EXPECT_EQ(listing.pages(), plugin::utils::kMaxListingPages);
+  EXPECT_EQ(out.str(), "");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "tests/support/raw_tcp_server.h"
 #include "tests/support/sandbox.h"
 #include "tests/support/test_certificate.h"
+#include "tests/support/tls_front.h"
 
 namespace {
 
@@ -108,6 +109,7 @@ TEST_F(TlsTransport, CertificateFailuresKeepTheirKind) {
   FakeHttpServer valid(certificates_.valid);
   FakeHttpServer expired(certificates_.expired);
   FakeHttpServer self_signed(certificates_.self_signed);
+  FakeHttpServer common_name_only(certificates_.common_name_only);
   const std::string valid_port = std::to_string(valid.port());
 
   struct Case {
@@ -128,6 +130,10 @@ TEST_F(TlsTransport, CertificateFailuresKeepTheirKind) {
        [](const sdk::errors::Err& e) {
          return sdk::errors::Is<sdk::http::CertificateInvalidError>(e);
        }},
+      // CN=127.0.0.1 and no subjectAltName: the Common Name is not looked at.
+      {"name only in the Common Name", common_name_only.url() + "/x", false,
+       [](const sdk::errors::Err& e) { return sdk::errors::Is<sdk::http::HostnameError>(e); }},
+      {"unchecked name only in the Common Name", common_name_only.url() + "/x", true, nullptr},
       {"unchecked self-signed", self_signed.url() + "/x", true, nullptr},
       {"unchecked expired", expired.url() + "/x", true, nullptr},
       {"unchecked other host name", "https://localhost:" + valid_port + "/x", true, nullptr},
@@ -147,6 +153,10 @@ TEST_F(TlsTransport, CertificateFailuresKeepTheirKind) {
     }
     ASSERT_FALSE(result.ok());
     EXPECT_TRUE(c.kind(result.err)) << result.err->Text();
+    // What the TLS library said stays with the error, for the trace.
+    const auto* refused = sdk::errors::As<sdk::http::CertificateError>(result.err);
+    ASSERT_NE(refused, nullptr);
+    EXPECT_NE(refused->LibraryWords(), "");
   }
 }
 
@@ -236,6 +246,84 @@ TEST_F(TlsTransport, ProxiesFromTheEnvironment) {
     seen = targets.size();
   }
   EXPECT_EQ(server.requests().size(), std::size(cases));
+}
+
+// An https:// proxy (a TLS front before a CONNECT proxy, as stunnel serves
+// one) is checked against the same roots as the server, and a refusal of
+// its certificate is a failure to reach the proxy: it never names the
+// server, whose certificate was not even seen (an http:// request through
+// the proxy has none).
+TEST_F(TlsTransport, AnHttpsProxyIsCheckedAgainstTheSameRoots) {
+  FakeHttpServer server(certificates_.valid);
+  ConnectProxy tunnels(server.port());
+  testing_support::TlsFront trusted(certificates_.valid, tunnels.port());
+  testing_support::TlsFront self_signed(certificates_.self_signed, tunnels.port());
+  auto proxy = [](const testing_support::TlsFront& front, const std::string& host = "127.0.0.1") {
+    return "https://" + host + ":" + std::to_string(front.port());
+  };
+  const std::string https_url = "https://gateway.invalid:" + std::to_string(server.port()) + "/x";
+  const std::string http_url = "http://gateway.invalid:" + std::to_string(server.port()) + "/x";
+
+  struct Case {
+    std::string name;
+    std::map<std::string, std::string> env;
+    std::string url;
+    std::string error;  // "" for success
+    bool at_proxy;      // the error is the proxy's
+  };
+  const Case cases[] = {
+      {"proxy's authority in SSL_CERT_FILE",
+       {{"HTTPS_PROXY", proxy(trusted)}, {"SSL_CERT_FILE", certificates_.ca_file}},
+       https_url,
+       "",
+       false},
+      {"proxy's authority in SSL_CERT_DIR",
+       {{"HTTPS_PROXY", proxy(trusted)}, {"SSL_CERT_DIR", certificates_.ca_dir}},
+       https_url,
+       "",
+       false},
+      {"proxy's authority unknown",
+       {{"HTTPS_PROXY", proxy(self_signed)}, {"SSL_CERT_FILE", certificates_.ca_file}},
+       https_url,
+       "proxyconnect tcp: x509: certificate signed by unknown authority",
+       true},
+      {"proxy's authority unknown, plain http API",
+       {{"HTTP_PROXY", proxy(self_signed)}, {"SSL_CERT_FILE", certificates_.ca_file}},
+       http_url,
+       "proxyconnect tcp: x509: certificate signed by unknown authority",
+       true},
+      {"proxy asked for by a name its certificate lacks",
+       {{"HTTPS_PROXY", proxy(trusted, "localhost")}, {"SSL_CERT_FILE", certificates_.ca_file}},
+       https_url,
+       "proxyconnect tcp: x509: certificate is not valid for localhost",
+       true},
+      {"server asked for by a name its certificate lacks, behind a trusted proxy",
+       {{"HTTPS_PROXY", proxy(trusted)}, {"SSL_CERT_FILE", certificates_.ca_file}},
+       "https://other.invalid:" + std::to_string(server.port()) + "/x",
+       "x509: certificate is not valid for other.invalid",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sdk::http::TransportOptions options;
+    options.getenv = testing_support::FakeEnvironment(c.env);
+    options.resolve = {"gateway.invalid:" + std::to_string(server.port()) + ":127.0.0.1",
+                       "other.invalid:" + std::to_string(server.port()) + ":127.0.0.1"};
+    sdk::http::CurlTransport transport(options);
+    auto result = transport.RoundTrip(sdk::http::Request{.url = c.url});
+    if (c.error.empty()) {
+      EXPECT_TRUE(result.ok()) << sdk::errors::TextOf(result.err);
+      continue;
+    }
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.err->Text(), c.error);
+    const auto* op = sdk::errors::As<sdk::http::OpError>(result.err);
+    EXPECT_EQ(op != nullptr && op->Op() == "proxyconnect", c.at_proxy);
+    const auto* refused = sdk::errors::As<sdk::http::CertificateError>(result.err);
+    ASSERT_NE(refused, nullptr);
+    EXPECT_NE(refused->LibraryWords(), "");
+  }
+  EXPECT_EQ(server.requests().size(), 2u);  // the two trusted ones
 }
 
 }  // namespace

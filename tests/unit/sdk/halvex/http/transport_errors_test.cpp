@@ -25,6 +25,11 @@ TEST(VerificationFailure, OpenSslResultsAndSchannelTextsGiveTheSameKinds) {
        VerificationFailure::kHostMismatch},
       {62, "", VerificationFailure::kHostMismatch},
       {10, "SSL certificate problem: certificate has expired", VerificationFailure::kInvalid},
+      // A fault named neither as a mismatch nor as an unknown authority is
+      // none of them, whatever else the library says.
+      {0, "", VerificationFailure::kInvalid},
+      {0, "SSL certificate problem: unsuitable certificate purpose", VerificationFailure::kInvalid},
+      {62, "SSL certificate problem: hostname mismatch", VerificationFailure::kHostMismatch},
       // Schannel builds: the result is always 0, the words decide.
       {0,
        "schannel: SEC_E_UNTRUSTED_ROOT (0x80090325) - The certificate chain was issued by an "
@@ -41,6 +46,12 @@ TEST(VerificationFailure, OpenSslResultsAndSchannelTextsGiveTheSameKinds) {
       {0, "schannel: SNI or certificate check failed: SEC_E_WRONG_PRINCIPAL (0x80090322)",
        VerificationFailure::kHostMismatch},
       {0, "schannel: CertGetCertificateChain trust error CERT_TRUST_IS_NOT_TIME_VALID",
+       VerificationFailure::kInvalid},
+      {0, "schannel: CertGetCertificateChain trust error CERT_TRUST_IS_REVOKED",
+       VerificationFailure::kInvalid},
+      {0,
+       "schannel: next InitializeSecurityContext failed: SEC_E_ILLEGAL_MESSAGE (0x80090326) - "
+       "This error usually occurs when a fatal SSL/TLS alert is received",
        VerificationFailure::kInvalid},
   };
   for (const auto& c : cases) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "sdk/halvex/http/curl_transport.h"
 #include "sdk/halvex/terminal/color.h"
 #include "sdk/halvex/trace/dump.h"
 #include "sdk/halvex/trace/trace.h"
@@ -166,11 +167,11 @@ class StubTransport : public sdk::http::RoundTripper {
  public:
   sdk::errors::Result<sdk::http::Response> RoundTrip(const sdk::http::Request& request) override {
     seen.push_back(request);
-    if (fail) return {{}, sdk::errors::New("dial tcp: refused")};
+    if (failure) return {{}, failure};
     return {answer, nullptr};
   }
   sdk::http::Response answer;
-  bool fail = false;
+  sdk::errors::Err failure;
   std::vector<sdk::http::Request> seen;
 };
 
@@ -286,15 +287,44 @@ TEST_F(TracedExchange, HidesMultipartBodies) {
   EXPECT_EQ(inner_->seen[0].body, request.body);
 }
 
+// A failed exchange has no response dump; a refused certificate (the
+// server's, or the proxy's) adds what the TLS library said of it, which its
+// error does not.
 TEST_F(TracedExchange, AFailedExchangeHasNoResponseDump) {
-  inner_->fail = true;
-  sdk::http::Request request;
-  request.url = "https://api.example.test/v1/gateways";
-  auto result = transport_->RoundTrip(request);
-  ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.err->Text(), "dial tcp: refused");
-  ASSERT_EQ(logger_->records.size(), 1u);
-  EXPECT_EQ(logger_->records[0].rfind("\nREQUEST: [", 0), 0u);
+  auto refused = [](const std::string& words) {
+    auto error = std::make_shared<sdk::http::UnknownAuthorityError>();
+    error->SetLibraryWords(words);
+    return error;
+  };
+  struct Case {
+    std::string name;
+    sdk::errors::Err failure;
+    std::vector<std::string> after_request;  // records after the request's dump
+  };
+  const Case cases[] = {
+      {"connection refused", sdk::errors::New("dial tcp: refused"), {}},
+      {"certificate refused",
+       refused("SSL certificate problem: self-signed certificate"),
+       {"\nSSL certificate problem: self-signed certificate\n"}},
+      {"proxy's certificate refused",
+       sdk::errors::Make<sdk::http::OpError>(
+           "proxyconnect", "", refused("SSL certificate problem: unable to get local issuer")),
+       {"\nSSL certificate problem: unable to get local issuer\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    logger_->records.clear();
+    inner_->failure = c.failure;
+    sdk::http::Request request;
+    request.url = "https://api.example.test/v1/gateways";
+    auto result = transport_->RoundTrip(request);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.err, c.failure);
+    ASSERT_EQ(logger_->records.size(), 1 + c.after_request.size());
+    EXPECT_EQ(logger_->records[0].rfind("\nREQUEST: [", 0), 0u);
+    EXPECT_EQ(std::vector<std::string>(logger_->records.begin() + 1, logger_->records.end()),
+              c.after_request);
+  }
 }
 
 TEST_F(TracedExchange, AnUnrenderableRequestIsReportedInsteadOfDumped) {
