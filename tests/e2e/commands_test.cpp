@@ -662,6 +662,15 @@ TEST(HostileService, ControlCharactersAreShownAsEscapes) {
       << json.out;
 }
 
+// `gateways`, logged in, against the service, without colours.
+ProcessResult ListGatewaysFrom(const FakeHttpServer& service) {
+  Sandbox sandbox;
+  sandbox.Write("config.json", LoggedInConfig());
+  return RunOrbiq({"gateways"}, {.env = {{"NIMBO_CONFIG_HOME", sandbox.Path()},
+                                         {"NIMBO_COLOR", "false"},
+                                         {"NIMBO_TG_API_ENDPOINT", service.url()}}});
+}
+
 // An answer larger than any page of the service ends the command with
 // FAILED and status 1 instead of taking memory without bound.
 TEST(HostileService, AnAnswerPastTheLimitFails) {
@@ -670,12 +679,7 @@ TEST(HostileService, AnAnswerPastTheLimitFails) {
   service.Handle([&](const httplib::Request&, httplib::Response& response) {
     response.set_content(huge, "application/json");
   });
-  Sandbox sandbox;
-  sandbox.Write("config.json", LoggedInConfig());
-  ProcessResult result =
-      RunOrbiq({"gateways"}, {.env = {{"NIMBO_CONFIG_HOME", sandbox.Path()},
-                                      {"NIMBO_COLOR", "false"},
-                                      {"NIMBO_TG_API_ENDPOINT", service.url()}}});
+  ProcessResult result = ListGatewaysFrom(service);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, kListing + "FAILED\nGet \"" + service.url() +
                             "/v1/transit_gateways?limit=0\": the answer is larger than 33554432 "
@@ -700,12 +704,7 @@ TEST(HostileService, AnEndlessListingOfLargePagesIsStopped) {
                              std::to_string(++pages) + "\"}}",
                          "application/json");
   });
-  Sandbox sandbox;
-  sandbox.Write("config.json", LoggedInConfig());
-  ProcessResult result =
-      RunOrbiq({"gateways"}, {.env = {{"NIMBO_CONFIG_HOME", sandbox.Path()},
-                                      {"NIMBO_COLOR", "false"},
-                                      {"NIMBO_TG_API_ENDPOINT", service.url()}}});
+  ProcessResult result = ListGatewaysFrom(service);
   EXPECT_EQ(result.status, 1) << result.err;
   EXPECT_THAT(result.out, testing::StartsWith(kListing + "FAILED\nThe listing was stopped after "));
   EXPECT_THAT(result.out, testing::EndsWith(" bytes: one listing takes in at most 10000 pages and "
