@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "models/decode.h"
+#include "models/item_words.h"
+#include "models/listing.h"
 #include "sdk/common/errors/error.h"
 
 namespace client {

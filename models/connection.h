@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "models/decode.h"
+#include "models/members.h"
 #include "models/validation.h"
 #include "sdk/common/errors/error.h"
 #include "sdk/common/json/writer.h"
@@ -24,6 +25,14 @@ struct Connection {
   std::string MarshalBinary() const;
   sdk::errors::Err UnmarshalBinary(std::string_view data);
   sdk::errors::Err Read(const decode::Node& node, std::string_view where);
+};
+
+template <>
+struct members::Described<Connection> {
+  static constexpr auto kTable =
+      Describe("Connection", Of("id", &Connection::ID), Of("name", &Connection::Name),
+               Of("network_id", &Connection::NetworkID),
+               Of("network_type", &Connection::NetworkType), Of("status", &Connection::Status));
 };
 
 }  // namespace models

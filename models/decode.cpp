@@ -20,8 +20,8 @@ sdk::errors::Err AsDecodeError(const sdk::errors::Err& err) {
 
 }  // namespace
 
-sdk::errors::Err ReadTree(std::string_view data, Tree& out, sdk::json::ItemReader* items) {
-  return AsDecodeError(sdk::json::ParseTree(data, out, sdk::json::Strictness::kLikeGo, items));
+sdk::errors::Err ReadTree(std::string_view data, Tree& out, sdk::json::ArrayReader* elements) {
+  return AsDecodeError(sdk::json::ParseTree(data, out, sdk::json::Strictness::kLikeGo, elements));
 }
 
 sdk::errors::Err ParseDocument(std::string_view data, nlohmann::json& out) {
@@ -82,6 +82,27 @@ sdk::errors::Err Time(const Node& node, const Where& where, DateTime& out) {
   auto parsed = DateTime::Parse(node.Text());
   if (!parsed.ok()) return sdk::errors::Make<DecodeError>(sdk::errors::TextOf(parsed.err));
   out = parsed.value;
+  return nullptr;
+}
+
+sdk::errors::Err OptionalInt64(const Node& node, const Where& where,
+                               std::optional<std::int64_t>& out) {
+  if (node.is_null()) return nullptr;
+  std::int64_t value = 0;
+  if (auto err = Int64(node, where, value)) return err;
+  out = value;
+  return nullptr;
+}
+
+sdk::errors::Err OptionalString(const Node& node, const Where& where,
+                                std::optional<std::string>& out) {
+  if (node.is_null()) {
+    out.reset();
+    return nullptr;
+  }
+  std::string text;
+  if (auto err = String(node, where, text)) return err;
+  out = std::move(text);
   return nullptr;
 }
 

@@ -7,6 +7,7 @@
 
 #include "models/date_time.h"
 #include "models/decode.h"
+#include "models/members.h"
 #include "models/validation.h"
 #include "sdk/common/errors/error.h"
 #include "sdk/common/json/writer.h"
@@ -26,6 +27,13 @@ struct GatewayResourceGroup {
   sdk::errors::Err Read(const decode::Node& node, std::string_view where);
 };
 
+template <>
+struct members::Described<GatewayResourceGroup> {
+  static constexpr auto kTable =
+      Describe("GatewayResourceGroup", Of("href", &GatewayResourceGroup::Href),
+               Of("id", &GatewayResourceGroup::ID));
+};
+
 struct Gateway {
   DateTime CreatedAt;
   std::string Crn;
@@ -41,25 +49,15 @@ struct Gateway {
   std::string MarshalBinary() const;
   sdk::errors::Err UnmarshalBinary(std::string_view data);
   sdk::errors::Err Read(const decode::Node& node, std::string_view where);
+};
 
-  // Read straight, as a listing's item (models/straight.h).
-  static const straight::Shape& StraightShape();
-  void FillStraight(const straight::Words& words);
-
-  // Where each member's value goes among a gateway's words.
-  enum Word : std::uint8_t {
-    kCreatedAt = 0,
-    kCrn = kCreatedAt + straight::kTimeWords,
-    kGlobal = kCrn + straight::kStringWords,
-    kID = kGlobal + straight::kBoolWords,
-    kLocation = kID + straight::kStringWords,
-    kName = kLocation + straight::kStringWords,
-    kGroup = kName + straight::kStringWords,
-    kGroupHref = kGroup + straight::kRecordWords,
-    kGroupID = kGroupHref + straight::kStringWords,
-    kStatus = kGroupID + straight::kStringWords,
-    kWords = kStatus + straight::kStringWords,
-  };
+template <>
+struct members::Described<Gateway> {
+  static constexpr auto kTable =
+      Describe("Gateway", Of("created_at", &Gateway::CreatedAt, kAlways), Of("crn", &Gateway::Crn),
+               Of("global", &Gateway::Global), Of("id", &Gateway::ID),
+               Of("location", &Gateway::Location), Of("name", &Gateway::Name),
+               Of("resource_group", &Gateway::ResourceGroup), Of("status", &Gateway::Status));
 };
 
 }  // namespace models

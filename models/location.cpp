@@ -17,25 +17,6 @@ const std::vector<std::string>& LocationDetailLocalConnectionLocationsItems0Type
   return values;
 }
 
-sdk::json::Value NameAndType(const std::string& name, const std::string& type) {
-  sdk::json::Value out = sdk::json::Value::object();
-  if (!name.empty()) out["name"] = name;
-  if (!type.empty()) out["type"] = type;
-  return out;
-}
-
-sdk::errors::Err ReadNameAndType(const decode::Node& node, std::string_view where,
-                                 std::string_view type_name, std::string& name, std::string& type) {
-  const std::string_view w = where;
-  return decode::Object(
-      node, where, type_name,
-      {{"name",
-        [&](const decode::Node& v) { return decode::String(v, decode::Where(w, ".name"), name); }},
-       {"type", [&](const decode::Node& v) {
-          return decode::String(v, decode::Where(w, ".type"), type);
-        }}});
-}
-
 }  // namespace
 
 sdk::errors::Err Locations::Validate(const Formats&) const {
@@ -46,7 +27,7 @@ sdk::errors::Err Locations::Validate(const Formats&) const {
 }
 
 sdk::json::Value Locations::ToJSON() const {
-  return NameAndType(Name, Type);
+  return members::ToJSON(*this);
 }
 
 std::string Locations::MarshalBinary() const {
@@ -58,7 +39,7 @@ sdk::errors::Err Locations::UnmarshalBinary(std::string_view data) {
 }
 
 sdk::errors::Err Locations::Read(const decode::Node& node, std::string_view where) {
-  return ReadNameAndType(node, where, "Locations", Name, Type);
+  return members::Read(*this, node, where);
 }
 
 sdk::errors::Err LocationDetailLocalConnectionLocationsItems0::Validate(const Formats&) const {
@@ -71,7 +52,7 @@ sdk::errors::Err LocationDetailLocalConnectionLocationsItems0::Validate(const Fo
 }
 
 sdk::json::Value LocationDetailLocalConnectionLocationsItems0::ToJSON() const {
-  return NameAndType(Name, Type);
+  return members::ToJSON(*this);
 }
 
 std::string LocationDetailLocalConnectionLocationsItems0::MarshalBinary() const {
@@ -85,7 +66,7 @@ sdk::errors::Err LocationDetailLocalConnectionLocationsItems0::UnmarshalBinary(
 
 sdk::errors::Err LocationDetailLocalConnectionLocationsItems0::Read(const decode::Node& node,
                                                                     std::string_view where) {
-  return ReadNameAndType(node, where, "LocationDetailLocalConnectionLocationsItems0", Name, Type);
+  return members::Read(*this, node, where);
 }
 
 sdk::errors::Err LocationDetail::Validate(const Formats& formats) const {
@@ -106,11 +87,7 @@ sdk::errors::Err LocationDetail::Validate(const Formats& formats) const {
 }
 
 sdk::json::Value LocationDetail::ToJSON() const {
-  sdk::json::Value out = sdk::json::Value::object();
-  out["local_connection_locations"] = ListToJSON(LocalConnectionLocations);
-  if (!Name.empty()) out["name"] = Name;
-  if (!Type.empty()) out["type"] = Type;
-  return out;
+  return members::ToJSON(*this);
 }
 
 std::string LocationDetail::MarshalBinary() const {
@@ -122,20 +99,7 @@ sdk::errors::Err LocationDetail::UnmarshalBinary(std::string_view data) {
 }
 
 sdk::errors::Err LocationDetail::Read(const decode::Node& node, std::string_view where) {
-  const std::string_view w = where;
-  return decode::Object(
-      node, where, "LocationDetail",
-      {{"local_connection_locations",
-        [&](const decode::Node& v) {
-          return decode::List(v, decode::Where(w, ".local_connection_locations"),
-                              "[]LocationDetailLocalConnectionLocationsItems0",
-                              LocalConnectionLocations);
-        }},
-       {"name",
-        [&](const decode::Node& v) { return decode::String(v, decode::Where(w, ".name"), Name); }},
-       {"type", [&](const decode::Node& v) {
-          return decode::String(v, decode::Where(w, ".type"), Type);
-        }}});
+  return members::Read(*this, node, where);
 }
 
 }  // namespace models

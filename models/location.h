@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "models/decode.h"
+#include "models/members.h"
 #include "models/validation.h"
 #include "sdk/common/errors/error.h"
 #include "sdk/common/json/writer.h"
@@ -25,6 +26,12 @@ struct Locations {
   sdk::errors::Err Read(const decode::Node& node, std::string_view where);
 };
 
+template <>
+struct members::Described<Locations> {
+  static constexpr auto kTable =
+      Describe("Locations", Of("name", &Locations::Name), Of("type", &Locations::Type));
+};
+
 struct LocationDetailLocalConnectionLocationsItems0 {
   std::string Name;
   std::string Type;
@@ -34,6 +41,13 @@ struct LocationDetailLocalConnectionLocationsItems0 {
   std::string MarshalBinary() const;
   sdk::errors::Err UnmarshalBinary(std::string_view data);
   sdk::errors::Err Read(const decode::Node& node, std::string_view where);
+};
+
+template <>
+struct members::Described<LocationDetailLocalConnectionLocationsItems0> {
+  using Item = LocationDetailLocalConnectionLocationsItems0;
+  static constexpr auto kTable = Describe("LocationDetailLocalConnectionLocationsItems0",
+                                          Of("name", &Item::Name), Of("type", &Item::Type));
 };
 
 struct LocationDetail {
@@ -52,6 +66,14 @@ struct LocationDetail {
   std::string MarshalBinary() const;
   sdk::errors::Err UnmarshalBinary(std::string_view data);
   sdk::errors::Err Read(const decode::Node& node, std::string_view where);
+};
+
+template <>
+struct members::Described<LocationDetail> {
+  static constexpr auto kTable =
+      Describe("LocationDetail",
+               Of("local_connection_locations", &LocationDetail::LocalConnectionLocations, kAlways),
+               Of("name", &LocationDetail::Name), Of("type", &LocationDetail::Type));
 };
 
 }  // namespace models

@@ -13,9 +13,7 @@ sdk::errors::Err PageLink::Validate(const Formats&) const {
 }
 
 sdk::json::Value PageLink::ToJSON() const {
-  sdk::json::Value out = sdk::json::Value::object();
-  if (Href) out["href"] = *Href;
-  return out;
+  return members::ToJSON(*this);
 }
 
 std::string PageLink::MarshalBinary() const {
@@ -27,18 +25,7 @@ sdk::errors::Err PageLink::UnmarshalBinary(std::string_view data) {
 }
 
 sdk::errors::Err PageLink::Read(const decode::Node& node, std::string_view where) {
-  const std::string_view w = where;
-  return decode::Object(node, where, "PageLink", {{"href", [&](const decode::Node& v) {
-                                                     if (v.is_null()) {
-                                                       Href.reset();
-                                                       return sdk::errors::Err();
-                                                     }
-                                                     std::string text;
-                                                     auto err = decode::String(
-                                                         v, decode::Where(w, ".href"), text);
-                                                     if (!err) Href = std::move(text);
-                                                     return err;
-                                                   }}});
+  return members::Read(*this, node, where);
 }
 
 sdk::errors::Err UnderName(const std::string& prefix, const sdk::errors::Err& err) {
@@ -83,15 +70,6 @@ void ValidateTotalCount(Failures& failures, const std::string& body,
                         const std::optional<std::int64_t>& total) {
   if (!total) return;
   failures.Add(validate::MinimumInt(body + ".total_count", "body", *total, 0));
-}
-
-sdk::errors::Err OptionalInt64(const decode::Node& node, const decode::Where& where,
-                               std::optional<std::int64_t>& out) {
-  if (node.is_null()) return nullptr;
-  std::int64_t value = 0;
-  if (auto err = decode::Int64(node, where, value)) return err;
-  out = value;
-  return nullptr;
 }
 
 }  // namespace page

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "models/decode.h"
+#include "models/members.h"
 #include "models/validation.h"
 #include "sdk/common/errors/error.h"
 #include "sdk/common/json/writer.h"
@@ -24,6 +25,11 @@ struct PageLink {
   std::string MarshalBinary() const;
   sdk::errors::Err UnmarshalBinary(std::string_view data);
   sdk::errors::Err Read(const decode::Node& node, std::string_view where);
+};
+
+template <>
+struct members::Described<PageLink> {
+  static constexpr auto kTable = Describe("PageLink", Of("href", &PageLink::Href));
 };
 
 // err with every failure's name put under prefix ("prefix.name"), composites
@@ -55,10 +61,6 @@ void ValidateItems(Failures& failures, const std::string& body, std::string_view
     }
   }
 }
-
-// Reads an optional 64-bit integer; null leaves it as it is.
-sdk::errors::Err OptionalInt64(const decode::Node& node, const decode::Where& where,
-                               std::optional<std::int64_t>& out);
 
 }  // namespace page
 }  // namespace models

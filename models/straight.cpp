@@ -13,7 +13,7 @@ namespace models::straight {
 namespace {
 
 using sdk::json::SkipSpace;
-using Check = sdk::json::ItemReader::ValueCheck;
+using Check = sdk::json::ArrayReader::ValueCheck;
 
 // Whether the text was checked as JSON before (and everything in it may be
 // passed over), or is checked while it is read: then a value it does not
@@ -202,7 +202,7 @@ template <Text kText>
 const char* ReadObjectIn(const Shape& shape, const char* begin, const char* at, const char* end,
                          std::uint32_t* words, Check* check, int levels) {
   if (*at != '{') return nullptr;
-  std::uint32_t seen = 0;
+  SeenMembers seen = 0;
   std::size_t next = 0;  // the member expected next
   at = SkipSpace(at + 1, end);
   if (at != end && *at == '}') return at + 1;
@@ -223,7 +223,7 @@ const char* ReadObjectIn(const Shape& shape, const char* begin, const char* at, 
     at = SkipSpace(at + 1, end);
     if (member != nullptr) {
       const auto index = static_cast<std::size_t>(member - shape.members);
-      const std::uint32_t bit = std::uint32_t{1} << index;
+      const SeenMembers bit = SeenMembers{1} << index;
       if ((seen & bit) != 0) return nullptr;
       seen |= bit;
       next = index + 1;
@@ -255,7 +255,7 @@ const char* ReadObject(const Shape& shape, const char* begin, const char* at, co
 
 const char* ReadAndCheckObject(const Shape& shape, const char* begin, const char* at,
                                const char* end, std::uint32_t* words,
-                               sdk::json::ItemReader::ValueCheck& check) {
+                               sdk::json::ArrayReader::ValueCheck& check) {
   return ReadObjectIn<Text::kUnchecked>(shape, begin, at, end, words, &check, 1);
 }
 

@@ -12,7 +12,6 @@
 // and the records fuzz target hold the two readers together).
 #pragma once
 
-#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -42,6 +41,15 @@ inline constexpr std::uint32_t kDecode = 0x80000000U;
 inline constexpr std::uint32_t kPlain = 0x40000000U;
 // Places in the text are kept in the 30 bits below the flags.
 inline constexpr std::size_t kMaxText = kPlain;
+// A record has at most kMaxMembers members (the reader marks those it has
+// seen in the bits of a word) and its items at most kMaxWords words (a
+// member's first word is a byte).
+inline constexpr std::size_t kMaxMembers = 32;
+inline constexpr std::size_t kMaxWords = 256;
+using SeenMembers = std::uint32_t;
+using WordIndex = std::uint8_t;
+static_assert(sizeof(SeenMembers) * 8 == kMaxMembers);
+static_assert(std::size_t{1} << (sizeof(WordIndex) * 8) == kMaxWords);
 
 struct Shape;
 
@@ -49,9 +57,9 @@ struct Shape;
 // words its value takes among its item's words, and for a nested record the
 // record's own members.
 struct Member {
-  constexpr Member(std::string_view name_in, Kind kind_in, std::uint8_t word_in,
+  constexpr Member(std::string_view name_in, Kind kind_in, std::size_t word_in,
                    const Shape* record_in = nullptr)
-      : name(name_in), kind(kind_in), word(word_in), record(record_in) {
+      : name(name_in), kind(kind_in), word(static_cast<WordIndex>(word_in)), record(record_in) {
     if (name.size() < sizeof quoted) {
       for (std::size_t i = 0; i < name.size(); ++i) quoted[i] = name[i];
       quoted[name.size()] = '"';
@@ -61,7 +69,7 @@ struct Member {
 
   std::string_view name;
   Kind kind;
-  std::uint8_t word;
+  WordIndex word;
   const Shape* record;
   // The name and its closing quote as they stand after the opening quote,
   // and the bytes of them that count, to be compared two words at a time
@@ -70,8 +78,9 @@ struct Member {
   char mask[16] = {};
 };
 
-// The members of a record (at most 32); words: how many its items take, its
-// nested records' members included.
+// The members of a record (at most kMaxMembers); words: how many its items
+// take, its nested records' members included. Shapes are made from the
+// records' member tables (models/members.h), which check both limits.
 struct Shape {
   const Member* members;
   std::size_t count;
@@ -93,7 +102,7 @@ const char* ReadObject(const Shape& shape, const char* begin, const char* at, co
 // then checks and the general reader reads. What it returns past is JSON.
 const char* ReadAndCheckObject(const Shape& shape, const char* begin, const char* at,
                                const char* end, std::uint32_t* words,
-                               sdk::json::ItemReader::ValueCheck& check);
+                               sdk::json::ArrayReader::ValueCheck& check);
 
 // The words of one item, read back into a record's fields.
 class Words {
@@ -116,14 +125,6 @@ class Words {
  private:
   std::string_view text_;
   const std::uint32_t* words_;
-};
-
-// A record read straight: its shape, and how its words fill it. Filling
-// sets every field, so a record may be filled again and again.
-template <class T>
-concept Readable = requires(T& record, const Words& words) {
-  { T::StraightShape() } -> std::same_as<const Shape&>;
-  record.FillStraight(words);
 };
 
 }  // namespace models::straight

@@ -22,13 +22,7 @@ sdk::errors::Err GetTransitGatewaysGatewayIDConnectionsOKBody::Validate(
 }
 
 sdk::json::Value GetTransitGatewaysGatewayIDConnectionsOKBody::ToJSON() const {
-  sdk::json::Value out = sdk::json::Value::object();
-  out["connections"] = models::ListToJSON(Connections);
-  if (First) out["first"] = First->ToJSON();
-  out["limit"] = Limit;
-  if (Next) out["next"] = Next->ToJSON();
-  if (TotalCount) out["total_count"] = *TotalCount;
-  return out;
+  return models::members::ToJSON(*this);
 }
 
 std::string GetTransitGatewaysGatewayIDConnectionsOKBody::MarshalBinary() const {
@@ -42,24 +36,7 @@ sdk::errors::Err GetTransitGatewaysGatewayIDConnectionsOKBody::UnmarshalBinary(
 
 sdk::errors::Err GetTransitGatewaysGatewayIDConnectionsOKBody::Read(const decode::Node& node,
                                                                     std::string_view where) {
-  const std::string_view w = where;
-  return decode::Object(
-      node, where, "GetTransitGatewaysGatewayIDConnectionsOKBody",
-      {{"connections",
-        [&](const decode::Node& v) {
-          return decode::List(v, decode::Where(w, ".connections"), "[]Connection", Connections);
-        }},
-       {"first",
-        [&](const decode::Node& v) {
-          return decode::Record(v, decode::Where(w, ".first"), First);
-        }},
-       {"limit",
-        [&](const decode::Node& v) { return decode::Int64(v, decode::Where(w, ".limit"), Limit); }},
-       {"next",
-        [&](const decode::Node& v) { return decode::Record(v, decode::Where(w, ".next"), Next); }},
-       {"total_count", [&](const decode::Node& v) {
-          return models::page::OptionalInt64(v, decode::Where(w, ".total_count"), TotalCount);
-        }}});
+  return models::members::Read(*this, node, where);
 }
 
 }  // namespace client::connection

@@ -9,6 +9,7 @@
 
 #include "client/listed_page.h"
 #include "models/connection.h"
+#include "models/members.h"
 #include "models/page.h"
 
 namespace client::connection {
@@ -36,6 +37,20 @@ struct GetTransitGatewaysGatewayIDConnectionsOKBody {
   sdk::errors::Err UnmarshalBinary(std::string_view data);
   sdk::errors::Err Read(const models::decode::Node& node, std::string_view where);
 };
+
+}  // namespace client::connection
+
+template <>
+struct models::members::Described<
+    client::connection::GetTransitGatewaysGatewayIDConnectionsOKBody> {
+  using Body = client::connection::GetTransitGatewaysGatewayIDConnectionsOKBody;
+  static constexpr auto kTable =
+      Describe(Body::kType, Of("connections", &Body::Connections, kAlways),
+               Of("first", &Body::First), Of("limit", &Body::Limit, kAlways),
+               Of("next", &Body::Next), Of("total_count", &Body::TotalCount));
+};
+
+namespace client::connection {
 
 // A page of the list as the listing reads it (client/listed_page.h).
 using ListedConnectionsPage = client::ListedPage<GetTransitGatewaysGatewayIDConnectionsOKBody>;

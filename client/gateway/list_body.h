@@ -9,6 +9,7 @@
 
 #include "client/listed_page.h"
 #include "models/gateway.h"
+#include "models/members.h"
 #include "models/page.h"
 
 namespace client::gateway {
@@ -36,6 +37,19 @@ struct GetTransitGatewaysOKBody {
   sdk::errors::Err UnmarshalBinary(std::string_view data);
   sdk::errors::Err Read(const models::decode::Node& node, std::string_view where);
 };
+
+}  // namespace client::gateway
+
+template <>
+struct models::members::Described<client::gateway::GetTransitGatewaysOKBody> {
+  using Body = client::gateway::GetTransitGatewaysOKBody;
+  static constexpr auto kTable =
+      Describe(Body::kType, Of("first", &Body::First), Of("limit", &Body::Limit, kAlways),
+               Of("next", &Body::Next), Of("total_count", &Body::TotalCount),
+               Of("transit_gateways", &Body::TransitGateways, kAlways));
+};
+
+namespace client::gateway {
 
 // A page of the list as the listing reads it (client/listed_page.h).
 using ListedGatewaysPage = client::ListedPage<GetTransitGatewaysOKBody>;

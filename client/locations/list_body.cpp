@@ -20,13 +20,7 @@ sdk::errors::Err GetLocationsOKBody::Validate(const models::Formats& formats) co
 }
 
 sdk::json::Value GetLocationsOKBody::ToJSON() const {
-  sdk::json::Value out = sdk::json::Value::object();
-  if (First) out["first"] = First->ToJSON();
-  out["limit"] = Limit;
-  out["locations"] = models::ListToJSON(Locations);
-  if (Next) out["next"] = Next->ToJSON();
-  if (TotalCount) out["total_count"] = *TotalCount;
-  return out;
+  return models::members::ToJSON(*this);
 }
 
 std::string GetLocationsOKBody::MarshalBinary() const {
@@ -38,24 +32,7 @@ sdk::errors::Err GetLocationsOKBody::UnmarshalBinary(std::string_view data) {
 }
 
 sdk::errors::Err GetLocationsOKBody::Read(const decode::Node& node, std::string_view where) {
-  const std::string_view w = where;
-  return decode::Object(
-      node, where, "GetLocationsOKBody",
-      {{"first",
-        [&](const decode::Node& v) {
-          return decode::Record(v, decode::Where(w, ".first"), First);
-        }},
-       {"limit",
-        [&](const decode::Node& v) { return decode::Int64(v, decode::Where(w, ".limit"), Limit); }},
-       {"locations",
-        [&](const decode::Node& v) {
-          return decode::List(v, decode::Where(w, ".locations"), "[]Locations", Locations);
-        }},
-       {"next",
-        [&](const decode::Node& v) { return decode::Record(v, decode::Where(w, ".next"), Next); }},
-       {"total_count", [&](const decode::Node& v) {
-          return models::page::OptionalInt64(v, decode::Where(w, ".total_count"), TotalCount);
-        }}});
+  return models::members::Read(*this, node, where);
 }
 
 }  // namespace client::locations

@@ -9,6 +9,7 @@
 
 #include "client/listed_page.h"
 #include "models/location.h"
+#include "models/members.h"
 #include "models/page.h"
 
 namespace client::locations {
@@ -36,6 +37,19 @@ struct GetLocationsOKBody {
   sdk::errors::Err UnmarshalBinary(std::string_view data);
   sdk::errors::Err Read(const models::decode::Node& node, std::string_view where);
 };
+
+}  // namespace client::locations
+
+template <>
+struct models::members::Described<client::locations::GetLocationsOKBody> {
+  using Body = client::locations::GetLocationsOKBody;
+  static constexpr auto kTable =
+      Describe(Body::kType, Of("first", &Body::First), Of("limit", &Body::Limit, kAlways),
+               Of("locations", &Body::Locations, kAlways), Of("next", &Body::Next),
+               Of("total_count", &Body::TotalCount));
+};
+
+namespace client::locations {
 
 // A page of the list as the listing reads it (client/listed_page.h).
 using ListedLocationsPage = client::ListedPage<GetLocationsOKBody>;

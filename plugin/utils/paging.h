@@ -9,7 +9,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "models/decode.h"
+#include "models/item_words.h"
+#include "models/listing.h"
+#include "models/straight.h"
 #include "plugin/utils/utils.h"
 #include "sdk/common/json/writer.h"
 #include "sdk/common/kept_texts/kept_texts.h"
@@ -59,7 +61,7 @@ class Listing {
     // held twice.
     if (!parts_.empty() && page.text.size() < kCopiedBelow) {
       part.kept = kept_.Keep(page.text);
-      sdk::json::ItemWords& words = part.left.words;
+      models::decode::ItemWords& words = part.left.words;
       if (words.Used() != 0) {
         words.MoveTo(static_cast<std::uint32_t*>(kept_.Room(words.Used() * sizeof(std::uint32_t))));
       }

@@ -1,5 +1,6 @@
 #include "plugin/commands/connections/connections.h"
 
+#include "models/members.h"
 #include "plugin/tgerrors/errors.h"
 #include "plugin/tgi18n/i18n.h"
 #include "plugin/utils/paging.h"
@@ -101,7 +102,7 @@ sdk::errors::Err Connection::List(cli::Context& c) {
     return err;
   }
   if (json_output) {
-    utils::WriteJSONList(collected, UI);
+    utils::WriteJSONList(collected, UI, models::members::JSONWriter<models::Connection>());
   } else if (collected.empty()) {
     UI.Say(T("No gateway connections were found."));
   } else {

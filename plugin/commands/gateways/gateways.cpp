@@ -1,6 +1,6 @@
 #include "plugin/commands/gateways/gateways.h"
 
-#include "models/gateway_json.h"
+#include "models/members.h"
 #include "plugin/tgerrors/errors.h"
 #include "plugin/tgi18n/i18n.h"
 #include "plugin/utils/paging.h"
@@ -97,7 +97,7 @@ sdk::errors::Err Gateway::List(cli::Context& c) {
     return err;
   }
   if (json_output) {
-    utils::WriteJSONList(collected, UI, models::GatewayJSONWriter());
+    utils::WriteJSONList(collected, UI, models::members::JSONWriter<models::Gateway>());
   } else if (collected.empty()) {
     UI.Say(T("No Gateways were found."));
   } else {

@@ -1,5 +1,6 @@
 #include "plugin/commands/locations/locations.h"
 
+#include "models/members.h"
 #include "plugin/tgerrors/errors.h"
 #include "plugin/tgi18n/i18n.h"
 #include "plugin/utils/paging.h"
@@ -119,7 +120,7 @@ sdk::errors::Err Locations::List(cli::Context& c) {
     return err;
   }
   if (json_output) {
-    utils::WriteJSONList(collected, UI);
+    utils::WriteJSONList(collected, UI, models::members::JSONWriter<models::Locations>());
   } else if (collected.empty()) {
     UI.Say(T("No Transit Service locations were found."));
   } else {

@@ -61,6 +61,10 @@ class LeadObjectWriter {
     Lead(lead);
     Put(value ? std::string_view("true") : std::string_view("false"));
   }
+  void Null(const MemberLead& lead) {
+    Lead(lead);
+    Put("null");
+  }
   // A member that is an object, written by a LeadObjectWriter of its own.
   void Object(const MemberLead& lead) { Lead(lead); }
   // close: MakeClose's text for the object.

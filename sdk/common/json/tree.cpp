@@ -64,15 +64,15 @@ bool ByteOrderMark(const char* at, const char* end) {
 // Checks a text as JSON, keeping nothing. Read like Go, it takes exactly
 // what nlohmann's parser takes once the text is prepared as Go reads it
 // (go_text.h); strictly, no byte order mark and only valid UTF-8.
-class Checker : public ItemReader::ValueCheck {
+class Checker : public ArrayReader::ValueCheck {
  public:
   // long_values: where the containers of kLongValue bytes or more are
   // written, when given.
   Checker(std::string_view data, Strictness strictness,
           std::vector<std::pair<const char*, const char*>>* long_values = nullptr,
-          ItemReader* items = nullptr)
+          ArrayReader* elements = nullptr)
       : long_values_(long_values),
-        items_(items),
+        elements_(elements),
         begin_(data.data()),
         at_(data.data()),
         end_(data.data() + data.size()),
@@ -131,11 +131,11 @@ class Checker : public ItemReader::ValueCheck {
     return true;
   }
 
-  // read_items: the list of items items_ reads.
-  bool Container(char close, bool object, bool read_items = false) {
+  // read_elements: the array whose elements elements_ reads.
+  bool Container(char close, bool object, bool read_elements = false) {
     if (++depth_ > kMaxDepth) return false;
     const char* open = at_;
-    if (read_items) items_->Start(open);
+    if (read_elements) elements_->Start(open);
     ++at_;
     SkipSpace();
     if (at_ != end_ && *at_ == close) {
@@ -144,19 +144,19 @@ class Checker : public ItemReader::ValueCheck {
       return true;
     }
     for (;;) {
-      bool items = false;
+      bool elements = false;
       if (object) {
         const char* name = at_;
         if (at_ == end_ || *at_ != '"' || !String()) return false;
-        items = depth_ == 1 && items_ != nullptr && IsListName(name);
+        elements = depth_ == 1 && elements_ != nullptr && IsArrayName(name);
         SkipSpace();
         if (at_ == end_ || *at_ != ':') return false;
         ++at_;
         SkipSpace();
       }
-      if (items && at_ != end_ && *at_ == '[') {
+      if (elements && at_ != end_ && *at_ == '[') {
         if (!Container(']', false, true)) return false;
-      } else if (!(read_items && at_ != end_ ? Item() : Value())) {
+      } else if (!(read_elements && at_ != end_ ? Element() : Value())) {
         return false;
       }
       SkipSpace();
@@ -176,20 +176,21 @@ class Checker : public ItemReader::ValueCheck {
   }
 
   // Whether the name whose opening quote is at (and whose closing quote
-  // was just passed) is, as it stands, the name of the list items_ reads.
-  bool IsListName(const char* at) const {
+  // was just passed) is, as it stands, the name of the array elements_
+  // reads.
+  bool IsArrayName(const char* at) const {
     const std::string_view name(at + 1, static_cast<std::size_t>(at_ - at - 2));
-    return name == items_->ListName();
+    return name == elements_->Name();
   }
 
-  // The item at at_: read by items_ where it can, else checked.
-  bool Item() {
-    const char* item = at_;
-    if (const char* item_end = items_->Read(item, end_, *this)) {
-      at_ = item_end;
+  // The element at at_: read by elements_ where it can, else checked.
+  bool Element() {
+    const char* element = at_;
+    if (const char* element_end = elements_->Read(element, end_, *this)) {
+      at_ = element_end;
       return true;
     }
-    at_ = item;
+    at_ = element;
     return Value();
   }
 
@@ -281,7 +282,7 @@ class Checker : public ItemReader::ValueCheck {
   }
 
   std::vector<std::pair<const char*, const char*>>* long_values_;
-  ItemReader* items_;
+  ArrayReader* elements_;
   const char* begin_;
   const char* at_;
   const char* end_;
@@ -534,12 +535,6 @@ Node Tree::Root() const {
   return root_ == nullptr ? Node(this, kNullText) : Node(this, root_);
 }
 
-void Tree::Leave(const Node& list, ItemReader* items) {
-  leave_ = list.Begin();
-  left_reader_ = items;
-  left_ = {};
-}
-
 namespace {
 
 // The characters between the quotes of the string at at.
@@ -578,46 +573,6 @@ const char* Tree::End(const char* at) const {
   return ValueEnd(at, text_.data() + text_.size());
 }
 
-std::uint32_t* ItemWords::Add() {
-  if (chunks_.empty() || chunks_.back().used + per_item_ > chunks_.back().size) {
-    const std::size_t last = chunks_.empty() ? kFirstChunkWords / 2 : chunks_.back().size;
-    const std::size_t items =
-        std::max<std::size_t>(1, std::min(last * 2, kMostChunkWords) / per_item_);
-    // Not zeroed here: Add zeroes each item's words as it hands them out.
-    auto owned = std::make_unique_for_overwrite<std::uint32_t[]>(items * per_item_);
-    std::uint32_t* words = owned.get();
-    chunks_.push_back({std::move(owned), words, items * per_item_, 0});
-  }
-  Chunk& chunk = chunks_.back();
-  std::uint32_t* words = chunk.words + chunk.used;
-  std::fill(words, words + per_item_, 0);
-  chunk.used += per_item_;
-  ++count_;
-  return words;
-}
-
-void ItemWords::DropLast() {
-  chunks_.back().used -= per_item_;
-  --count_;
-}
-
-void ItemWords::MoveTo(std::uint32_t* room) {
-  if (count_ == 0) return;
-  std::uint32_t* at = room;
-  for (const Chunk& chunk : chunks_) at = std::copy_n(chunk.words, chunk.used, at);
-  chunks_.clear();
-  chunks_.push_back({nullptr, room, Used(), Used()});
-}
-
-void ItemWords::Cursor::Next() {
-  ++item_;
-  in_chunk_ += words_->per_item_;
-  if (in_chunk_ == words_->chunks_[chunk_].used && item_ != words_->count_) {
-    ++chunk_;
-    in_chunk_ = 0;
-  }
-}
-
 std::string_view Tree::Keep(std::string_view text) const {
   return decoded_.emplace_back(text);
 }
@@ -627,15 +582,13 @@ void Tree::Clear() {
   root_ = nullptr;
   decoded_.clear();
   owned_.clear();
-  leave_ = nullptr;
-  left_reader_ = nullptr;
-  left_ = {};
   long_values_.clear();
 }
 
-errors::Err ParseTree(std::string_view data, Tree& out, Strictness strictness, ItemReader* items) {
+errors::Err ParseTree(std::string_view data, Tree& out, Strictness strictness,
+                      ArrayReader* elements) {
   out.Clear();
-  Checker checker(data, strictness, &out.long_values_, items);
+  Checker checker(data, strictness, &out.long_values_, elements);
   if (const char* root = checker.Document()) {
     out.text_ = data;
     out.root_ = root;

@@ -26,7 +26,7 @@
 namespace sdk::json {
 
 class Tree;
-class ItemReader;
+class ArrayReader;
 
 // A text that is no JSON: the parser's words for it, or a DepthError's.
 class SyntaxError : public errors::Error {
@@ -54,71 +54,6 @@ enum class Strictness {
   // refused text's error says at which byte reading stopped; the parser is
   // never asked.
   kStrict,
-};
-
-// Words that a reader of items keeps of some of them, of its own making:
-// the same number for each, in chunks that are never copied as they grow
-// (each twice the one before, up to kMostChunkWords), so that the words of
-// a list of a million items are held once, and those of a few items take
-// little room.
-class ItemWords {
- public:
-  ItemWords() = default;
-  explicit ItemWords(std::size_t per_item) : per_item_(per_item) {}
-
-  // Room for one more item's words, zeroed; valid until the next call.
-  std::uint32_t* Add();
-  // Drops the last item's words.
-  void DropLast();
-  std::size_t size() const { return count_; }
-  std::size_t PerItem() const { return per_item_; }
-  // The words of every item: size() * PerItem().
-  std::size_t Used() const { return count_ * per_item_; }
-  // Copies every item's words, in order, into room (Used() words, which
-  // must last as long as the words are read) and frees the chunks they
-  // were in.
-  void MoveTo(std::uint32_t* room);
-
-  // The items' words in the order they were added.
-  class Cursor {
-   public:
-    explicit Cursor(const ItemWords& words) : words_(&words) {}
-    // The next item's words, null after the last.
-    const std::uint32_t* Peek() const {
-      return item_ == words_->count_ ? nullptr : words_->chunks_[chunk_].words + in_chunk_;
-    }
-    void Next();
-
-   private:
-    const ItemWords* words_;
-    std::size_t item_ = 0;
-    std::size_t chunk_ = 0;
-    std::size_t in_chunk_ = 0;  // in words
-  };
-
- private:
-  static constexpr std::size_t kFirstChunkWords = 256;
-  static constexpr std::size_t kMostChunkWords = 16384;
-  struct Chunk {
-    std::unique_ptr<std::uint32_t[]> owned;  // null when the words are in a caller's room
-    std::uint32_t* words;
-    std::size_t size;  // in words, a multiple of per_item_
-    std::size_t used;  // in words
-  };
-  std::size_t per_item_ = 0;
-  std::size_t count_ = 0;
-  std::vector<Chunk> chunks_;
-};
-
-// Where a list's items were left in the text of their document, all of them
-// read once: the array from its opening to its closing bracket, how many
-// items it holds, and what the reader of the items kept of some of them.
-// size 0: none left.
-struct LeftItems {
-  std::size_t at = 0;
-  std::size_t size = 0;
-  std::size_t count = 0;
-  ItemWords words;
 };
 
 // One value of a Tree. The kinds are nlohmann's: a number without fraction
@@ -221,17 +156,6 @@ class Tree {
   std::size_t Decoded() const { return decoded_.size(); }
   void Forget(std::size_t decoded) const { decoded_.resize(decoded); }
 
-  // Marks the array list as one whose items a record reads only to check
-  // them (a record list the reader leaves in the text): they stay in the text, and Left tells
-  // where.
-  // items: what read the document's items on the way, if anything did.
-  void Leave(const Node& list, ItemReader* items = nullptr);
-  bool Leaves(const Node& node) const { return leave_ != nullptr && node.Begin() == leave_; }
-  ItemReader* LeftItemReader() const { return left_reader_; }
-  void SetLeft(LeftItems left) const { left_ = std::move(left); }
-  const LeftItems& Left() const { return left_; }
-  LeftItems TakeLeft() const { return std::move(left_); }
-
   // The text the values are in; for a string starting at at (and ending
   // before end, when known), its characters decoded.
   std::string_view text() const { return text_; }
@@ -247,7 +171,7 @@ class Tree {
 
  private:
   friend errors::Err ParseTree(std::string_view data, Tree& out, Strictness strictness,
-                               ItemReader* items);
+                               ArrayReader* elements);
   friend errors::Err ParseTreeByReference(std::string_view data, Tree& out);
   friend void ParseCheckedTree(std::string_view data, Tree& out);
 
@@ -257,26 +181,23 @@ class Tree {
   const char* root_ = nullptr;
   mutable std::deque<std::string> decoded_;  // strings that held escapes or invalid UTF-8
   std::string owned_;                        // the text, when the tree holds it itself
-  const char* leave_ = nullptr;
-  ItemReader* left_reader_ = nullptr;
-  mutable LeftItems left_;
   // The containers of kLongValue bytes or more, by where they start, and
   // where they end: a list of a thousand records is passed over once to
   // find its end, not once per member of the record that holds it.
   std::vector<std::pair<const char*, const char*>> long_values_;
 };
 
-// Reads the items of one list while its text is checked, so that the list
-// is passed over once: the list of the root object's member of exactly the
-// name ListName() (its last, when the name comes again). ParseTree calls
-// Start with the list's opening bracket, then Read with each of its items;
-// Read returns past the item when it read it, checking it, or null to have
-// it checked the usual way.
-class ItemReader {
+// Reads the elements of one array while its text is checked, so that the
+// array is passed over once: the array of the root object's member of
+// exactly the name Name() (its last, when the name comes again). ParseTree
+// calls Start with the array's opening bracket, then Read with each of its
+// elements; Read returns past the element when it read it, checking it, or
+// null to have it checked the usual way.
+class ArrayReader {
  public:
   // The checker, for the values the reader checks as the checker does:
   // Check returns past the value at at, levels containers down from the
-  // list, or null where the text is no JSON.
+  // array, or null where the text is no JSON.
   class ValueCheck {
    public:
     virtual const char* Check(const char* at, int levels) = 0;
@@ -285,22 +206,24 @@ class ItemReader {
     ~ValueCheck() = default;
   };
 
-  virtual ~ItemReader() = default;
-  virtual std::string_view ListName() const = 0;
-  virtual void Start(const char* list) = 0;
+  virtual std::string_view Name() const = 0;
+  virtual void Start(const char* array) = 0;
   virtual const char* Read(const char* at, const char* end, ValueCheck& check) = 0;
+
+ protected:
+  ~ArrayReader() = default;
 };
 
 // Reads a whole document: the text is checked once, nothing is built. A text
 // that is no JSON gets a SyntaxError (or a DepthError) as strictness says.
 // Read like Go, invalid UTF-8 and lone surrogate escapes inside strings are
-// U+FFFD, numbers past a double floats. items, when given, reads a list's
-// items on the way.
+// U+FFFD, numbers past a double floats. elements, when given, reads an
+// array's elements on the way.
 errors::Err ParseTree(std::string_view data, Tree& out, Strictness strictness = Strictness::kLikeGo,
-                      ItemReader* items = nullptr);
+                      ArrayReader* elements = nullptr);
 
-// A text that ParseTree already read whole, or as a part of the document it
-// read (a list its records left there): read again without a second check.
+// A text that ParseTree already read whole, or a value inside a document it
+// read: read again without a second check.
 void ParseCheckedTree(std::string_view data, Tree& out);
 
 // The same through nlohmann's parser (on the text prepared as Go reads it),

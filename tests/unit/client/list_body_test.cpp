@@ -7,7 +7,8 @@
 #include "client/gateway/list_body.h"
 #include "client/locations/list_body.h"
 #include "models/decode.h"
-#include "models/gateway_json.h"
+#include "models/listing.h"
+#include "models/members.h"
 #include "sdk/common/json/depth.h"
 #include "tests/support/record_codec.h"
 
@@ -100,16 +101,56 @@ std::string Whole(const std::string& input, const char* type) {
   return record.MarshalBinary();
 }
 
-// A gateway as the service writes one, with extra members after its own
-// (one of the same name takes the place of the record's own).
+// The members of a record's text, each "name":value as it stands.
+std::vector<std::string> MembersOf(const std::string& members) {
+  std::vector<std::string> split(1);
+  int depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    const char c = members[i];
+    if (in_string && c == '\\') {
+      split.back() += members.substr(i++, 2);
+      continue;
+    }
+    if (c == '"') in_string = !in_string;
+    if (!in_string) depth += c == '{' || c == '[' ? 1 : c == '}' || c == ']' ? -1 : 0;
+    if (!in_string && depth == 0 && c == ',') {
+      split.emplace_back();
+    } else {
+      split.back() += c;
+    }
+  }
+  if (split.back().empty()) split.pop_back();
+  return split;
+}
+
+std::string NameOf(const std::string& member) {
+  return member.substr(0, member.find(':'));
+}
+
+// A gateway as the service writes one, each member of extra in the place
+// of the record's own of that name, or after them.
 std::string Full(const std::string& extra) {
-  return R"({"created_at":"2026-02-02T01:07:13.5Z","crn":"crn:quarrix:transit:qx-east:)"
-         R"(4f9c2d7e1a6b:gateway/9e3779b1-0001","global":true,)"
-         R"("id":"9e3779b1-0001-4001-a007-79b97f4a7c15","location":"qx-east",)"
-         R"("name":"gateway-00001","resource_group":{"href":)"
-         R"("https://rc.quarrix.example/v2/resource_groups/7f8a3c52","id":"7f8a3c52"},)"
-         R"("status":"available")" +
-         (extra.empty() ? "" : "," + extra) + "}";
+  std::vector<std::string> members =
+      MembersOf(R"("created_at":"2026-02-02T01:07:13.5Z","crn":"crn:quarrix:transit:qx-east:)"
+                R"(4f9c2d7e1a6b:gateway/9e3779b1-0001","global":true,)"
+                R"("id":"9e3779b1-0001-4001-a007-79b97f4a7c15","location":"qx-east",)"
+                R"("name":"gateway-00001","resource_group":{"href":)"
+                R"("https://rc.quarrix.example/v2/resource_groups/7f8a3c52","id":"7f8a3c52"},)"
+                R"("status":"available")");
+  for (const std::string& member : MembersOf(extra)) {
+    bool replaced = false;
+    for (std::string& own : members) {
+      if (NameOf(own) == NameOf(member)) {
+        own = member;
+        replaced = true;
+      }
+    }
+    if (!replaced) members.push_back(member);
+  }
+  std::string record = "{";
+  for (const std::string& member : members) record += (record.size() > 1 ? "," : "") + member;
+  return record + "}";
 }
 
 // Full(""), its name's and its date's texts (as JSON) replaced.
@@ -168,21 +209,27 @@ TEST(ListBodies, ListedPagesReadAsWhole) {
     const char* name;
     std::string input;
     bool left = false;  // left in the text by the listing
+    // The items read straight: the plain ones whose words take no more
+    // than twice their text (a gateway of some 48 bytes or more).
+    std::size_t straight = 0;
+    // Left after the answer was checked, not read as it was: a list the
+    // checker cannot tell by its name as it stands.
+    bool after_check = false;
   };
   const std::vector<Case> cases = {
       {"page with a next link, brackets and quotes inside strings",
        R"({"limit":2,"transit_gateways":[{"name":"a]\"}{[,","id":"\\"},null,)"
        R"({"name":"caf\u00e9","resource_group":{"id":"g"}},{"crn":"x\\\"]"}],)"
        R"("next":{"href":"https://h/x"}})",
-       true},
+       true, 1},
       {"blanks everywhere", " {\n \"transit_gateways\" :\t[ {} ,\r\n null ] } ", true},
       {"empty list", R"({"transit_gateways":[ ]})", true},
       {"no list", R"({"limit":1})"},
       {"null list", R"({"transit_gateways":null})"},
-      {"list under another case only", R"({"Transit_Gateways":[{"name":"a"}]})", true},
+      {"list under another case only", R"({"Transit_Gateways":[{"name":"a"}]})", true, 0, true},
       {"exact name beside another case",
        R"({"TRANSIT_GATEWAYS":[{"name":"x"}],"transit_gateways":[{"name":"a"}]})", true},
-      {"list nested deepest", R"({"transit_gateways":[{"x":)" + nested(deepest) + "}]}", true},
+      {"list nested deepest", R"({"transit_gateways":[{"x":)" + nested(deepest) + "}]}", true, 1},
       {"list nested too deep", R"({"transit_gateways":[{"x":)" + nested(deepest + 1) + "}]}"},
       {"list twice: the last one",
        R"({"transit_gateways":[{"name":"a"}],"transit_gateways":[{"name":"b"}]})", true},
@@ -209,28 +256,29 @@ TEST(ListBodies, ListedPagesReadAsWhole) {
       // Records of a real size, read straight as the text is checked, or
       // after it was checked, or by the records' reader, as they hold more
       // than the plainest JSON.
-      {"full records", Page(Full("") + "," + Full(R"("global":false,"resource_group":{})")), true},
-      {"full records past a chunk of words", Page(Many(1500)), true},
+      {"full records", Page(Full("") + "," + Full(R"("global":false,"resource_group":{})")), true,
+       2},
+      {"full records past a chunk of words", Page(Many(1500)), true, 1500},
       {"full records with blanks everywhere",
-       " {\"transit_gateways\" : [ " + Spaced(Full("")) + " ,\n" + Spaced(Full("")) + " ] } ",
-       true},
+       " {\"transit_gateways\" : [ " + Spaced(Full("")) + " ,\n" + Spaced(Full("")) + " ] } ", true,
+       2},
       {"escapes and text past ASCII",
        Page(Full(R"("name":"caf\u00e9 \"q\" \u2028 \ud800")") + "," +
             Full("\"name\":\"\xff\xfe caf\xc3\xa9\"")),
-       true},
+       true, 2},
       {"escaped date", Page(Full(R"("created_at":"2026-02-02T01:07:13.123456789\u002b05:30")")),
-       true},
+       true, 1},
       {"dates in every form",
        Page(Full(R"("created_at":"")") + "," + Full(R"("created_at":"2026-02-02T01:07:13-09:45")") +
             "," + Full(R"("created_at":"2026-02-02T01:07:13,987654321Z")")),
-       true},
-      {"unknown members", Page(Full(R"("updated_at":"x","size":[1,{"a":null}])")), true},
+       true, 3},
+      {"unknown members", Page(Full(R"("updated_at":"x","size":[1,{"a":null}])")), true, 1},
       {"texts that JSON writes with escapes or as they stand",
        Page(With(R"("a<b")") + "," + With(R"("a>b")") + "," +
             With(R"("past a block of sixteen &")") + "," + With("\"del \x7f\"") + "," +
             With("\"sep \xe2\x80\xa8\"") + "," + With(R"("")") + "," + With("\"caf\xc3\xa9 <\"") +
             "," + With(R"("tab\t")")),
-       true},
+       true, 8},
       {"dates as the service writes them and not",
        Page(With(R"("a")", R"("2026-02-02T01:07:13Z")") + "," +
             With(R"("b")", R"("2026-02-02T01:07:13.123456789Z")") + "," +
@@ -238,19 +286,19 @@ TEST(ListBodies, ListedPagesReadAsWhole) {
             With(R"("d")", R"("0000-01-01T00:00:00.000Z")") + "," +
             With(R"("e")", R"("2026-02-02T01:07:13.5+05:30")") + "," +
             With(R"("f")", R"("2026-02-02T01:07:13.1234567891Z")")),
-       true},
+       true, 6},
       {"unknown member in the resource group",
-       Page(Full(R"("resource_group":{"id":"g","kind":"x"})")), true},
+       Page(Full(R"("resource_group":{"id":"g","kind":"x"})")), true, 1},
       {"a name only up to case", Page(Full(R"("Name":"upper")")), true},
-      {"a name twice", Page(Full(R"("name":"first","name":"second")")), true},
+      {"a name twice", Page(Full("").insert(1, R"("name":"first",)")), true},
       {"an escaped name", Page(Full(R"("n\u0061me":"escaped")")), true},
       {"nulls", Page(Full(R"("name":null,"global":null,"resource_group":null,"created_at":null)")),
-       true},
-      {"the list's name escaped", R"({"transit\u005fgateways":[)" + Full("") + "]}", true},
+       true, 1},
+      {"the list's name escaped", R"({"transit\u005fgateways":[)" + Full("") + "]}", true, 1, true},
       {"two lists of full records: the last one",
        R"({"transit_gateways":[)" + Full(R"("name":"one")") + R"(],"x":1,"transit_gateways":[)" +
            Full(R"("name":"two")") + "]}",
-       true},
+       true, 1},
       {"full record with a bad date", Page(Full("") + "," + Full(R"("created_at":"yesterday")"))},
       {"full record with a boolean of the wrong type", Page(Full(R"("global":"yes")"))},
       {"full record with a number for a text", Page(Full(R"("crn":12)"))},
@@ -303,13 +351,15 @@ TEST(ListBodies, ListedPagesReadAsWhole) {
     // As JSON, those read straight written from their words: the text
     // their records encode to.
     models::decode::LeftItemsReader<models::Gateway> items(c.input, listed.Left);
-    models::GatewayJSONWriter writer;
+    models::members::JSONWriter<models::Gateway> writer;
     std::optional<models::Gateway> item;
     std::optional<models::straight::Words> words;
+    std::size_t straight = 0;
     for (std::size_t i = 0; items.NextStraight(item, words); ++i) {
       ASSERT_LT(i, read_whole.TransitGateways->size()) << c.name;
       const auto& expected = (*read_whole.TransitGateways)[i];
       if (!words) continue;
+      ++straight;
       ASSERT_TRUE(expected.has_value()) << c.name << ", item " << i;
       std::string json;
       sdk::json::AppendEncoded(json, expected->ToJSON(), 4, 1);
@@ -317,6 +367,10 @@ TEST(ListBodies, ListedPagesReadAsWhole) {
       writer(written, *words, 4, 1);
       EXPECT_EQ(written, json) << c.name << ", item " << i;
     }
+    // The fast road taken wherever it can be, in the pass that checks the
+    // answer wherever it can be.
+    EXPECT_EQ(straight, c.straight) << c.name;
+    EXPECT_EQ(listed.Left.read_in_check, c.left && !c.after_check) << c.name;
   }
 
   // The other list pages and the location's details take the same way.

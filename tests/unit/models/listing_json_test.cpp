@@ -7,7 +7,7 @@
 
 #include "models/date_time.h"
 #include "models/gateway.h"
-#include "models/gateway_json.h"
+#include "models/members.h"
 #include "sdk/common/json/writer.h"
 
 namespace {
@@ -46,13 +46,13 @@ TEST(GatewayJSON, WritesWhatItsDocumentEncodesTo) {
     int indent;
     int depth;
   };
-  models::GatewayJSONWriter writer;
+  models::members::JSONWriter<models::Gateway> writer;
   for (const Layout layout : {Layout{0, 0}, Layout{4, 0}, Layout{4, 1}, Layout{2, 3}}) {
     for (std::size_t i = 0; i < gateways.size(); ++i) {
       std::string expected = "[";
       sdk::json::AppendEncoded(expected, gateways[i].ToJSON(), layout.indent, layout.depth);
       std::string written = "[";
-      models::AppendGatewayJSON(written, gateways[i], layout.indent, layout.depth);
+      models::members::AppendJSON(written, gateways[i], layout.indent, layout.depth);
       EXPECT_EQ(written, expected)
           << "gateway " << i << ", indent " << layout.indent << ", depth " << layout.depth;
       // One writer for every record and layout, as a listing keeps one.
