@@ -86,6 +86,28 @@ inline constexpr const auto& kTable = Described<Record>::kTable;
 template <Tabled Record>
 using TableOf = std::remove_cvref_t<decltype(Described<Record>::kTable)>;
 
+// How many fields a record has: the most initializers it takes (a record
+// is a plain aggregate).
+struct AnyField {
+  template <class T>
+  operator T() const;  // NOLINT(google-explicit-constructor): stands for any field
+};
+template <class Record, class... Taken>
+constexpr std::size_t FieldCount() {
+  if constexpr (requires { Record{Taken{}..., AnyField{}}; }) {
+    return FieldCount<Record, Taken..., AnyField>();
+  } else {
+    return sizeof...(Taken);
+  }
+}
+
+// A field left out of its record's table would be read, written and
+// shown by no one.
+template <Tabled Record>
+constexpr bool EveryFieldIsInTheTable() {
+  return FieldCount<Record>() == TableOf<Record>::kCount;
+}
+
 // How a field of each type is read straight: its kind and the words its
 // value takes among its item's words. Fields of other types (numbers,
 // lists, optional texts) keep a record from being read straight.
@@ -240,6 +262,8 @@ inline constexpr auto kNames = std::apply(
 template <Tabled Record>
 sdk::errors::Err Read(Record& record, const decode::Node& node, std::string_view where,
                       ListLeaver* leaver = nullptr) {
+  static_assert(EveryFieldIsInTheTable<Record>(),
+                "every field of a record has a member in its table");
   if (node.is_null()) return nullptr;
   if (!node.is_object()) return decode::TypeError(node, where, kTable<Record>.type);
   constexpr std::size_t kCount = TableOf<Record>::kCount;

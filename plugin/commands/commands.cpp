@@ -9,6 +9,7 @@
 #include "plugin/tgerrors/errors.h"
 #include "plugin/tgi18n/i18n.h"
 #include "plugin/utils/utils.h"
+#include "sdk/common/errors/internal.h"
 #include "sdk/halvex/env.h"
 #include "sdk/halvex/terminal/color.h"
 #include "sdk/halvex/terminal/printable.h"
@@ -85,6 +86,10 @@ cli::ActionFunc ActionWrapper(cli::ActionFunc action, sdk::plugin_runtime::Plugi
     sdk::errors::Err err;
     try {
       err = action(c);
+    } catch (const sdk::errors::InternalError& fault) {
+      // Something the code holds cannot happen did: the command fails,
+      // whatever it wrote before, rather than end as if it had succeeded.
+      return utils::FailWithError(fault.what(), ui);
     } catch (const std::exception& fault) {
       return cli::NewExitError(fault.what(), 1);
     } catch (...) {

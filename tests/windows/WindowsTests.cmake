@@ -24,7 +24,8 @@ set(windows_unit_tests
   sdk/halvex/http/curl_transport sdk/common/file_helpers/file_helpers
   sdk/common/filepath/filepath sdk/common/fmt/fmt sdk/common/json/go_text
   sdk/halvex/http/http_client sdk/i18n/i18n sdk/common/json/json_reader
-  sdk/common/json/json_writer client/list_body models/listing_json
+  sdk/common/json/json_writer client/list_body models/listing_json models/members
+  models/item_words plugin/commands/action_wrapper
   plugin/tgi18n/detection/locale_detection models/models sdk/common/strconv/platform_int
   sdk/halvex/terminal/printable client/request_bodies sdk/common/strconv/strconv
   sdk/halvex/terminal/table sdk/common/text_template/template
