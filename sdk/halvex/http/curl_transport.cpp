@@ -401,8 +401,8 @@ errors::Err ErrorOf(const Failure& failure) {
       // the time-out struck while its body came, in the words of Go's client.
       if (failure.overall_time_out && failure.headers_done) {
         return errors::Make<TransportError>(
-            "context deadline exceeded (Client.Timeout or context cancellation while reading "
-            "body)");
+            std::string(kDeadlineExceededText) +
+            " (Client.Timeout or context cancellation while reading body)");
       }
       if (failure.overall_time_out) return errors::Make<DeadlineExceededError>();
       return errors::Make<OpError>(failure.via_proxy ? "proxyconnect" : "dial", failure.address,
