@@ -40,14 +40,24 @@ if(ORBIQ_FUZZ)
   target_link_options(orbiq_build_flags INTERFACE -fsanitize=address,undefined)
 endif()
 
-# orbiq_layer(NAME DIR DEPS ...): a static library of every .cpp below DIR.
-# A platform unit has a _posix.cpp and a _win.cpp side; only the target's side
+# orbiq_layer(NAME DIR [EXCLUDE SUBDIR...] DEPS ...): a static library of
+# every .cpp below DIR but those below an EXCLUDE folder (DIR/SUBDIR, built
+# as a library of its own). A platform unit has a _posix.cpp and a _win.cpp side; only the target's side
 # is built. The HTTP library is linked (a _linked.cpp side) on Windows and
 # where ORBIQ_CURL_PREFIX names a built libcurl, else opened at run time (a
 # _loaded.cpp side). A layer without sources yet is an interface library.
 function(orbiq_layer name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "EXCLUDE;DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    set(excluded_prefix ${PROJECT_SOURCE_DIR}/${dir}/${excluded}/)
+    foreach(source IN LISTS sources)
+      string(FIND "${source}" "${excluded_prefix}" at)
+      if(at EQUAL 0)
+        list(REMOVE_ITEM sources ${source})
+      endif()
+    endforeach()
+  endforeach()
   if(WIN32)
     list(FILTER sources EXCLUDE REGEX "_posix\\.cpp$")
   else()

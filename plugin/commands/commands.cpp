@@ -10,6 +10,7 @@
 #include "plugin/tgi18n/i18n.h"
 #include "plugin/utils/utils.h"
 #include "sdk/common/errors/internal.h"
+#include "sdk/common/strconv/strconv.h"
 #include "sdk/halvex/env.h"
 #include "sdk/halvex/terminal/color.h"
 #include "sdk/halvex/terminal/printable.h"
@@ -18,24 +19,6 @@
 namespace plugin::commands {
 
 using tgi18n::T;
-
-namespace {
-
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos;
-       at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
-  return text;
-}
-
-std::string Join(const std::vector<std::string>& words) {
-  std::string out;
-  for (const auto& word : words) out += (out.empty() ? "" : " ") + word;
-  return out;
-}
-
-}  // namespace
 
 void append(actionMap& to, const actionMap& from) {
   for (const auto& [name, action] : from) to[name] = action;
@@ -60,7 +43,7 @@ void initHelpTemplates() {
 void initCustomizedHelp(sdk::plugin_runtime::PluginContext& context) {
   initHelpTemplates();
   cli::HelpFilter = [cli_name = context.CLIName()](std::string text) {
-    return ReplaceAll(std::move(text), "${COMMAND_NAME}", cli_name);
+    return sdk::strconv::ReplaceAll(std::move(text), "${COMMAND_NAME}", cli_name);
   };
 }
 
@@ -159,9 +142,10 @@ sdk::errors::Err HelpCommand::Run(cli::Context& c) {
   if (args.size() == 1 && c.app().FindCommand(args[0]) != nullptr) {
     return c.app().ShowCommandHelp(args[0]);
   }
-  return cli::NewExitError(T("'{{.Command}}' is not a registered command. See '{{.App}} help'.",
-                             {{"Command", Join(args)}, {"App", Context.CLIName()}}),
-                           1);
+  return cli::NewExitError(
+      T("'{{.Command}}' is not a registered command. See '{{.App}} help'.",
+        {{"Command", sdk::strconv::Join(args, " ")}, {"App", Context.CLIName()}}),
+      1);
 }
 
 }  // namespace plugin::commands

@@ -13,6 +13,7 @@
 #include "sdk/common/strconv/strconv.h"
 #include "sdk/common/system_services/system_services.h"
 #include "sdk/halvex/env.h"
+#include "sdk/halvex/http/http.h"
 #include "sdk/halvex/http/url.h"
 #include "sdk/halvex/terminal/color.h"
 #include "sdk/halvex/terminal/printable.h"
@@ -108,7 +109,7 @@ sdk::errors::Err FailWithError(const std::string& message, sdk::terminal::UI& ui
 }
 
 sdk::errors::Err FailGotError(const sdk::errors::Err& err, sdk::terminal::UI& ui) {
-  if (sdk::errors::TextOf(err) == "context deadline exceeded") {
+  if (sdk::errors::TextOf(err) == sdk::http::kDeadlineExceededText) {
     return FailWithError(tgi18n::T("Timed out trying to connect to Quarrix Cloud TG services."),
                          ui);
   }

@@ -10,6 +10,7 @@
 
 #include "sdk/common/fmt/fmt.h"
 #include "sdk/common/json/tree.h"
+#include "sdk/common/strconv/strconv.h"
 #include "sdk/common/text_template/template.h"
 #include "sdk/resources/resources.h"
 
@@ -109,13 +110,6 @@ TranslateFunc& Current() {
   return current;
 }
 
-std::string Trim(std::string_view text) {
-  std::size_t begin = text.find_first_not_of(" \t\r\n\v\f");
-  if (begin == std::string_view::npos) return "";
-  std::size_t end = text.find_last_not_of(" \t\r\n\v\f");
-  return std::string(text.substr(begin, end - begin + 1));
-}
-
 }  // namespace
 
 const CompiledCatalogue* FindCompiledCatalogue(std::span<const CompiledCatalogue> catalogues,
@@ -194,7 +188,8 @@ std::vector<std::string> ParseLanguageTags(std::string_view source) {
   while (start <= source.size()) {
     std::size_t end = source.find_first_of(",;.", start);
     if (end == std::string_view::npos) end = source.size();
-    std::string tag = NormalizeLocale(Trim(source.substr(start, end - start)));
+    std::string tag =
+        NormalizeLocale(strconv::Trim(source.substr(start, end - start), strconv::kASCIISpace));
     std::string language = tag.substr(0, tag.find('-'));
     if (!tag.empty() && KnownLanguages().count(language) != 0 &&
         std::find(tags.begin(), tags.end(), tag) == tags.end()) {

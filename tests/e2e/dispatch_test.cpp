@@ -3,6 +3,7 @@
 // binary with a configuration directory of its own.
 #include <gtest/gtest.h>
 
+#include "sdk/common/constants/constants.h"
 #include "tests/e2e/expected_help.h"
 #include "tests/support/process.h"
 #include "tests/support/sandbox.h"
@@ -97,7 +98,12 @@ TEST(Dispatch, RoutesHelpVersionAndChecks) {
        1},
       {"command help needs no login", nullptr, {"gateway", "--help"}, kGatewayHelp, "", 0},
       {"short help option", nullptr, {"cd", "-h"}, kDeleteHelp, "", 0},
-      {"version", nullptr, {"-v"}, "${COMMAND_NAME} tg version 0.1.2\n", "", 0},
+      {"version",
+       nullptr,
+       {"-v"},
+       std::string("${COMMAND_NAME} tg version ") + sdk::constants::kPluginVersion + "\n",
+       "",
+       0},
       {"unknown command", kPublicLogin, {"gatway"}, "", "No help topic for 'gatway'\n", 3},
       {"not logged in", nullptr, {"gateways"}, kNotLoggedIn, "", 1},
       {"not logged in, help too", nullptr, {"help"}, kNotLoggedIn, "", 1},

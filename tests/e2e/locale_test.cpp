@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/e2e/expected_metadata.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -7,8 +8,7 @@ namespace {
 // The metadata answer carries the plugin's texts in the language chosen at
 // start; whatever the system's locale, only English has a catalogue.
 TEST(MetadataLocale, IsEnglishWhateverTheSystemLocale) {
-  const std::string expected =
-      testing_support::ReadFile(std::string(ORBIQ_TEST_DATA_DIR) + "/metadata.json");
+  const std::string expected = e2e_expected::MetadataAnswer();
   for (const char* lang : {"de_DE.UTF-8", "zh_TW", "C", ""}) {
     testing_support::ProcessOptions options;
     options.env["LANG"] = lang;

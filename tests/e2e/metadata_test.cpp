@@ -1,13 +1,13 @@
 // The metadata answer, as the host reads it from a child process.
 #include <gtest/gtest.h>
 
+#include "tests/e2e/expected_metadata.h"
 #include "tests/support/process.h"
 #include "tests/support/sandbox.h"
 
 namespace {
 
 using testing_support::ProcessOptions;
-using testing_support::ReadFile;
 using testing_support::RunOrbiq;
 
 // A home and configuration folder of the test's own, removed at the end.
@@ -18,7 +18,7 @@ ProcessOptions IsolatedConfig() {
 
 TEST(Metadata, SendMetadataWritesTheWholeDocumentExactly) {
   auto result = RunOrbiq({"SendMetadata"}, IsolatedConfig());
-  EXPECT_EQ(result.out, ReadFile(ORBIQ_TEST_DATA_DIR "/metadata.json"));
+  EXPECT_EQ(result.out, e2e_expected::MetadataAnswer());
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.status, 0);
 }

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "sdk/common/constants/constants.h"
 #include "sdk/halvex/configuration/core_config/repository.h"
 #include "sdk/halvex/configuration/core_config/token_info.h"
 #include "tests/support/process.h"
@@ -96,7 +97,7 @@ TEST_F(Nimbo, LoginWritesTheHostConfiguration) {
   EXPECT_EQ(config.value("APIEndpoint", ""), sim.url);
   EXPECT_EQ(config.value("CloudType", ""), "public");
   EXPECT_EQ(config.value("Region", ""), "qx-north");
-  EXPECT_EQ(config.value("SDKVersion", ""), "0.3.0");
+  EXPECT_EQ(config.value("SDKVersion", ""), sdk::constants::kRuntimeVersion);
   ASSERT_TRUE(config.contains("Account"));
   EXPECT_EQ(config["Account"].value("GUID", ""), account);
   EXPECT_FALSE(config["Account"].value("Name", "").empty());

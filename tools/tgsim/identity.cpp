@@ -3,10 +3,10 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
-#include <cctype>
 #include <chrono>
 
 #include "sdk/common/base64/base64.h"
+#include "sdk/common/strconv/strconv.h"
 #include "tools/tgsim/service_error.h"
 
 namespace tgsim {
@@ -48,17 +48,6 @@ const std::string* Field(const std::multimap<std::string, std::string>& form,
 
 sdk::errors::Err Unauthorized(const std::string& message) {
   return sdk::errors::Make<ServiceError>(401, "not_authorized", message);
-}
-
-bool EqualFold(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
 }
 
 }  // namespace
@@ -140,7 +129,8 @@ TokenAnswer Identity::Token(const std::string& authorization,
                             const std::multimap<std::string, std::string>& form) {
   // Basic authorization of the client.
   bool client_ok = false;
-  if (authorization.size() > 6 && EqualFold(authorization.substr(0, 6), "basic ")) {
+  if (authorization.size() > 6 &&
+      sdk::strconv::EqualFoldASCII(authorization.substr(0, 6), "basic ")) {
     std::string encoded = authorization.substr(6);
     while (!encoded.empty() && encoded.back() == '=') encoded.pop_back();
     if (auto decoded = FromBase64(encoded, sdk::base64::Alphabet::Standard)) {
@@ -186,7 +176,8 @@ TokenAnswer Identity::Token(const std::string& authorization,
 
 sdk::errors::Err Identity::CheckAccess(const std::string& authorization) {
   if (authorization.empty()) return Unauthorized("The request carries no access token.");
-  if (authorization.size() < 8 || !EqualFold(authorization.substr(0, 7), "bearer ")) {
+  if (authorization.size() < 8 ||
+      !sdk::strconv::EqualFoldASCII(authorization.substr(0, 7), "bearer ")) {
     return Unauthorized("The Authorization header is not a bearer token.");
   }
   auto claims = Verify(authorization.substr(7));

@@ -1,21 +1,17 @@
 #include "plugin/tgi18n/detection/detection.h"
 
-#include <cctype>
 #include <utility>
+
+#include "sdk/common/strconv/strconv.h"
 
 namespace plugin::tgi18n::detection {
 
 namespace {
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // en-US, en_us and EN-us all match en_US.
 bool Matches(std::string candidate, const std::string& supported) {
   if (auto dash = candidate.find('-'); dash != std::string::npos) candidate[dash] = '_';
-  return Lower(candidate) == Lower(supported);
+  return sdk::strconv::EqualFoldASCII(candidate, supported);
 }
 
 const std::string* Match(const std::string& candidate, const std::vector<std::string>& supported) {
@@ -55,7 +51,7 @@ std::string ChooseLocale(const std::string& configured, Detector& detector,
     return match != nullptr ? *match : "en_US";
   }
   if (const std::string* match = Match(detector.DetectLocale(), supported)) return *match;
-  std::string language = Lower(detector.DetectLanguage());
+  std::string language = sdk::strconv::LowerASCII(detector.DetectLanguage());
   if (language.size() == 2) {
     for (const auto& locale : supported) {
       if (locale.compare(0, 2, language) == 0) return locale;

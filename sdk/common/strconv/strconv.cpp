@@ -187,6 +187,43 @@ void AppendPadded(std::string& out, long long value, int width) {
   out.append(digits, count);
 }
 
+std::string LowerASCII(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+std::string_view Trim(std::string_view text, std::string_view cutset) {
+  const std::size_t begin = text.find_first_not_of(cutset);
+  if (begin == std::string_view::npos) return {};
+  return text.substr(begin, text.find_last_not_of(cutset) - begin + 1);
+}
+
+std::string_view TrimRight(std::string_view text, std::string_view cutset) {
+  const std::size_t last = text.find_last_not_of(cutset);
+  return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+}
+
+std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
+  if (from.empty()) return text;
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+std::string Join(const std::vector<std::string>& parts, std::string_view separator) {
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += separator;
+    out += parts[i];
+  }
+  return out;
+}
+
 bool EqualFoldASCII(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {

@@ -1,11 +1,13 @@
 // Text <-> value conversions with Go's strconv rules, which the host's files
-// and the command line rely on.
+// and the command line rely on, and the few text operations of Go's strings
+// package that the units share, for ASCII text.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sdk::strconv {
 
@@ -32,6 +34,24 @@ std::optional<std::int64_t> ParseInt(std::string_view text, int bit_size = 64);
 // Whether a and b are equal when ASCII letters are compared ignoring case
 // (other bytes must be equal).
 bool EqualFoldASCII(std::string_view a, std::string_view b);
+
+// text with the letters A to Z in lower case; every other byte as it is.
+std::string LowerASCII(std::string_view text);
+
+// The white space of Go's strings.TrimSpace, for ASCII text.
+inline constexpr std::string_view kASCIISpace = " \t\n\v\f\r";
+
+// text without the bytes of cutset at both ends (Trim) or at its end
+// (TrimRight); a view into text.
+std::string_view Trim(std::string_view text, std::string_view cutset);
+std::string_view TrimRight(std::string_view text, std::string_view cutset);
+
+// text with each from, left to right, replaced by to; what to puts in is not
+// searched again. An empty from leaves text as it is.
+std::string ReplaceAll(std::string text, std::string_view from, std::string_view to);
+
+// The parts with separator between each two.
+std::string Join(const std::vector<std::string>& parts, std::string_view separator);
 
 // Writes value's digits at at, with zeros before them up to width (at has
 // room for the larger of width and 20 bytes); returns past them. A date writes its

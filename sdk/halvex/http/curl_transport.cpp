@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "sdk/common/constants/constants.h"
+#include "sdk/common/strconv/strconv.h"
 #include "sdk/common/system_services/system_services.h"
 #include "sdk/halvex/http/curl_library.h"
 #include "sdk/halvex/http/name_check.h"
@@ -60,14 +61,6 @@ std::optional<std::uint64_t> ContentLength(std::string_view value) {
   return length;
 }
 
-std::string_view TrimLine(std::string_view line) {
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ' ||
-                           line.back() == '\t')) {
-    line.remove_suffix(1);
-  }
-  return line;
-}
-
 // Returning 0 from OnHeader ends the exchange.
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   auto* exchange = static_cast<Exchange*>(user);
@@ -79,7 +72,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     exchange->headers_too_large = true;
     return 0;
   }
-  std::string_view line = TrimLine(std::string_view(data, length));
+  std::string_view line = strconv::TrimRight(std::string_view(data, length), "\r\n \t");
   Response& response = exchange->response;
   if (line.rfind("HTTP/", 0) == 0) {
     // A new status line: an interim (1xx) answer came before, start over.
@@ -401,8 +394,8 @@ errors::Err ErrorOf(const Failure& failure) {
       // the time-out struck while its body came, in the words of Go's client.
       if (failure.overall_time_out && failure.headers_done) {
         return errors::Make<TransportError>(
-            "context deadline exceeded (Client.Timeout or context cancellation while reading "
-            "body)");
+            std::string(kDeadlineExceededText) +
+            " (Client.Timeout or context cancellation while reading body)");
       }
       if (failure.overall_time_out) return errors::Make<DeadlineExceededError>();
       return errors::Make<OpError>(failure.via_proxy ? "proxyconnect" : "dial", failure.address,

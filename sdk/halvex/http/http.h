@@ -71,10 +71,14 @@ class RoundTripper {
   virtual errors::Result<Response> RoundTrip(const Request& request) = 0;
 };
 
-// The overall time-out ran out. Its text is the one the commands recognise.
+// The text of an exchange whose overall time-out ran out, in the words of
+// Go's client; the commands recognise it.
+inline constexpr std::string_view kDeadlineExceededText = "context deadline exceeded";
+
+// The overall time-out ran out.
 class DeadlineExceededError : public errors::Error {
  public:
-  std::string Text() const override { return "context deadline exceeded"; }
+  std::string Text() const override { return std::string(kDeadlineExceededText); }
 };
 
 // The error of an exchange: the operation ("Get", "Post", ...), the URL and

@@ -2,31 +2,17 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "sdk/common/strconv/strconv.h"
 #include "sdk/halvex/http/ip_address.h"
 
 namespace sdk::http {
 
 namespace {
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
-
-std::string Trim(std::string_view text) {
-  size_t begin = text.find_first_not_of(" \t");
-  if (begin == std::string_view::npos) return "";
-  size_t end = text.find_last_not_of(" \t");
-  return std::string(text.substr(begin, end - begin + 1));
-}
 
 std::string FirstSet(const system_services::Getenv& getenv, const char* upper, const char* lower) {
   std::string value = getenv(upper);
@@ -101,7 +87,7 @@ bool Matches(const std::string& entry, const std::string& host, const std::strin
 }
 
 bool UseProxy(const URL& target, const std::string& no_proxy) {
-  std::string host = Lower(target.Hostname());
+  std::string host = strconv::LowerASCII(target.Hostname());
   std::string port = target.Port();
   if (port.empty()) port = target.scheme == "https" ? "443" : "80";
   if (host == "localhost") return false;
@@ -109,8 +95,10 @@ bool UseProxy(const URL& target, const std::string& no_proxy) {
   size_t start = 0;
   while (start <= no_proxy.size()) {
     size_t comma = no_proxy.find(',', start);
-    std::string entry = Lower(Trim(std::string_view(no_proxy).substr(
-        start, comma == std::string::npos ? std::string::npos : comma - start)));
+    std::string entry = strconv::LowerASCII(
+        strconv::Trim(std::string_view(no_proxy).substr(
+                          start, comma == std::string::npos ? std::string::npos : comma - start),
+                      " \t"));
     if (entry == "*") return false;
     if (!entry.empty() && Matches(entry, host, port)) return false;
     if (comma == std::string::npos) break;

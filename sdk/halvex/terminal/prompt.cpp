@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "sdk/common/fmt/fmt.h"
+#include "sdk/common/strconv/strconv.h"
 #include "sdk/common/system_services/system_services.h"
 #include "sdk/halvex/terminal/color.h"
 #include "sdk/halvex/terminal/console.h"
@@ -57,19 +58,12 @@ std::string Show(const V& value) {
   }
 }
 
-std::string ToLower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
 template <class V>
 errors::Result<V> ParseAs(const std::string& answer) {
   if constexpr (std::is_same_v<V, std::string>) {
     return {answer, nullptr};
   } else if constexpr (std::is_same_v<V, bool>) {
-    std::string lower = ToLower(answer);
+    std::string lower = strconv::LowerASCII(answer);
     if (lower == "y" || lower == "yes") return {true, nullptr};
     if (lower == "n" || lower == "no") return {false, nullptr};
     return {false, ErrInputNotBool};
@@ -208,10 +202,7 @@ errors::Result<std::string> ReadLine(Reader& reader) {
     if (read.value == 0 || c == '\n') break;
     line += c;
   }
-  std::size_t begin = line.find_first_not_of(" \t\r\n\v\f");
-  if (begin == std::string::npos) return {"", nullptr};
-  std::size_t end = line.find_last_not_of(" \t\r\n\v\f");
-  return {line.substr(begin, end - begin + 1), nullptr};
+  return {std::string(strconv::Trim(line, strconv::kASCIISpace)), nullptr};
 }
 
 Prompt::Prompt(std::string message, std::vector<std::string> choices, PromptOptions options,

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "sdk/common/strconv/strconv.h"
 #include "sdk/common/system_services/system_services.h"
 #include "sdk/halvex/http/url.h"
 
@@ -17,10 +18,7 @@ std::string OneLine(std::string value) {
   for (char& c : value) {
     if (c == '\r' || c == '\n') c = ' ';
   }
-  size_t begin = value.find_first_not_of(" \t");
-  if (begin == std::string::npos) return "";
-  size_t end = value.find_last_not_of(" \t");
-  return value.substr(begin, end - begin + 1);
+  return std::string(strconv::Trim(value, " \t"));
 }
 
 void WriteHeaders(std::string& out, const http::Header& header,

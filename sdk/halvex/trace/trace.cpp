@@ -2,13 +2,13 @@
 
 #include <re2/re2.h>
 
-#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 #include <functional>
 #include <mutex>
 
 #include "sdk/common/file_helpers/file_helpers.h"
+#include "sdk/common/strconv/strconv.h"
 #include "sdk/common/system_services/system_services.h"
 #include "sdk/halvex/terminal/console.h"
 #include "sdk/halvex/terminal/printable.h"
@@ -107,13 +107,6 @@ class streamLogger : public PrinterCloser {
   bool terminal_;
 };
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
-
 }  // namespace
 
 void Printer::Printf(const char* format, ...) {
@@ -131,7 +124,7 @@ void Printer::Printf(const char* format, ...) {
 }
 
 std::shared_ptr<Printer> NewLogger(std::string_view value) {
-  const std::string lower = Lower(value);
+  const std::string lower = strconv::LowerASCII(value);
   if (lower.empty() || lower == "false") return std::make_shared<NullLogger>();
   if (lower == "true") return NewStdLogger();
   return NewFileLogger(std::string(value));

@@ -11,6 +11,7 @@
 
 #include "client/api_client.h"
 #include "client/gateway/gateway.h"
+#include "sdk/common/constants/constants.h"
 #include "sdk/halvex/http/curl_transport.h"
 #include "tests/support/fake_http_server.h"
 #include "tests/support/raw_tcp_server.h"
@@ -147,7 +148,8 @@ TEST(APIClientHeaders, EveryRequestCarriesTheStandardHeaders) {
                                      "Accept: application/json"};
     want.insert(want.end(), c.languages.begin(), c.languages.end());
     want.insert(want.end(), {"Authorization: Bearer a.b.c", "Content-Type: application/json",
-                             "User-Agent: orbiq 0.1.2 / linux "});
+                             std::string("User-Agent: ") + sdk::constants::kPluginName + " " +
+                                 sdk::constants::kPluginVersion + " / linux "});
     EXPECT_EQ(HeadLines(heads[0]), want) << "no body, no Accept-Encoding, nothing else";
   }
 }

@@ -1,4 +1,5 @@
 #include "plugin/cli/app.h"
+#include "sdk/common/constants/constants.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ class ParserTest : public ::testing::Test {
       return action_result;
     };
     app.Name = "${COMMAND_NAME} tg";
-    app.Version = "0.1.2";
+    app.Version = sdk::constants::kPluginVersion;
     app.Writer = &out;
     app.ErrWriter = &err;
     app.Commands = {
@@ -102,10 +103,12 @@ TEST_F(ParserTest, ParserComplaintsHelpAndVersion) {
     std::string out;
     std::string err;
   };
+  const std::string version_line =
+      std::string("${COMMAND_NAME} tg version ") + sdk::constants::kPluginVersion + "\n";
   const std::vector<Case> cases = {
       {{}, 0, "<app-help ${COMMAND_NAME} tg>\n", ""},
-      {{"-v"}, 0, "${COMMAND_NAME} tg version 0.1.2\n", ""},
-      {{"--version", "gwu"}, 0, "${COMMAND_NAME} tg version 0.1.2\n", ""},
+      {{"-v"}, 0, version_line, ""},
+      {{"--version", "gwu"}, 0, version_line, ""},
       {{"gatway"}, 3, "", "No help topic for 'gatway'\n"},
       {{"--help", "gwu"},
        2,

@@ -123,21 +123,26 @@ TEST(Catalogue, ReadsMessagesInFileOrder) {
   for (const auto& text : bad) EXPECT_FALSE(sdk::i18n::ParseCatalogue(text).ok()) << text;
 }
 
+// The bundle is the process's and keeps what is added to it: each run of
+// this test (--gtest_repeat) fills a language of its own, one that no earlier
+// run has touched, written in several spellings of the same tag.
 TEST(Catalogue, LaterNonEmptyTextsReplaceEarlierOnes) {
-  ASSERT_EQ(sdk::i18n::AddTranslations("xx_TEST", R"([{"id": "a", "translation": "1"},
+  static int runs = 0;
+  const std::string run = std::to_string(++runs);
+  ASSERT_EQ(sdk::i18n::AddTranslations("xx_TEST" + run, R"([{"id": "a", "translation": "1"},
                                                  {"id": "b", "translation": "2"}])"),
             nullptr);
-  ASSERT_EQ(sdk::i18n::AddTranslations("XX-test", R"([{"id": "a", "translation": "3"},
+  ASSERT_EQ(sdk::i18n::AddTranslations("XX-test" + run, R"([{"id": "a", "translation": "3"},
                                                  {"id": "b", "translation": ""}])"),
             nullptr);
-  EXPECT_NE(sdk::i18n::AddTranslations("xx_TEST", "[{]"), nullptr);
-  auto translate = sdk::i18n::BundleFunc("xx_test");
+  EXPECT_NE(sdk::i18n::AddTranslations("xx_TEST" + run, "[{]"), nullptr);
+  auto translate = sdk::i18n::BundleFunc("xx_test" + run);
   EXPECT_EQ(translate("a", nullptr), "3");
   EXPECT_EQ(translate("b", nullptr), "2");
   EXPECT_EQ(translate("c", nullptr), "c");
   // Compiled messages follow the same rule.
   const sdk::i18n::Message compiled[] = {{"a", "4"}, {"b", ""}, {"c", "5"}, {"c", ""}};
-  sdk::i18n::AddMessages("Xx_Test", compiled);
+  sdk::i18n::AddMessages("Xx_Test" + run, compiled);
   EXPECT_EQ(translate("a", nullptr), "4");
   EXPECT_EQ(translate("b", nullptr), "2");
   EXPECT_EQ(translate("c", nullptr), "5");

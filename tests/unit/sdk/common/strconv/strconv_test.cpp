@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <limits>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -126,6 +129,79 @@ TEST(AppendPadded, WritesWhatPrintfWrites) {
       sdk::strconv::AppendPadded(out, value, width);
       EXPECT_EQ(out, std::string("x") + want) << value << " in " << width;
     }
+  }
+}
+
+// Only the 26 ASCII capitals change case: the bytes of other letters (UTF-8
+// or not) are left as they are, in lowering and in comparing.
+TEST(ASCIICase, ChangesOnlyTheASCIILetters) {
+  EXPECT_EQ(sdk::strconv::LowerASCII("En-US_Zz09@[`{"), "en-us_zz09@[`{");
+  EXPECT_EQ(sdk::strconv::LowerASCII("B\xc3\x84\xc3\xa4\xc9"), "b\xc3\x84\xc3\xa4\xc9");
+  EXPECT_EQ(sdk::strconv::LowerASCII(""), "");
+  EXPECT_TRUE(sdk::strconv::EqualFoldASCII("Bearer ", "bEARER "));
+  EXPECT_FALSE(sdk::strconv::EqualFoldASCII("\xc3\x84", "\xc3\xa4"));
+  EXPECT_FALSE(sdk::strconv::EqualFoldASCII("@", "`"));  // 0x40 and 0x60: one bit apart
+  EXPECT_FALSE(sdk::strconv::EqualFoldASCII("basic", "basic "));
+}
+
+TEST(Trim, CutsTheGivenBytesAtTheEnds) {
+  struct Case {
+    std::string_view text, cutset, both, right;
+  };
+  const Case cases[] = {
+      {"  a b\t", " \t", "a b", "  a b"},
+      {"\r\n en-US \v\f", sdk::strconv::kASCIISpace, "en-US", "\r\n en-US"},
+      {" \t \t", " \t", "", ""},
+      {"", " ", "", ""},
+      {"x", " ", "x", "x"},
+      // Only the bytes of the cutset: a line break stays when only blanks go.
+      {"\n a \n", " \t", "\n a \n", "\n a \n"},
+      {"Host: h\r\n", "\r\n \t", "Host: h", "Host: h"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(sdk::strconv::Trim(c.text, c.cutset), c.both) << '"' << c.text << '"';
+    EXPECT_EQ(sdk::strconv::TrimRight(c.text, c.cutset), c.right) << '"' << c.text << '"';
+  }
+}
+
+TEST(ReplaceAll, ReplacesEachOccurrenceOnce) {
+  struct Case {
+    std::string_view text, from, to, want;
+  };
+  const Case cases[] = {
+      {"${NAME} and ${NAME}", "${NAME}", "nimbo", "nimbo and nimbo"},
+      {"no mark", "${NAME}", "nimbo", "no mark"},
+      // What the replacement brings is not searched again.
+      {"aa", "a", "aa", "aaaa"},
+      {"${${NAME}}", "${NAME}", "${NAME}", "${${NAME}}"},
+      {"aaa", "aa", "b", "ba"},
+      {"abc", "b", "", "ac"},
+      {"abc", "", "x", "abc"},
+      {"", "a", "b", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(sdk::strconv::ReplaceAll(std::string(c.text), c.from, c.to), c.want)
+        << '"' << c.text << "\" " << c.from << " -> " << c.to;
+  }
+}
+
+TEST(Join, PutsTheSeparatorBetweenEachTwoParts) {
+  struct Case {
+    std::vector<std::string> parts;
+    std::string_view separator, want;
+  };
+  const Case cases[] = {
+      {{}, " ", ""},
+      {{"a"}, " ", "a"},
+      {{"a", "b", "c"}, " ", "a b c"},
+      {{"code", "id_token"}, ",", "code,id_token"},
+      // Empty parts keep their separators, wherever they stand.
+      {{"", "a"}, " ", " a"},
+      {{"a", "", "b"}, ",", "a,,b"},
+      {{"a", "b"}, "", "ab"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(sdk::strconv::Join(c.parts, c.separator), c.want) << c.want;
   }
 }
 

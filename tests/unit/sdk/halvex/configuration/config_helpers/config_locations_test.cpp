@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "sdk/common/constants/constants.h"
 #include "sdk/common/filepath/filepath.h"
 #include "sdk/halvex/configuration/config_helpers/config_helpers.h"
 #include "sdk/halvex/env.h"
@@ -66,7 +67,7 @@ TEST(Env, SetWritesEveryName) {
 TEST(VersionType, Text) {
   EXPECT_EQ((sdk::halvex::VersionType{0, 0, 0}.String()), "");
   EXPECT_EQ((sdk::halvex::VersionType{1, 2, 3}.String()), "1.2.3");
-  EXPECT_EQ(sdk::halvex::Version.String(), "0.3.0");
+  EXPECT_EQ(sdk::halvex::Version.String(), sdk::constants::kRuntimeVersion);
 }
 
 TEST(Paths, JoinedWithThePlatformSeparator) {

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "sdk/common/constants/constants.h"
 #include "sdk/common/file_helpers/file_helpers.h"
 #include "sdk/halvex/configuration/config_helpers/config_helpers.h"
 #include "tests/support/process.h"
@@ -118,15 +119,17 @@ TEST_F(CoreConfigTest, RecordWritesDropUnknownKeysAndTokenWritesKeepThem) {
   const Case cases[] = {
       {"SetIAMToken", [](ReadWriter& c) { c.SetIAMToken("Bearer new"); }, true, "0.1.0"},
       {"SetIAMRefreshToken", [](ReadWriter& c) { c.SetIAMRefreshToken("refresh"); }, true, "0.1.0"},
-      {"SetLocale", [](ReadWriter& c) { c.SetLocale("de_DE"); }, false, "0.3.0"},
+      {"SetLocale", [](ReadWriter& c) { c.SetLocale("de_DE"); }, false,
+       sdk::constants::kRuntimeVersion},
       {"SetRegion",
        [](ReadWriter& c) {
          c.SetRegion({"r1", "north"});
        },
-       false, "0.3.0"},
-      {"ClearSession", [](ReadWriter& c) { c.ClearSession(); }, false, "0.3.0"},
+       false, sdk::constants::kRuntimeVersion},
+      {"ClearSession", [](ReadWriter& c) { c.ClearSession(); }, false,
+       sdk::constants::kRuntimeVersion},
       {"UnsetPluginRepo of no entry", [](ReadWriter& c) { c.UnsetPluginRepo("none"); }, false,
-       "0.3.0"},
+       sdk::constants::kRuntimeVersion},
   };
   for (const auto& c : cases) {
     box_.Write("home/.halvex/config.json", file);
