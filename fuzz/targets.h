@@ -20,6 +20,7 @@ int Arguments(std::string_view data);   // the command-line parser
 int Terminal(std::string_view data);    // trace masking and terminal escapes
 int Identity(std::string_view data);    // identity services' answers: tokens and errors
 int RESTErrors(std::string_view data);  // failure bodies as the REST layer reads them
+int Listing(std::string_view data);     // a listing's pages, collected and written
 
 struct Target {
   const char* name;  // the folder of its corpus
@@ -30,6 +31,7 @@ inline constexpr Target kTargets[] = {
     {"host_config", HostConfig}, {"token", Token},       {"records", Records},
     {"templates", Templates},    {"urls", URLs},         {"arguments", Arguments},
     {"terminal", Terminal},      {"identity", Identity}, {"rest_errors", RESTErrors},
+    {"listing", Listing},
 };
 
 }  // namespace fuzz

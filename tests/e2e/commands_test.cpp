@@ -352,6 +352,131 @@ std::map<std::string, std::optional<std::string>> EnvironmentFindingTheHome(
 // The host's configuration in a folder named in the user's language, found
 // through the host's variables; nothing is created beside it. (HOMEDRIVE,
 // HOMEPATH and USERPROFILE are the unit tests' part: Wine sets its own.)
+// A listing of three pages, as JSON and as tables, byte for byte: items the
+// listing reads straight (plain, or with escapes and text past ASCII) and
+// items it reads the slow way (a member twice, a small one), a null item,
+// and the dates as the service writes them and not.
+TEST(GatewayCommands, AListingOfSeveralPagesByteForByte) {
+  const std::string odd =
+      R"({"created_at":"2021-05-06T07:08:09.123456Z","crn":"crn:odd","id":"g3",)"
+      R"("location":"qx-east","name":"caf\u00e9 <a&b> \"q\"","resource_group":{"id":"rg3"},)"
+      R"("status":"available","status":"failed"})";
+  const std::string far =
+      R"({"created_at":"2024-02-29T23:59:59+05:30","crn":"crn:far","global":true,"id":"g4",)"
+      R"("location":"qx-north","name":"\u65e5\u672c \u2028 end","resource_group":null})";
+  const std::string page1 = std::string(R"({"limit":2,"transit_gateways":[)") + kGateway1 + "," +
+                            odd + R"(],"next":{"href":"http://x/v1/transit_gateways?start=p2"}})";
+  const std::string page2 = std::string(R"({"limit":2,"transit_gateways":[null,)") + kGateway2 +
+                            R"(],"next":{"href":"http://x/v1/transit_gateways?start=p3"}})";
+  const std::string page3 =
+      std::string(R"({"limit":2,"transit_gateways":[{"name":"s"},)") + far + "]}";
+  const std::map<std::string, Reply> replies = {
+      {"GET /v1/transit_gateways?limit=0", {200, page1}},
+      {"GET /v1/transit_gateways?limit=0&start=p2", {200, page2}},
+      {"GET /v1/transit_gateways?limit=0&start=p3", {200, page3}}};
+  const std::vector<std::string> requests = {"GET /v1/transit_gateways?limit=0",
+                                             "GET /v1/transit_gateways?limit=0&start=p2",
+                                             "GET /v1/transit_gateways?limit=0&start=p3"};
+  RunCases({
+      {"as JSON",
+       {"gateways", "--output", "json"},
+       replies,
+       "[\n"
+       "    {\n"
+       "        \"created_at\": \"2020-03-04T10:20:30.000Z\",\n"
+       "        \"crn\": \"crn:1\",\n"
+       "        \"global\": true,\n"
+       "        \"id\": \"g1\",\n"
+       "        \"location\": \"qx-central\",\n"
+       "        \"name\": \"one\",\n"
+       "        \"resource_group\": {\n"
+       "            \"href\": \"h\",\n"
+       "            \"id\": \"rg1\"\n"
+       "        },\n"
+       "        \"status\": \"available\"\n"
+       "    },\n"
+       "    {\n"
+       "        \"created_at\": \"2021-05-06T07:08:09.123Z\",\n"
+       "        \"crn\": \"crn:odd\",\n"
+       "        \"id\": \"g3\",\n"
+       "        \"location\": \"qx-east\",\n"
+       "        \"name\": \"caf\xC3\xA9 \\u003ca\\u0026b\\u003e \\\"q\\\"\",\n"
+       "        \"resource_group\": {\n"
+       "            \"id\": \"rg3\"\n"
+       "        },\n"
+       "        \"status\": \"failed\"\n"
+       "    },\n"
+       "    null,\n"
+       "    {\n"
+       "        \"created_at\": \"1970-01-01T00:00:00.000Z\",\n"
+       "        \"crn\": \"crn:2\",\n"
+       "        \"id\": \"g2\",\n"
+       "        \"location\": \"qx-north\",\n"
+       "        \"name\": \"two\",\n"
+       "        \"status\": \"pending\"\n"
+       "    },\n"
+       "    {\n"
+       "        \"created_at\": \"0001-01-01T00:00:00.000Z\",\n"
+       "        \"name\": \"s\"\n"
+       "    },\n"
+       "    {\n"
+       "        \"created_at\": \"2024-02-29T23:59:59.000+05:30\",\n"
+       "        \"crn\": \"crn:far\",\n"
+       "        \"global\": true,\n"
+       "        \"id\": \"g4\",\n"
+       "        \"location\": \"qx-north\",\n"
+       "        \"name\": \"\xE6\x97\xA5\xE6\x9C\xAC \\u2028 end\"\n"
+       "    }\n"
+       "]",
+       "",
+       0,
+       requests},
+      {"as tables",
+       {"gateways"},
+       replies,
+       kListing + kGateway1Table +
+           "                       \n"
+           "GatewayID           g3   \n"
+           "CRN                 crn:odd   \n"
+           "Name                caf\xC3\xA9 <a&b> \"q\"   \n"
+           "Global              no   \n"
+           "Location            qx-east   \n"
+           "Created             2021-05-06T07:08:09.123+00:00   \n"
+           "Resource Group ID   rg3   \n"
+           "Status              failed   \n"
+           "                       \n"
+           "GatewayID           g2   \n"
+           "CRN                 crn:2   \n"
+           "Name                two   \n"
+           "Global              no   \n"
+           "Location            qx-north   \n"
+           "Created             -   \n"
+           "Resource Group ID      \n"
+           "Status              pending   \n"
+           "                       \n"
+           "GatewayID              \n"
+           "CRN                    \n"
+           "Name                s   \n"
+           "Global              no   \n"
+           "Location               \n"
+           "Created             0001-01-01T00:00:00+00:00   \n"
+           "Resource Group ID      \n"
+           "Status                 \n"
+           "                       \n"
+           "GatewayID           g4   \n"
+           "CRN                 crn:far   \n"
+           "Name                \xE6\x97\xA5\xE6\x9C\xAC \xE2\x80\xA8 end   \n"
+           "Global              yes   \n"
+           "Location            qx-north   \n"
+           "Created             2024-02-29T23:59:59.000+05:30   \n"
+           "Resource Group ID      \n"
+           "Status                 \n",
+       "",
+       0,
+       requests},
+  });
+}
+
 TEST(GatewayCommands, ConfigurationFolderNamedInTheUsersLanguage) {
   Sandbox sandbox;
   const std::string folder = "Jos\u00e9-\u65e5\u672c";

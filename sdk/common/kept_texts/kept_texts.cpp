@@ -12,6 +12,15 @@ namespace {
 constexpr std::size_t kWord = alignof(std::max_align_t);
 constexpr std::size_t kPage = 4096;
 
+// Where AddressSanitizer watches the heap, each text and each room is an
+// allocation of its own, so that a read past one is caught there, not
+// passed over into the next one of a block the system gave.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kEachOnTheHeap = true;
+#else
+constexpr bool kEachOnTheHeap = false;
+#endif
+
 std::size_t RoundUp(std::size_t size, std::size_t unit) {
   return (size + unit - 1) / unit * unit;
 }
@@ -40,11 +49,24 @@ KeptTexts& KeptTexts::operator=(KeptTexts&& other) noexcept {
 }
 
 void KeptTexts::Release() {
-  for (const Block& block : blocks_) FreeBlock(block.base, block.size);
+  for (const Block& block : blocks_) {
+    if (kEachOnTheHeap) {
+      delete[] block.base;
+    } else {
+      FreeBlock(block.base, block.size);
+    }
+  }
   blocks_.clear();
 }
 
 void* KeptTexts::Room(std::size_t size) {
+  if (kEachOnTheHeap) {
+    // Zeroed, as the system's blocks are.
+    char* base = new char[std::max<std::size_t>(size, 1)]();
+    blocks_.push_back({base, size});
+    reserved_ += size;
+    return base;
+  }
   const std::size_t rounded = RoundUp(std::max<std::size_t>(size, 1), kWord);
   if (rounded < size) throw std::bad_alloc();  // size was near the top of size_t
   if (rounded > left_) {

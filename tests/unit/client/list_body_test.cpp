@@ -9,6 +9,7 @@
 #include "models/decode.h"
 #include "models/listing.h"
 #include "models/members.h"
+#include "sdk/common/errors/internal.h"
 #include "sdk/common/json/depth.h"
 #include "tests/support/record_codec.h"
 
@@ -412,6 +413,38 @@ TEST(ListBodies, RecordListsAreBounded) {
   client::gateway::ListedGatewaysPage listed;
   EXPECT_FALSE(listed.UnmarshalBinary(page(bound + 1)));
   EXPECT_EQ(listed.Left.count, bound + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Items that were read without error when their answer was checked cannot
+// fail when they are read again, nor can words be kept for an item the list
+// does not hold: if either ever happens, the listing stops with an internal
+// error, never a listing cut short.
+TEST(ListBodies, ABrokenListingIsAnErrorNotAShortListing) {
+  const std::string text = R"({"transit_gateways":[{"name":"a"},{"name":1}]})";
+  models::decode::LeftItems left;
+  left.at = text.find('[');
+  left.size = text.size() - 1 - left.at;
+  left.count = 2;
+  models::decode::LeftItemsReader<models::Gateway> items(text, left);
+  std::optional<models::Gateway> item;
+  ASSERT_TRUE(items.Next(item));
+  EXPECT_EQ(item->Name, "a");
+  EXPECT_THROW(items.Next(item), sdk::errors::InternalError);
+
+  // Words for a second item where the list holds one.
+  client::gateway::ListedGatewaysPage listed;
+  const std::string page = Page(Full(""));
+  ASSERT_FALSE(listed.UnmarshalBinary(page));
+  ASSERT_EQ(listed.Left.words.size(), 1u);
+  std::uint32_t* extra = listed.Left.words.Add();
+  extra[0] = static_cast<std::uint32_t>(page.size() + 1);
+  models::decode::LeftItemsReader<models::Gateway> short_of_words(page, listed.Left);
+  ASSERT_TRUE(short_of_words.Next(item));
+  EXPECT_THROW(short_of_words.Next(item), sdk::errors::InternalError);
 }
 
 }  // namespace
