@@ -6,6 +6,10 @@
 // holding millions of items) cost nothing at all, and the numbers in them
 // are never converted. Strings are views of the text unless they hold
 // escapes or invalid UTF-8; those are decoded when read, into the tree.
+//
+// tree.cpp reads values of a checked text; checker.cpp is the one pass that
+// checks it (ParseTree); reference.cpp is nlohmann's reading, which gives
+// the words of every error and which the reader is held to.
 #pragma once
 
 #include <cstddef>
