@@ -86,6 +86,10 @@ std::string_view Content(const char* at, const Scanned& scanned) {
 // none does. A name found so is a string that needs no second look.
 const Member* NameAt(const Shape& shape, std::size_t next, const char* at, const char* end) {
   using sdk::words::Load;
+  // A name and its quote are compared as two words; a longer name, whose
+  // mask is all zero, byte by byte.
+  static_assert(sizeof(Member::quoted) == 2 * sizeof(std::uint64_t) &&
+                sizeof(Member::mask) == sizeof(Member::quoted));
   const auto room = static_cast<std::size_t>(end - at);
   // The sixteen bytes after the opening quote, where they can be read.
   const bool whole = room > sizeof(Member::quoted);
