@@ -18,9 +18,11 @@
 // Members are read and written in the order of the table.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -431,7 +433,7 @@ void Fill(Record& record, const straight::Words& words, std::size_t first) {
 // ---- The JSON text ----
 
 // One member as the writer walks it: the members of a nested record follow
-// it, up to end, one level down.
+// it, up to end, one level down; parent is the record a member is in.
 struct Slot {
   std::string_view name;
   straight::Kind kind = straight::Kind::kString;
@@ -439,10 +441,13 @@ struct Slot {
   std::size_t word = 0;
   std::size_t level = 0;
   std::size_t end = 0;
+  std::size_t parent = 0;
+  bool nested = false;
 };
 
 template <Straight Record, std::size_t kFirst, std::size_t kLevel, std::size_t N>
-constexpr void Flatten(std::array<Slot, N>& slots, std::size_t& at) {
+constexpr void Flatten(std::array<Slot, N>& slots, std::size_t& at, std::size_t parent,
+                       bool nested) {
   [&]<std::size_t... I>(std::index_sequence<I...>) {
     (
         [&] {
@@ -454,10 +459,12 @@ constexpr void Flatten(std::array<Slot, N>& slots, std::size_t& at) {
                          std::get<I>(kTable<Record>.members).written,
                          word,
                          kLevel,
-                         0};
+                         0,
+                         parent,
+                         nested};
           if constexpr (FieldKind<Field>::kKind == straight::Kind::kRecord) {
-            Flatten<typename Field::value_type, word + straight::kRecordWords, kLevel + 1>(slots,
-                                                                                           at);
+            Flatten<typename Field::value_type, word + straight::kRecordWords, kLevel + 1>(
+                slots, at, self, true);
           }
           slots[self].end = at;
         }(),
@@ -470,14 +477,15 @@ template <Straight Record>
 constexpr std::array<Slot, TraitsOf<Record>::kSlots> Slots() {
   std::array<Slot, TraitsOf<Record>::kSlots> slots{};
   std::size_t at = 0;
-  Flatten<Record, 0, 0>(slots, at);
+  Flatten<Record, 0, 0>(slots, at, 0, false);
   return slots;
 }
 
 // Appends what sdk::json::AppendEncoded gives for a record's ToJSON, from
 // the record or straight from the words of an item read straight (never
 // filled into a record): member names and indents made once per layout,
-// the record written in room of its own and appended in one piece.
+// the record written in room of its own and appended in one piece. The
+// members are known when compiling, so the walk over them is unrolled.
 template <Straight Record>
 class JSONWriter {
  public:
@@ -488,44 +496,51 @@ class JSONWriter {
   }
 
   void operator()(std::string& out, const straight::Words& words, int indent, int depth) {
-    for (std::size_t s = 0; s < kSlots.size();) {
-      const Slot& slot = kSlots[s];
-      Value& value = values_[s];
-      switch (slot.kind) {
-        case straight::Kind::kString:
-          value.text = words.QuotedString(slot.word, decoded_[s]);
-          value.present = !value.text.text.empty();
-          break;
-        case straight::Kind::kBool:
-          value.present = words.Bool(slot.word);
-          break;
-        case straight::Kind::kTime:
-          value.text = {words.WrittenTime(slot.word, times_[s].data()), true};
-          value.present = slot.written == kAlways || !words.Time(slot.word).IsZero();
-          break;
-        case straight::Kind::kRecord:
-          value.present = words.Present(slot.word);
-          if (!value.present) {
-            s = slot.end;
-            continue;
-          }
-          break;
-      }
-      ++s;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      (GatherWords<I>(words), ...);
     }
+    (std::make_index_sequence<kSlots.size()>{});
     Write(out, indent, depth);
   }
 
  private:
   static constexpr auto kSlots = Slots<Record>();
-  static constexpr std::size_t kMaxLevels = kSlots.size() + 1;
+  static constexpr std::size_t kLevels = [] {
+    std::size_t levels = 1;
+    for (const Slot& slot : kSlots) levels = std::max(levels, slot.level + 2);
+    return levels;
+  }();
 
   // A member's value as it is written: a text (quoted), or whether it is
-  // there (a boolean's value; a nested record).
+  // there (a boolean's value; a nested record). A member of an absent
+  // record is not there, and holds no text.
   struct Value {
     sdk::json::QuotedText text;
     bool present = false;
   };
+
+  template <std::size_t I>
+  void GatherWords(const straight::Words& words) {
+    constexpr Slot kSlot = kSlots[I];
+    Value& value = values_[I];
+    if constexpr (kSlot.nested) {
+      if (!values_[kSlot.parent].present) {
+        value = {};
+        return;
+      }
+    }
+    if constexpr (kSlot.kind == straight::Kind::kString) {
+      value.text = words.QuotedString(kSlot.word, decoded_[I]);
+      value.present = !value.text.text.empty();
+    } else if constexpr (kSlot.kind == straight::Kind::kBool) {
+      value.present = words.Bool(kSlot.word);
+    } else if constexpr (kSlot.kind == straight::Kind::kTime) {
+      value.text = {words.WrittenTime(kSlot.word, times_[I].data()), true};
+      value.present = kSlot.written == kAlways || !words.Time(kSlot.word).IsZero();
+    } else {
+      value.present = words.Present(kSlot.word);
+    }
+  }
 
   template <Straight Of>
   void Gather(const Of& record, std::size_t& s) {
@@ -535,7 +550,7 @@ class JSONWriter {
   void GatherField(const std::string& field, std::size_t& s) {
     values_[s++] = {{field, false}, !field.empty()};
   }
-  void GatherField(bool field, std::size_t& s) { values_[s++].present = field; }
+  void GatherField(bool field, std::size_t& s) { values_[s++] = {{}, field}; }
   void GatherField(const DateTime& field, std::size_t& s) {
     values_[s] = {{field.Write(times_[s].data()), true},
                   kSlots[s].written == kAlways || !field.IsZero()};
@@ -543,12 +558,12 @@ class JSONWriter {
   }
   template <Straight Nested>
   void GatherField(const std::optional<Nested>& field, std::size_t& s) {
-    const Slot& slot = kSlots[s];
-    values_[s++].present = field.has_value();
+    const std::size_t end = kSlots[s].end;
+    values_[s++] = {{}, field.has_value()};
     if (field) {
       Gather(*field, s);
     } else {
-      s = slot.end;
+      while (s < end) values_[s++] = {};
     }
   }
 
@@ -562,65 +577,74 @@ class JSONWriter {
       // The lead, and the longest of the quotes of a text, false and null.
       fixed_room_ += leads_[s].next.size() + sizeof "false";
     }
-    for (std::size_t level = 0; level < kMaxLevels; ++level) {
+    for (std::size_t level = 0; level < kLevels; ++level) {
       closes_[level] = sdk::json::MakeClose(indent, depth + static_cast<int>(level));
       fixed_room_ += closes_[level].size() + sizeof "{}";
     }
   }
 
+  static void Put(char*& at, std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    at += text.size();
+  }
+
+  // Slot I, when it is written, after the members before it; then the
+  // records that end with it closed, innermost first.
+  template <std::size_t I>
+  void WriteSlot(char*& at, std::array<bool, kLevels>& empty) {
+    constexpr Slot kSlot = kSlots[I];
+    const Value& value = values_[I];
+    const bool in_place = !kSlot.nested || values_[kSlot.parent].present;
+    if (in_place && (value.present || kSlot.written == kAlways)) {
+      Put(at, empty[kSlot.level] ? leads_[I].first : leads_[I].next);
+      empty[kSlot.level] = false;
+      if constexpr (kSlot.kind == straight::Kind::kString || kSlot.kind == straight::Kind::kTime) {
+        at = sdk::json::PutQuoted(at, value.text);
+      } else if constexpr (kSlot.kind == straight::Kind::kBool) {
+        Put(at, value.present ? std::string_view("true") : std::string_view("false"));
+      } else if (value.present) {
+        empty[kSlot.level + 1] = true;
+      } else {
+        Put(at, "null");
+      }
+    }
+    CloseAfter<I, I>(at, empty);
+  }
+
+  // Closes record R when it ends after slot I, then those before it.
+  template <std::size_t I, std::size_t R>
+  void CloseAfter(char*& at, std::array<bool, kLevels>& empty) {
+    constexpr Slot kRecordSlot = kSlots[R];
+    if constexpr (kRecordSlot.kind == straight::Kind::kRecord && kRecordSlot.end == I + 1) {
+      const bool in_place = !kRecordSlot.nested || values_[kRecordSlot.parent].present;
+      if (in_place && values_[R].present) {
+        const std::size_t inner = kRecordSlot.level + 1;
+        Put(at, empty[inner] ? std::string_view("{}") : std::string_view(closes_[inner]));
+      }
+    }
+    if constexpr (R > 0) CloseAfter<I, R - 1>(at, empty);
+  }
+
   void Write(std::string& out, int indent, int depth) {
     if (indent != indent_ || depth != depth_) Lay(indent, depth);
     std::size_t texts = 0;
-    for (std::size_t s = 0; s < kSlots.size();) {
-      const bool absent = kSlots[s].kind == straight::Kind::kRecord && !values_[s].present;
-      if (kSlots[s].kind == straight::Kind::kString || kSlots[s].kind == straight::Kind::kTime) {
-        texts += values_[s].text.text.size();
-      }
-      s = absent ? kSlots[s].end : s + 1;
-    }
+    for (const Value& value : values_) texts += value.text.text.size();
     const std::size_t room = fixed_room_ + sdk::json::QuotedRoom(texts);
     if (scratch_.size() < room) scratch_.resize(room);
     char* at = scratch_.data();
-    WriteObject(at, 0, kSlots.size(), 0);
-    out.append(scratch_.data(), static_cast<std::size_t>(at - scratch_.data()));
-  }
-
-  // The object of the slots from begin to end, level levels down.
-  void WriteObject(char*& at, std::size_t begin, std::size_t end, std::size_t level) {
-    sdk::json::LeadObjectWriter object(at);
-    for (std::size_t s = begin; s < end;) {
-      const Slot& slot = kSlots[s];
-      const Value& value = values_[s];
-      const std::size_t next = slot.kind == straight::Kind::kRecord ? slot.end : s + 1;
-      if (!value.present && slot.written != kAlways) {
-        s = next;
-        continue;
-      }
-      switch (slot.kind) {
-        case straight::Kind::kString:
-        case straight::Kind::kTime:
-          object.String(leads_[s], value.text);
-          break;
-        case straight::Kind::kBool:
-          object.Bool(leads_[s], value.present);
-          break;
-        case straight::Kind::kRecord:
-          if (value.present) {
-            object.Object(leads_[s]);
-            WriteObject(at, s + 1, slot.end, level + 1);
-          } else {
-            object.Null(leads_[s]);
-          }
-          break;
-      }
-      s = next;
+    std::array<bool, kLevels> empty{};
+    empty[0] = true;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      (WriteSlot<I>(at, empty), ...);
     }
-    object.End(closes_[level]);
+    (std::make_index_sequence<kSlots.size()>{});
+    Put(at, empty[0] ? std::string_view("{}") : std::string_view(closes_[0]));
+    out.append(scratch_.data(), static_cast<std::size_t>(at - scratch_.data()));
   }
 
   std::array<Value, kSlots.size()> values_{};
   std::array<sdk::json::MemberLead, kSlots.size()> leads_;
-  std::array<std::string, kMaxLevels> closes_;
+  std::array<std::string, kLevels> closes_;
   int indent_ = -1;
   int depth_ = -1;
   // The room of everything but the texts of the values.
