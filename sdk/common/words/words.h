@@ -119,13 +119,27 @@ template <unsigned char kBelow, bool kHigh>
 inline std::size_t StringStop(const char* p, bool& html) {
   for (std::size_t half = 0; half < kBlock; half += 8) {
     const std::uint64_t word = Load(p + half);
-    const std::uint64_t mask = Stops<kBelow, kHigh, '"', '\\'>(word);
-    // < and > are the two bytes that or 2 makes >. Every mark is sure.
-    const std::uint64_t marked =
-        ~((LowsDiffer(word | (kOnes * 2), '>') & LowsDiffer(word, '&')) | word) & kHighs;
-    const std::size_t stop = mask == 0 ? 8 : FirstMarked(mask);
-    if (marked != 0 && FirstMarked(marked) < stop) html = true;
-    if (mask != 0) return half + stop;
+    // The stops and the three together, every mark sure: " and & are the
+    // two bytes that or 4 makes &, < and > the two that or 2 makes >; then
+    // the backslash, the bytes below kBelow and (when kHigh) those past
+    // ASCII. Most words hold none of them.
+    const std::uint64_t lows = word & kLows;
+    std::uint64_t passes = (((lows | (kOnes * 4)) ^ (kOnes * '&')) + kLows) &
+                           (((lows | (kOnes * 2)) ^ (kOnes * '>')) + kLows) &
+                           ((lows ^ (kOnes * '\\')) + kLows);
+    if constexpr (kBelow != 0) passes &= lows + kOnes * (0x80 - kBelow);
+    const std::uint64_t marks = (kHigh ? ~passes | word : ~(passes | word)) & kHighs;
+    if (marks == 0) continue;
+    const std::size_t first = half + FirstMarked(marks);
+    const auto byte = static_cast<unsigned char>(p[first]);
+    // The first is a stop, with none of the three before it...
+    if ((byte | 2) != '>' && byte != '&') return first;
+    // ...or one of the three: the word's stop, if it has one, is then
+    // found on its own.
+    html = true;
+    if (const std::uint64_t stops = Stops<kBelow, kHigh, '"', '\\'>(word); stops != 0) {
+      return half + FirstMarked(stops);
+    }
   }
   return kBlock;
 }
