@@ -4,92 +4,55 @@ namespace sdk::plugin_runtime {
 
 namespace {
 
-// The records are written straight into the text, member by member: the
-// metadata answer is on the path of every start, and a document tree would
-// cost more than the writing itself.
-void AppendValue(std::string& out, const std::string& text);
-void AppendValue(std::string& out, bool value);
-void AppendValue(std::string& out, const VersionType& version);
-void AppendValue(std::string& out, const Namespace& ns);
-void AppendValue(std::string& out, const Flag& flag);
-void AppendValue(std::string& out, const Command& command);
-template <class T>
-void AppendValue(std::string& out, const OptionalList<T>& list);
+// Each record as the JSON writer's document: every field under its own
+// name, in field order.
+json::Value ToValue(const std::string& text);
+json::Value ToValue(const VersionType& version);
+json::Value ToValue(const Namespace& ns);
+json::Value ToValue(const Flag& flag);
+json::Value ToValue(const Command& command);
 
-void AppendMember(std::string& out, bool& first, std::string_view key) {
-  if (!first) out += ',';
-  first = false;
-  json::AppendQuoted(out, key);
-  out += ':';
-}
-
-void AppendValue(std::string& out, const std::string& text) {
-  json::AppendQuoted(out, text);
-}
-void AppendValue(std::string& out, bool value) {
-  out += value ? "true" : "false";
-}
-
-template <class V>
-void Member(std::string& out, bool& first, std::string_view key, const V& value) {
-  AppendMember(out, first, key);
-  AppendValue(out, value);
+json::Value ToValue(const std::string& text) {
+  return text;
 }
 
 template <class T>
-void AppendValue(std::string& out, const OptionalList<T>& list) {
-  if (!list) {
-    out += "null";
-    return;
-  }
-  out += '[';
-  for (std::size_t i = 0; i < list->size(); ++i) {
-    if (i > 0) out += ',';
-    AppendValue(out, (*list)[i]);
-  }
-  out += ']';
+json::Value ToValue(const OptionalList<T>& list) {
+  if (!list) return nullptr;
+  json::Value items = json::Value::array();
+  for (const T& item : *list) items.push_back(ToValue(item));
+  return items;
 }
 
-void AppendValue(std::string& out, const VersionType& version) {
-  out += "{\"Major\":" + std::to_string(version.Major) +
-         ",\"Minor\":" + std::to_string(version.Minor) +
-         ",\"Build\":" + std::to_string(version.Build) + "}";
+json::Value ToValue(const VersionType& version) {
+  return {{"Major", version.Major}, {"Minor", version.Minor}, {"Build", version.Build}};
 }
 
-void AppendValue(std::string& out, const Namespace& ns) {
-  bool first = true;
-  out += '{';
-  Member(out, first, "ParentName", ns.ParentName);
-  Member(out, first, "Name", ns.Name);
-  Member(out, first, "Aliases", ns.Aliases);
-  Member(out, first, "Description", ns.Description);
-  Member(out, first, "Stage", ns.Stage);
-  out += '}';
+json::Value ToValue(const Namespace& ns) {
+  return {{"ParentName", ns.ParentName},
+          {"Name", ns.Name},
+          {"Aliases", ToValue(ns.Aliases)},
+          {"Description", ns.Description},
+          {"Stage", ns.Stage}};
 }
 
-void AppendValue(std::string& out, const Flag& flag) {
-  bool first = true;
-  out += '{';
-  Member(out, first, "Name", flag.Name);
-  Member(out, first, "Description", flag.Description);
-  Member(out, first, "HasValue", flag.HasValue);
-  Member(out, first, "Hidden", flag.Hidden);
-  out += '}';
+json::Value ToValue(const Flag& flag) {
+  return {{"Name", flag.Name},
+          {"Description", flag.Description},
+          {"HasValue", flag.HasValue},
+          {"Hidden", flag.Hidden}};
 }
 
-void AppendValue(std::string& out, const Command& command) {
-  bool first = true;
-  out += '{';
-  Member(out, first, "Namespace", command.Namespace);
-  Member(out, first, "Name", command.Name);
-  Member(out, first, "Alias", command.Alias);
-  Member(out, first, "Aliases", command.Aliases);
-  Member(out, first, "Description", command.Description);
-  Member(out, first, "Usage", command.Usage);
-  Member(out, first, "Flags", command.Flags);
-  Member(out, first, "Hidden", command.Hidden);
-  Member(out, first, "Stage", command.Stage);
-  out += '}';
+json::Value ToValue(const Command& command) {
+  return {{"Namespace", command.Namespace},
+          {"Name", command.Name},
+          {"Alias", command.Alias},
+          {"Aliases", ToValue(command.Aliases)},
+          {"Description", command.Description},
+          {"Usage", command.Usage},
+          {"Flags", ToValue(command.Flags)},
+          {"Hidden", command.Hidden},
+          {"Stage", command.Stage}};
 }
 
 std::vector<std::string> NameThen(const std::string& name, const OptionalList<std::string>& rest) {
@@ -118,20 +81,14 @@ std::vector<std::string> Command::NameAndAliases() const {
 }
 
 std::string Encode(const PluginMetadata& metadata) {
-  std::string out;
-  out.reserve(8192);
-  bool first = true;
-  out += '{';
-  Member(out, first, "Name", metadata.Name);
-  Member(out, first, "Aliases", metadata.Aliases);
-  Member(out, first, "Version", metadata.Version);
-  Member(out, first, "MinCliVersion", metadata.MinCliVersion);
-  Member(out, first, "Namespaces", metadata.Namespaces);
-  Member(out, first, "Commands", metadata.Commands);
-  Member(out, first, "SDKVersion", metadata.SDKVersion);
-  Member(out, first, "DelegateBashCompletion", metadata.DelegateBashCompletion);
-  out += '}';
-  return out;
+  return json::Encode({{"Name", metadata.Name},
+                       {"Aliases", ToValue(metadata.Aliases)},
+                       {"Version", ToValue(metadata.Version)},
+                       {"MinCliVersion", ToValue(metadata.MinCliVersion)},
+                       {"Namespaces", ToValue(metadata.Namespaces)},
+                       {"Commands", ToValue(metadata.Commands)},
+                       {"SDKVersion", ToValue(metadata.SDKVersion)},
+                       {"DelegateBashCompletion", metadata.DelegateBashCompletion}});
 }
 
 }  // namespace sdk::plugin_runtime

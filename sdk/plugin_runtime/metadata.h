@@ -68,7 +68,7 @@ struct PluginMetadata {
 };
 
 // The record as compact JSON, every field under its own name in field order,
-// an absent list as null and an empty one as [], with the writer's escapes.
+// an absent list as null and an empty one as []: written by sdk::json::Encode.
 std::string Encode(const PluginMetadata& metadata);
 
 }  // namespace sdk::plugin_runtime

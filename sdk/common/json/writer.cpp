@@ -48,8 +48,17 @@ std::size_t PlainRun(std::string_view text) {
   return plain;
 }
 
+// Whether the room PutQuoted is given for a text of size bytes holds, past
+// the opening quote, the text and the words::kBlock - 1 bytes after it
+// that the last block read of PlainRunInPlace may reach. With QuotedRoom
+// as it stands, a text of three bytes or more (held below).
+constexpr bool RoomForBlocks(std::size_t size) {
+  return QuotedRoom(size) - 1 >= size + (words::kBlock - 1);
+}
+static_assert(!RoomForBlocks(2) && RoomForBlocks(3));
+
 // PlainRun of the size bytes at p, which are followed by at least
-// words::kBlock - 1 bytes that may be read.
+// words::kBlock - 1 bytes that may be read (RoomForBlocks).
 std::size_t PlainRunInPlace(const char* p, std::size_t size) {
   for (std::size_t block = 0; block < size; block += words::kBlock) {
     const std::size_t stop = FirstEscape(p + block);
@@ -203,7 +212,7 @@ void AppendQuoted(std::string& out, std::string_view text) {
 
 char* PutQuoted(char* at, std::string_view text) {
   *at++ = '"';
-  if (text.size() >= 3) {
+  if (RoomForBlocks(text.size())) {
     // Copied whole first and scanned where it was copied: the room after
     // it lets every block be read whole, however short the text.
     std::memcpy(at, text.data(), text.size());

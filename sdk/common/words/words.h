@@ -1,6 +1,9 @@
 // Text looked at eight bytes at a time: the tests below tell whether a word
 // may hold a byte of some kind. They never miss one (a false answer is
 // sure); a true answer sends the caller to look at the bytes one by one.
+// The block scans at the end find the first byte of their kinds exactly,
+// with the same arithmetic on every machine: plain 64-bit words, no vector
+// instructions, so that the 32-bit builds run what the others run.
 #pragma once
 
 #include <bit>
@@ -8,16 +11,12 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace sdk::words {
 
 inline constexpr std::uint64_t kOnes = 0x0101010101010101;
 inline constexpr std::uint64_t kHighs = 0x8080808080808080;
 
-// The eight bytes at p, in any order (the tests do not care which).
+// The eight bytes at p, the first of them the word's lowest.
 inline std::uint64_t Load(const char* p) {
   std::uint64_t word;
   std::memcpy(&word, p, sizeof word);
@@ -42,14 +41,19 @@ constexpr std::uint64_t High(std::uint64_t word) {
   return word & kHighs;
 }
 
+// The tests mark a byte by the borrow of the subtraction in Below, which
+// runs from the low bytes of a word to the high ones: marks past the first
+// sure one may be false. On a little-endian machine the low bytes of a
+// loaded word are the first of the text, so the lowest mark is the first
+// byte of its kind. (A big-endian machine would have to load the words
+// swapped; none of ours is one.)
+static_assert(std::endian::native == std::endian::little,
+              "the word tests read the first byte of the text from a word's lowest");
+
 // Where the first marked byte of a mask (not 0) stands in the text: masks
 // of several kinds joined by | keep that one sure.
 inline std::size_t FirstMarked(std::uint64_t mask) {
-  if constexpr (std::endian::native == std::endian::little) {
-    return static_cast<std::size_t>(std::countr_zero(mask)) / 8;
-  } else {
-    return static_cast<std::size_t>(std::countl_zero(mask)) / 8;
-  }
+  return static_cast<std::size_t>(std::countr_zero(mask)) / 8;
 }
 
 // Some byte is below n (n at most 128).
@@ -67,38 +71,45 @@ constexpr bool HoldsHigh(std::uint64_t word) {
   return High(word) != 0;
 }
 
-// How many bytes a block holds: sixteen where the machine compares them
-// together (SSE2), else two words.
+// How many bytes the block scans below look at in one call: two words.
 inline constexpr std::size_t kBlock = 16;
 
-// Where the first byte of the kBlock bytes at p stands that stops a scan:
-// one below kBelow (0: none), one past ASCII when kHigh, or one of kBytes;
-// kBlock when none does. The stops are known when compiling, so their
-// tests are made once and not per block.
+// The low seven bits of every byte.
+inline constexpr std::uint64_t kLows = ~kHighs;
+
+// The bytes of word whose low seven bits are not those of b (b below 128),
+// each marked by its high bit, every mark sure: the carry of a sum stays
+// within its byte.
+constexpr std::uint64_t LowsDiffer(std::uint64_t word, unsigned char b) {
+  return ((word & kLows) ^ (kOnes * b)) + kLows;
+}
+
+// The bytes of word that stop a scan: below kBelow (0: none), past ASCII
+// when kHigh, or one of kBytes (all below 128), each marked by its high
+// bit, every mark sure. The stops are known when compiling, so their tests
+// are made once and not per word.
+template <unsigned char kBelow, bool kHigh, unsigned char... kBytes>
+constexpr std::uint64_t Stops(std::uint64_t word) {
+  static_assert(kBelow <= 0x80 && ((kBytes < 0x80) && ...));
+  // The bytes whose low seven bits pass: not those of one of kBytes, and
+  // at least kBelow (their sum with 128 - kBelow reaches the high bit).
+  std::uint64_t passes = (LowsDiffer(word, kBytes) & ... & ~std::uint64_t{0});
+  if constexpr (kBelow != 0) passes &= (word & kLows) + kOnes * (0x80 - kBelow);
+  // A byte past ASCII stops the scan when kHigh, else never.
+  return (kHigh ? ~passes | word : ~(passes | word)) & kHighs;
+}
+
+// Where the first byte of the kBlock bytes at p stands that stops a scan
+// (Stops); kBlock when none does.
 template <unsigned char kBelow, bool kHigh, unsigned char... kBytes>
 inline std::size_t FirstStop(const char* p) {
-#if defined(__SSE2__)
-  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  __m128i hits = _mm_setzero_si128();
-  ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(kBytes))))),
-   ...);
-  if constexpr (kBelow != 0) {
-    const __m128i top = _mm_set1_epi8(static_cast<char>(kBelow - 1));
-    hits = _mm_or_si128(hits, _mm_cmpeq_epi8(_mm_min_epu8(block, top), block));
+  if (const std::uint64_t mask = Stops<kBelow, kHigh, kBytes...>(Load(p)); mask != 0) {
+    return FirstMarked(mask);
   }
-  auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-  if constexpr (kHigh) mask |= static_cast<unsigned>(_mm_movemask_epi8(block));
-  return mask == 0 ? kBlock : static_cast<std::size_t>(std::countr_zero(mask));
-#else
-  for (std::size_t half = 0; half < kBlock; half += 8) {
-    const std::uint64_t word = Load(p + half);
-    std::uint64_t mask = (Equal(word, kBytes) | ... | 0);
-    if constexpr (kBelow != 0) mask |= Below(word, kBelow);
-    if constexpr (kHigh) mask |= High(word);
-    if (mask != 0) return half + FirstMarked(mask);
+  if (const std::uint64_t mask = Stops<kBelow, kHigh, kBytes...>(Load(p + 8)); mask != 0) {
+    return 8 + FirstMarked(mask);
   }
   return kBlock;
-#endif
 }
 
 // FirstStop<kBelow, kHigh, '"', '\\'>, where the scan of a JSON string
@@ -106,37 +117,31 @@ inline std::size_t FirstStop(const char* p) {
 // escapes) stands in the block before the stop.
 template <unsigned char kBelow, bool kHigh>
 inline std::size_t StringStop(const char* p, bool& html) {
-#if defined(__SSE2__)
-  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('"')),
-                              _mm_cmpeq_epi8(block, _mm_set1_epi8('\\')));
-  if constexpr (kBelow != 0) {
-    const __m128i top = _mm_set1_epi8(static_cast<char>(kBelow - 1));
-    hits = _mm_or_si128(hits, _mm_cmpeq_epi8(_mm_min_epu8(block, top), block));
-  }
-  auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-  if constexpr (kHigh) mask |= static_cast<unsigned>(_mm_movemask_epi8(block));
-  // < and > are the two bytes that or 2 makes >.
-  const __m128i angle = _mm_cmpeq_epi8(_mm_or_si128(block, _mm_set1_epi8(2)), _mm_set1_epi8('>'));
-  const auto marked = static_cast<unsigned>(
-      _mm_movemask_epi8(_mm_or_si128(angle, _mm_cmpeq_epi8(block, _mm_set1_epi8('&')))));
-  const std::size_t stop = mask == 0 ? kBlock : static_cast<std::size_t>(std::countr_zero(mask));
-  html |= (marked & ((1U << stop) - 1)) != 0;
-  return stop;
-#else
   for (std::size_t half = 0; half < kBlock; half += 8) {
     const std::uint64_t word = Load(p + half);
-    std::uint64_t mask = Equal(word, '"') | Equal(word, '\\');
-    if constexpr (kBelow != 0) mask |= Below(word, kBelow);
-    if constexpr (kHigh) mask |= High(word);
-    // The first mark of either kind is sure, so one before the stop is.
-    const std::uint64_t marked = Equal(word | (kOnes * 2), '>') | Equal(word, '&');
-    const std::size_t stop = mask == 0 ? 8 : FirstMarked(mask);
-    if (marked != 0 && FirstMarked(marked) < stop) html = true;
-    if (mask != 0) return half + stop;
+    // The stops and the three together, every mark sure: " and & are the
+    // two bytes that or 4 makes &, < and > the two that or 2 makes >; then
+    // the backslash, the bytes below kBelow and (when kHigh) those past
+    // ASCII. Most words hold none of them.
+    const std::uint64_t lows = word & kLows;
+    std::uint64_t passes = (((lows | (kOnes * 4)) ^ (kOnes * '&')) + kLows) &
+                           (((lows | (kOnes * 2)) ^ (kOnes * '>')) + kLows) &
+                           ((lows ^ (kOnes * '\\')) + kLows);
+    if constexpr (kBelow != 0) passes &= lows + kOnes * (0x80 - kBelow);
+    const std::uint64_t marks = (kHigh ? ~passes | word : ~(passes | word)) & kHighs;
+    if (marks == 0) continue;
+    const std::size_t first = half + FirstMarked(marks);
+    const auto byte = static_cast<unsigned char>(p[first]);
+    // The first is a stop, with none of the three before it...
+    if ((byte | 2) != '>' && byte != '&') return first;
+    // ...or one of the three: the word's stop, if it has one, is then
+    // found on its own.
+    html = true;
+    if (const std::uint64_t stops = Stops<kBelow, kHigh, '"', '\\'>(word); stops != 0) {
+      return half + FirstMarked(stops);
+    }
   }
   return kBlock;
-#endif
 }
 
 }  // namespace sdk::words

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -60,6 +62,39 @@ TEST(JsonWriter, EncodesLikeGo) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(sdk::json::Encode(c.value, c.indent), c.expected) << c.name;
+  }
+}
+
+// PutQuoted writes what AppendQuoted appends and keeps to QuotedRoom: the
+// room is a heap block of exactly that size (a sanitizer build catches a
+// read or write past it), for every size about the block scan's edges and
+// texts that take from none of the room past the text to all of it.
+TEST(JsonWriter, PutQuotedWritesWhatAppendQuotedAppendsWithinItsRoom) {
+  const std::vector<std::pair<const char*, std::string>> fills = {
+      {"plain", "a"},
+      {"quotes", "\""},
+      {"control characters", "\x01"},
+      {"html", "<"},
+      {"two-byte UTF-8", "\u00e9"},
+      {"invalid bytes", "\xff"},
+      {"mixed", "ab<\n\xe2\x82"},
+  };
+  for (const auto& [name, fill] : fills) {
+    for (std::size_t size = 0; size <= 48; ++size) {
+      std::string text;
+      while (text.size() < size) text += fill;
+      text.resize(size);
+      for (const bool escape_last : {false, true}) {
+        if (escape_last && size > 0) text.back() = '"';
+        const std::size_t room = sdk::json::QuotedRoom(text.size());
+        const auto buffer = std::make_unique<char[]>(room);
+        char* end = sdk::json::PutQuoted(buffer.get(), text);
+        std::string expected;
+        sdk::json::AppendQuoted(expected, text);
+        ASSERT_LE(static_cast<std::size_t>(end - buffer.get()), room) << name << ", " << size;
+        EXPECT_EQ(std::string(buffer.get(), end), expected) << name << ", " << size;
+      }
+    }
   }
 }
 
