@@ -15,7 +15,15 @@ constexpr std::size_t kPage = 4096;
 // Where AddressSanitizer watches the heap, each text and each room is an
 // allocation of its own, so that a read past one is caught there, not
 // passed over into the next one of a block the system gave.
+// (g++ names it __SANITIZE_ADDRESS__, clang only answers __has_feature.)
 #if defined(__SANITIZE_ADDRESS__)
+#define ORBIQ_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORBIQ_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef ORBIQ_ADDRESS_SANITIZER
 constexpr bool kEachOnTheHeap = true;
 #else
 constexpr bool kEachOnTheHeap = false;

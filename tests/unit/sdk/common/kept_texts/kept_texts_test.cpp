@@ -9,6 +9,11 @@
 #include <utility>
 #include <vector>
 
+// Where AddressSanitizer runs, whether it would report a read of addr;
+// elsewhere the symbol is missing.
+extern "C" int __asan_address_is_poisoned(  // NOLINT(bugprone-reserved-identifier)
+    const volatile void* addr) __attribute__((weak));
+
 namespace {
 
 using sdk::kept_texts::KeptTexts;
@@ -64,6 +69,20 @@ TEST(KeptTexts, KeepsEveryTextAsItWasAcrossBlocks) {
   assigned.Keep("dropped with the assignment");
   assigned = std::move(moved);
   check("assigned");
+}
+
+// Under AddressSanitizer a read past a kept text or a room is reported,
+// however many were kept beside it.
+TEST(KeptTexts, AReadPastATextIsSeenByTheSanitizer) {
+  if (__asan_address_is_poisoned == nullptr) GTEST_SKIP() << "no AddressSanitizer in this build";
+  KeptTexts kept;
+  const std::string_view first = kept.Keep("gateway-1");
+  const std::string_view second = kept.Keep("gateway-2");
+  auto* room = static_cast<char*>(kept.Room(12));
+  EXPECT_FALSE(__asan_address_is_poisoned(first.data() + first.size() - 1));
+  EXPECT_TRUE(__asan_address_is_poisoned(first.data() + first.size()));
+  EXPECT_TRUE(__asan_address_is_poisoned(second.data() + second.size()));
+  EXPECT_TRUE(__asan_address_is_poisoned(room + 12));
 }
 
 }  // namespace
