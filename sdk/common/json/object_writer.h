@@ -1,10 +1,9 @@
-// One JSON object written member by member, the text Encode gives for the
-// same members, without building the document first: for records written
-// by the thousand.
+// The pieces of one JSON object written member by member, the text Encode
+// gives for the same members, without building the document first: for
+// records written by the thousand (models::members::JSONWriter).
 #pragma once
 
 #include <cstddef>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -41,47 +40,5 @@ inline std::string MakeClose(int indent, int depth) {
   }
   return close + "}";
 }
-
-// An object written with leads made once, at a cursor into room made for
-// it (the leads' sizes and QuotedRoom of each text): the text an
-// AppendEncoded writes for an object of the same members.
-class LeadObjectWriter {
- public:
-  explicit LeadObjectWriter(char*& at) : at_(at) {}
-
-  void String(const MemberLead& lead, std::string_view value) {
-    Lead(lead);
-    at_ = PutQuoted(at_, value);
-  }
-  void String(const MemberLead& lead, const QuotedText& value) {
-    Lead(lead);
-    at_ = PutQuoted(at_, value);
-  }
-  void Bool(const MemberLead& lead, bool value) {
-    Lead(lead);
-    Put(value ? std::string_view("true") : std::string_view("false"));
-  }
-  void Null(const MemberLead& lead) {
-    Lead(lead);
-    Put("null");
-  }
-  // A member that is an object, written by a LeadObjectWriter of its own.
-  void Object(const MemberLead& lead) { Lead(lead); }
-  // close: MakeClose's text for the object.
-  void End(std::string_view close) { Put(empty_ ? std::string_view("{}") : close); }
-
- private:
-  void Lead(const MemberLead& lead) {
-    Put(empty_ ? lead.first : lead.next);
-    empty_ = false;
-  }
-  void Put(std::string_view text) {
-    std::memcpy(at_, text.data(), text.size());
-    at_ += text.size();
-  }
-
-  char*& at_;
-  bool empty_ = true;
-};
 
 }  // namespace sdk::json
