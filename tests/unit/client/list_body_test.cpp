@@ -374,20 +374,40 @@ TEST(ListBodies, ListedPagesReadAsWhole) {
     EXPECT_EQ(listed.Left.read_in_check, c.left && !c.after_check) << c.name;
   }
 
-  // The other list pages and the location's details take the same way.
-  const std::string connections = R"({"connections":[{"id":"c"},null],"limit":2})";
+  // The other list pages and the location's details take the same way,
+  // their plain items read straight as the answer is checked.
+  const std::string connections =
+      R"({"connections":[{"id":"c1-9e3779b1","name":"classic-link","network_type":"classic",)"
+      R"("status":"attached"},null,{"id":"c"}],"limit":2})";
   client::connection::ListedConnectionsPage connection_page;
   ASSERT_FALSE(connection_page.UnmarshalBinary(connections));
-  EXPECT_EQ(connection_page.Left.count, 2u);
-  const std::string locations = R"({"locations":[{"name":"l"},{"name":"m"}]})";
+  EXPECT_EQ(connection_page.Left.count, 3u);
+  EXPECT_EQ(connection_page.Left.words.size(), 1u);  // {"id":"c"} is too small to pay
+  EXPECT_TRUE(connection_page.Left.read_in_check);
+  const std::string locations =
+      R"({"locations":[{"name":"qx-central","type":"region"},{"Name":"qx-east"}]})";
   client::locations::ListedLocationsPage location_page;
   ASSERT_FALSE(location_page.UnmarshalBinary(locations));
   EXPECT_EQ(location_page.Left.count, 2u);
-  const std::string detail = R"({"local_connection_locations":[{"name":"l"},{}],"name":"n"})";
+  EXPECT_EQ(location_page.Left.words.size(), 1u);  // a name only up to case: the slow way
+  const std::string detail =
+      R"({"local_connection_locations":[{"name":"qx-north","type":"region"},{}],"name":"n"})";
   client::locations::ListedLocationDetail location;
   ASSERT_FALSE(location.UnmarshalBinary(detail));
   EXPECT_EQ(location.Left.count, 2u);
+  EXPECT_EQ(location.Left.words.size(), 1u);
   EXPECT_EQ(location.Body.Name, "n");
+  // The item read straight, filled as it is shown.
+  std::optional<models::Connection> connection;
+  ASSERT_TRUE(models::decode::ReadLeftItems<models::Connection>(connections,
+                                                                connection_page.Left)(connection));
+  EXPECT_EQ(connection->MarshalBinary(),
+            R"({"id":"c1-9e3779b1","name":"classic-link","network_type":"classic",)"
+            R"("status":"attached"})");
+  std::optional<models::Locations> place;
+  ASSERT_TRUE(
+      models::decode::ReadLeftItems<models::Locations>(locations, location_page.Left)(place));
+  EXPECT_EQ(place->MarshalBinary(), R"({"name":"qx-central","type":"region"})");
 }
 
 // A list read into records holds at most kMaxRecordListItems: an error
