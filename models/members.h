@@ -147,29 +147,21 @@ using TraitsOf = TableTraits<TableOf<Record>>;
 template <class Record>
 concept Straight = Tabled<Record> && TraitsOf<Record>::kStraight;
 
-template <>
-struct FieldKind<std::string> {
+// A field that holds one value the straight reader reads.
+template <straight::Kind kKindOf, std::size_t kWordsOf>
+struct ValueKind {
   static constexpr bool kStraight = true;
-  static constexpr straight::Kind kKind = straight::Kind::kString;
-  static constexpr std::size_t kWords = straight::kStringWords;
+  static constexpr straight::Kind kKind = kKindOf;
+  static constexpr std::size_t kWords = kWordsOf;
   static constexpr std::size_t kSlots = 1;
 };
 
 template <>
-struct FieldKind<bool> {
-  static constexpr bool kStraight = true;
-  static constexpr straight::Kind kKind = straight::Kind::kBool;
-  static constexpr std::size_t kWords = straight::kBoolWords;
-  static constexpr std::size_t kSlots = 1;
-};
-
+struct FieldKind<std::string> : ValueKind<straight::Kind::kString, straight::kStringWords> {};
 template <>
-struct FieldKind<DateTime> {
-  static constexpr bool kStraight = true;
-  static constexpr straight::Kind kKind = straight::Kind::kTime;
-  static constexpr std::size_t kWords = straight::kTimeWords;
-  static constexpr std::size_t kSlots = 1;
-};
+struct FieldKind<bool> : ValueKind<straight::Kind::kBool, straight::kBoolWords> {};
+template <>
+struct FieldKind<DateTime> : ValueKind<straight::Kind::kTime, straight::kTimeWords> {};
 
 template <Tabled Nested>
 struct FieldKind<std::optional<Nested>> {
@@ -315,15 +307,14 @@ inline sdk::json::Value ValueOf(const DateTime& value) {
 inline sdk::json::Value ValueOf(std::int64_t value) {
   return value;
 }
-inline sdk::json::Value ValueOf(const std::optional<std::int64_t>& value) {
-  return value ? sdk::json::Value(*value) : sdk::json::Value(nullptr);
-}
-inline sdk::json::Value ValueOf(const std::optional<std::string>& value) {
-  return value ? sdk::json::Value(*value) : sdk::json::Value(nullptr);
-}
 template <Tabled Nested>
-sdk::json::Value ValueOf(const std::optional<Nested>& value) {
-  return value ? value->ToJSON() : sdk::json::Value(nullptr);
+sdk::json::Value ValueOf(const Nested& value) {
+  return value.ToJSON();
+}
+// An optional value, text, number or record: null when absent.
+template <class T>
+sdk::json::Value ValueOf(const std::optional<T>& value) {
+  return value ? ValueOf(*value) : sdk::json::Value(nullptr);
 }
 template <Tabled Item>
 sdk::json::Value ValueOf(const std::optional<std::vector<std::optional<Item>>>& list) {
@@ -362,8 +353,9 @@ constexpr straight::Member StraightMember() {
   constexpr std::size_t word = kFirst + TraitsOf<Record>::kOffsets[I];
   constexpr std::string_view name = kNames<Record>[I];
   if constexpr (FieldKind<Field>::kKind == straight::Kind::kRecord) {
-    return straight::Member(name, straight::Kind::kRecord, word,
-                            &ShapeAt<typename Field::value_type, word + 1>::kShape);
+    return straight::Member(
+        name, straight::Kind::kRecord, word,
+        &ShapeAt<typename Field::value_type, word + straight::kRecordWords>::kShape);
   } else {
     return straight::Member(name, FieldKind<Field>::kKind, word);
   }
